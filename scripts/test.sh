@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh --test
+export CCACHE_BASEDIR="$PWD"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKYR_SANITIZE=ON >/dev/null
+cmake --build build/test -j"$(nproc)"
+cd build/test && ctest --output-on-failure -j"$(nproc)" --timeout 300

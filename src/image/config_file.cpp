@@ -1,0 +1,119 @@
+#include "image/config_file.h"
+
+#include <cstring>
+#include <memory>
+#include <QFile>
+#include <QSaveFile>
+
+#include "image/bytes.h"
+#include "image/cipher.h"
+#include "image/crc16.h"
+
+namespace kyr {
+
+QByteArray EncodeConfigurationFile(const ImageBytes& image, const PanelIdBytes& panelId, const ScreensBytes& screens) {
+    QByteArray out(ConfigFileSize, '\0');
+    uint8_t* p = reinterpret_cast<uint8_t*>(out.data());
+    std::memcpy(p, "KyrGS", 5);
+    std::memcpy(p + 5, panelId.data(), PanelIdSize);
+    std::memcpy(p + ConfigImageOffset, image.data(), ImageSize);
+    std::memcpy(p + ConfigScreensOffset, screens.data(), ScreensBlockSize);
+    const auto key = KeyText16(ProgramKeys::current().keyText);
+    ScrambleBuffer(p + ConfigImageOffset, ImageSize, key.data());
+    ScrambleBuffer(p + ConfigScreensOffset, ScreensBlockSize, key.data());
+    return out;
+}
+
+ConfigFileError ParseConfigurationFile(const QByteArray& bytes, ConfigFileContents& out) {
+    // Any other length is a damaged or foreign file: refuse it rather than fill the
+    // missing part from whatever memory held.
+    if (bytes.size() != ConfigFileSize) return ConfigFileError::WrongSize;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.constData());
+    if (std::memcmp(p, "Kyr", 3) != 0) return ConfigFileError::BadMagic;
+
+    auto contents = std::make_unique<ConfigFileContents>();
+    std::memcpy(contents->panelId.data(), p + 5, PanelIdSize);
+    std::memcpy(contents->image.data(), p + ConfigImageOffset, ImageSize);
+    std::memcpy(contents->screens.data(), p + ConfigScreensOffset, ScreensBlockSize);
+    const auto key = KeyText16(ProgramKeys::current().keyText);
+    ScrambleBuffer(contents->image.data(), ImageSize, key.data());
+    ScrambleBuffer(contents->screens.data(), ScreensBlockSize, key.data());
+
+    const uint32_t length = getU32(contents->image.data());
+    if (length > uint32_t(ImageSize)) return ConfigFileError::BadLength;
+    const uint16_t crc = Crc16Xmodem(contents->image.data(), int32_t(length) - 4);
+    if (crc != getU16(contents->image.data() + ImageCrcOffset)) return ConfigFileError::BadCrc;
+
+    out = *contents;
+    if (int8_t(out.image[HeaderOffsetInImage + hdr::FormatVersion]) > supportedFormatVersion)
+        return ConfigFileError::FormatTooNew;
+    return ConfigFileError::None;
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (errorText) *errorText = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        if (errorText) *errorText = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (errorText) *errorText = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString ReportFileName(const QString& configFileName) {
+    QString name = configFileName;
+    if (name.contains(QStringLiteral(".kzc"))) return name.replace(QStringLiteral(".kzc"), QStringLiteral("DBG.txt"));
+    return name + QStringLiteral("DBG.txt");
+}
+
+QString VersionByteToText(int version) {
+    if (version == 0) return QStringLiteral("---");
+    return QString::number(version / 10) + QLatin1Char('.') + QString::number(version % 10);
+}
+
+ConfigurationFile::ConfigurationFile(SettingsContainer& container, PanelIdBytes& panelId, ScreensBytes& screens)
+    : container_(container), panelId_(panelId), screens_(screens) {}
+
+ConfigFileError ConfigurationFile::load(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return ConfigFileError::CannotOpen;
+    // Read one byte more than a file may hold, so an over-long file is seen as such.
+    const QByteArray bytes = file.read(ConfigFileSize + 1);
+    file.close();
+
+    auto contents = std::make_unique<ConfigFileContents>();
+    const ConfigFileError parsed = ParseConfigurationFile(bytes, *contents);
+    if (parsed != ConfigFileError::None && parsed != ConfigFileError::FormatTooNew) return parsed;
+    lastFormatVersion_ = contents->image[HeaderOffsetInImage + hdr::FormatVersion];
+    if (checkVersionAndShow) checkVersionAndShow(*contents);
+    if (parsed == ConfigFileError::FormatTooNew) return parsed;
+
+    HeaderBytes header;
+    std::memcpy(header.data(), contents->image.data() + HeaderOffsetInImage, HeaderSize);
+    auto records = std::make_unique<SettingsRecords>(container_.records());
+    if (!DecodeImageInto(contents->image.data(), header.data(), *records)) return ConfigFileError::DecodeFailed;
+
+    container_.records() = *records;
+    container_.workingHeader = header;
+    panelId_ = contents->panelId;
+    screens_ = contents->screens;
+    container_.ResetSettingsImage();
+    return ConfigFileError::None;
+}
+
+ConfigFileError ConfigurationFile::save(const QString& path, QString* errorText) {
+    if (container_.BuildSettingsImage() == 0) return ConfigFileError::BuildFailed;
+    if (!WriteFileAtomically(path, EncodeConfigurationFile(container_.image, panelId_, screens_), errorText))
+        return ConfigFileError::CannotWrite;
+    return ConfigFileError::None;
+}
+
+} // namespace kyr

@@ -1,0 +1,60 @@
+#pragma once
+// The settings records: each is the byte-for-byte copy of one section of the settings
+// image. Areas whose pages do not exist yet are plain byte arrays of the right size;
+// a page replaces its array by a typed record of the same size.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace kyr {
+
+template <std::size_t N>
+using RecordBytes = std::array<uint8_t, N>;
+
+struct SettingsRecords {
+    RecordBytes<7936> inputs{};            // "INPUT": 64 InputRecord
+    RecordBytes<192> analogInput{};        // "ANINP"
+    RecordBytes<37> testTransmission{};    // "TEST"
+    RecordBytes<136> zones{};              // "STREFY": 4 ZoneRecord
+    RecordBytes<172> emailSettings{};      // "SMTP"
+    RecordBytes<40> commSettings{};        // "COMM"
+    RecordBytes<144> generalOptions{};     // "OPT"
+    RecordBytes<268> monitoringConfig{};   // "GPRSCFG"
+    RecordBytes<648> timers{};             // "TIMR": 4 TimerRecord
+    RecordBytes<248> emailAddresses{};     // "EMAIL"
+    RecordBytes<1260> moduleConfig{};      // "DEV": 45 ModuleRecord
+    RecordBytes<1344> humiditySensors{};   // "HUMI"
+    RecordBytes<1824> tempSensors{};       // "WIRE"
+    RecordBytes<1376> co2Sensors{};        // "CO2"
+    RecordBytes<1376> tvocSensors{};       // "TVOC"
+    RecordBytes<1056> thermostats{};       // "TERMOST"
+    RecordBytes<8000> outputs{};           // "OUT": 40 OutputRecord
+    RecordBytes<644> wifiSettings{};       // "WIFI"
+    RecordBytes<331> oldRadioActions{};    // "QHCFG"
+    RecordBytes<940> systemEvents{};       // "EVNT"
+    RecordBytes<1240> shutters{};          // "SHUTT"
+    RecordBytes<976> macros{};             // "MACRO": 4 MacroRecord
+    RecordBytes<4096> logicScript{};       // "LOGTXT"
+    RecordBytes<260> smog{};               // "SMOG": carried through unchanged
+    RecordBytes<266> keyfobReceiver{};     // "M_XK4"
+    RecordBytes<55> doorPhone{};           // "DPX1"
+    RecordBytes<136> phoneNumbers{};       // "TEL"
+    RecordBytes<374> channelMaps{};        // "ARGB"
+    RecordBytes<266> hubKeyfobConfig{};    // "ORUCFG"
+    RecordBytes<120> mqttSettings{};       // "MQTT"
+    RecordBytes<28> nfcReaders{};          // "NFC": 4 NFCRecord
+    RecordBytes<2448> mobileScreens{};     // "SCREEN": 48 MobileWidget
+    RecordBytes<108> panelSettings1{};     // "M_QVD1"
+    RecordBytes<108> panelSettings2{};     // "M_QVD2"
+    RecordBytes<108> panelSettings3{};     // "M_QVD3"
+    RecordBytes<108> panelSettings4{};     // "M_QVD4"
+    RecordBytes<4110> panelLabelTables{};  // "M_TLAB": written, never loaded
+    RecordBytes<528> infoText{};           // "NAPIS"
+    RecordBytes<11936> logicModel{};       // "LOGBIN"
+};
+
+// The record that a section name is tied to; an empty span for an unknown name.
+std::span<uint8_t> RecordOf(SettingsRecords& records, std::string_view sectionName);
+
+} // namespace kyr

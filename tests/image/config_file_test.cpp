@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <memory>
+#include <random>
+
+#include "image/bytes.h"
+#include "image/cipher.h"
+#include "image/config_file.h"
+#include "image/crc16.h"
+#include "support/recording_feedback.h"
+
+using namespace kyr;
+
+namespace {
+
+struct ConfigFixture : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<SettingsRecords> records = std::make_unique<SettingsRecords>();
+    test::RecordingFeedback feedback;
+    std::unique_ptr<SettingsContainer> c = std::make_unique<SettingsContainer>(*records, feedback);
+    std::unique_ptr<PanelIdBytes> panelId = std::make_unique<PanelIdBytes>();
+    std::unique_ptr<ScreensBytes> screens = std::make_unique<ScreensBytes>();
+    std::unique_ptr<ConfigurationFile> file = std::make_unique<ConfigurationFile>(*c, *panelId, *screens);
+
+    void SetUp() override {
+        std::mt19937 rng(21);
+        for (const auto& s : SectionList)
+            for (auto& b : RecordOf(*records, s.name)) b = uint8_t(rng());
+        for (auto& b : *screens) b = uint8_t(rng());
+        std::memcpy(panelId->data(), "1234567890ABCDEF", 16);
+        c->ResetSettingsImage();
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QByteArray read(const QString& p) const { QFile f(p); f.open(QIODevice::ReadOnly); return f.readAll(); }
+    void write(const QString& p, const QByteArray& b) const { QFile f(p); f.open(QIODevice::WriteOnly); f.write(b); }
+    QByteArray saved() {
+        EXPECT_EQ(file->save(path("a.kzc")), ConfigFileError::None);
+        return read(path("a.kzc"));
+    }
+    // Re-enciphers a file after its plain image was changed, with a fresh CRC when asked.
+    QByteArray withImage(QByteArray bytes, const std::function<void(uint8_t*)>& change, bool fixCrc) {
+        uint8_t* img = reinterpret_cast<uint8_t*>(bytes.data()) + ConfigImageOffset;
+        const auto key = KeyText16(ProgramKeys::current().keyText);
+        ScrambleBuffer(img, ImageSize, key.data());
+        change(img);
+        if (fixCrc) putU16(img + ImageCrcOffset, Crc16Xmodem(img, ImageCrcOffset));
+        ScrambleBuffer(img, ImageSize, key.data());
+        return bytes;
+    }
+};
+
+} // namespace
+
+TEST_F(ConfigFixture, SaveThenLoadRoundTrips) {
+    const auto original = *records;
+    const auto originalScreens = *screens;
+    const QByteArray bytes = saved();
+    ASSERT_EQ(bytes.size(), ConfigFileSize);
+    EXPECT_EQ(bytes.left(5), QByteArray("KyrGS"));
+    EXPECT_EQ(bytes.mid(5, 16), QByteArray("1234567890ABCDEF"));
+    // The blocks are enciphered separately: each starts its key stream afresh.
+    QByteArray plain = bytes;
+    const auto key = KeyText16(ProgramKeys::current().keyText);
+    ScrambleBuffer(reinterpret_cast<uint8_t*>(plain.data()) + ConfigImageOffset, ImageSize, key.data());
+    ScrambleBuffer(reinterpret_cast<uint8_t*>(plain.data()) + ConfigScreensOffset, ScreensBlockSize, key.data());
+    EXPECT_EQ(std::memcmp(plain.constData() + ConfigImageOffset, c->image.data(), ImageSize), 0);
+    EXPECT_EQ(std::memcmp(plain.constData() + ConfigScreensOffset, screens->data(), ScreensBlockSize), 0);
+
+    *records = SettingsRecords{};
+    screens->fill(0);
+    panelId->fill(0);
+    ASSERT_EQ(file->load(path("a.kzc")), ConfigFileError::None);
+    for (const auto& s : SectionList) {
+        if (s.name == "M_TLAB") continue;
+        auto now = RecordOf(*records, s.name);
+        auto was = RecordOf(const_cast<SettingsRecords&>(original), s.name);
+        EXPECT_TRUE(std::equal(now.begin(), now.end(), was.begin())) << s.name;
+    }
+    EXPECT_EQ(*screens, originalScreens);
+    EXPECT_EQ(std::memcmp(panelId->data(), "1234567890ABCDEF", 16), 0);
+    // The image no longer holds the file's contents after a load.
+    EXPECT_EQ(getU32(c->image.data()), uint32_t(ImageSize));
+    EXPECT_EQ(c->bank(0)[0], 0);
+    EXPECT_EQ(file->lastFormatVersion(), 27);
+}
+
+TEST_F(ConfigFixture, RefusedFilesChangeNothing) {
+    const QByteArray good = saved();
+    struct Case { const char* what; QByteArray bytes; ConfigFileError error; };
+    QByteArray badMagic = good; badMagic[1] = 'X';
+    QByteArray flipped = good; flipped[ConfigImageOffset + 30000] = char(flipped[ConfigImageOffset + 30000] ^ 0x04);
+    const Case cases[] = {
+        {"empty", QByteArray(), ConfigFileError::WrongSize},
+        {"short by one", good.left(ConfigFileSize - 1), ConfigFileError::WrongSize},
+        {"long by one", good + 'x', ConfigFileError::WrongSize},
+        {"magic", badMagic, ConfigFileError::BadMagic},
+        {"flipped bit", flipped, ConfigFileError::BadCrc},
+        {"length word", withImage(good, [](uint8_t* i) { putU32(i, ImageSize + 1); }, false), ConfigFileError::BadLength},
+        {"format 28", withImage(good, [](uint8_t* i) { i[HeaderOffsetInImage] = 28; }, true), ConfigFileError::FormatTooNew},
+        {"missing section", withImage(good, [](uint8_t* i) { i[HeaderOffsetInImage + hdr::EntryOffset(1, 1)] = 'w'; }, true),
+         ConfigFileError::DecodeFailed},
+    };
+    for (const auto& cs : cases) {
+        write(path("bad.kzc"), cs.bytes);
+        records->commSettings.fill(0x5C);
+        const auto recordsBefore = *records;
+        const auto imageBefore = c->image;
+        const auto headerBefore = c->workingHeader;
+        const auto screensBefore = *screens;
+        panelId->fill('Z');
+        EXPECT_EQ(file->load(path("bad.kzc")), cs.error) << cs.what;
+        EXPECT_EQ(std::memcmp(records.get(), &recordsBefore, sizeof(SettingsRecords)), 0) << cs.what;
+        EXPECT_EQ(c->image, imageBefore) << cs.what;
+        EXPECT_EQ(c->workingHeader, headerBefore) << cs.what;
+        EXPECT_EQ(*screens, screensBefore) << cs.what;
+        EXPECT_EQ((*panelId)[0], 'Z') << cs.what;
+    }
+    EXPECT_EQ(file->load(path("does-not-exist.kzc")), ConfigFileError::CannotOpen);
+}
+
+TEST_F(ConfigFixture, UncheckedBytesAndVersionCallback) {
+    const QByteArray good = saved();
+    QByteArray magic45 = good; magic45[3] = 'x'; magic45[4] = 'y';        // only "Kyr" is compared
+    QByteArray spare = good; spare[ConfigImageOffset + 60627] = char(spare[ConfigImageOffset + 60627] ^ 1);
+    QByteArray screen = good; screen[ConfigScreensOffset + 5] = char(screen[ConfigScreensOffset + 5] ^ 1);
+    for (const QByteArray& b : {magic45, spare, screen}) {
+        write(path("ok.kzc"), b);
+        EXPECT_EQ(file->load(path("ok.kzc")), ConfigFileError::None);
+    }
+    int shown = 0;
+    uint8_t shownFormat = 0;
+    file->checkVersionAndShow = [&](const ConfigFileContents& f) { ++shown; shownFormat = f.image[HeaderOffsetInImage]; };
+    write(path("new.kzc"), withImage(good, [](uint8_t* i) { i[HeaderOffsetInImage] = 28; }, true));
+    EXPECT_EQ(file->load(path("new.kzc")), ConfigFileError::FormatTooNew);
+    EXPECT_EQ(shown, 1);   // the versions are shown before the refusal
+    EXPECT_EQ(shownFormat, 28);
+}
+
+TEST_F(ConfigFixture, SaveIsAtomicAndReportsFailures) {
+    write(path("keep.kzc"), QByteArray("old contents"));
+    const QString missingFolder = dir.filePath(QStringLiteral("no/such/folder/x.kzc"));
+    EXPECT_EQ(file->save(missingFolder), ConfigFileError::CannotWrite);
+    EXPECT_FALSE(QFileInfo::exists(missingFolder));
+    ASSERT_EQ(file->save(path("keep.kzc")), ConfigFileError::None);
+    EXPECT_EQ(read(path("keep.kzc")).size(), ConfigFileSize);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);   // no temporary left behind
+}
+
+TEST(ConfigFileNames, ReportNameAndVersionText) {
+    EXPECT_EQ(ReportFileName(QStringLiteral("site.kzc")), QStringLiteral("siteDBG.txt"));
+    EXPECT_EQ(ReportFileName(QStringLiteral("a.kzc.kzc")), QStringLiteral("aDBG.txtDBG.txt"));
+    EXPECT_EQ(ReportFileName(QStringLiteral("site.KZC")), QStringLiteral("site.KZCDBG.txt"));
+    EXPECT_EQ(ReportFileName(QStringLiteral("site")), QStringLiteral("siteDBG.txt"));
+    EXPECT_EQ(VersionByteToText(0), QStringLiteral("---"));
+    EXPECT_EQ(VersionByteToText(27), QStringLiteral("2.7"));
+    EXPECT_EQ(VersionByteToText(130), QStringLiteral("13.0"));
+}
