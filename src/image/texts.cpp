@@ -1,0 +1,87 @@
+#include "image/texts.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace kyr {
+
+TextTable& TextTable::instance() {
+    static TextTable table;
+    return table;
+}
+
+namespace {
+QString unescape(const QString& raw) {
+    QString out;
+    out.reserve(raw.size());
+    for (qsizetype k = 0; k < raw.size(); ++k) {
+        if (raw[k] == u'\\' && k + 1 < raw.size()) {
+            const QChar next = raw[++k];
+            if (next == u'n') out += u'\n';
+            else if (next == u's') out += u' ';
+            else out += next;
+        } else {
+            out += raw[k];
+        }
+    }
+    return out;
+}
+int languageOf(const QString& code) {
+    if (code == u"pl") return int(Language::Polish);
+    if (code == u"en") return int(Language::English);
+    if (code == u"sk") return int(Language::Slovak);
+    return 0;
+}
+} // namespace
+
+bool TextTable::load(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    loadFromText(QString::fromUtf8(file.readAll()));
+    return true;
+}
+
+void TextTable::loadFromText(const QString& text) {
+    QString current;
+    const QStringList lines = text.split(u'\n');
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            current = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (current.isEmpty() || eq < 0) continue;
+        const int lang = languageOf(line.left(eq).trimmed());
+        if (lang == 0) continue;
+        texts_[current][lang] = unescape(line.mid(eq + 1).trimmed());
+    }
+}
+
+void TextTable::set(const QString& id, Language lang, const QString& text) { texts_[id][int(lang)] = text; }
+
+void TextTable::setLanguage(Language lang) {
+    if (lang == language_) return;
+    language_ = lang;
+    Q_EMIT languageChanged();
+}
+
+QString TextTable::text(const QString& id) const {
+    const auto it = texts_.constFind(id);
+    if (it == texts_.constEnd()) return id;
+    const QString active = it->value(int(language_));
+    if (!active.isEmpty()) return active;
+    const QString polish = it->value(int(Language::Polish));
+    return polish.isEmpty() ? id : polish;
+}
+
+bool TextTable::contains(const QString& id, Language lang) const {
+    const auto it = texts_.constFind(id);
+    return it != texts_.constEnd() && !it->value(int(lang)).isEmpty();
+}
+
+QString Tr(const QString& id) { return TextTable::instance().text(id); }
+QString Ids(int number) { return Tr(QStringLiteral("IDS_") + QString::number(number)); }
+
+} // namespace kyr

@@ -1,0 +1,53 @@
+#pragma once
+// The program's text table: every text shown to the user is fetched by its identifier
+// ("IDS_" and a number, or a caption key of our own) from the active language. A text
+// missing in the active language falls back to Polish, then to the identifier itself,
+// never to an empty label.
+//
+// data/lang_strings.sil is UTF-8. One block per identifier, one line per language:
+//     # a comment
+//     [IDS_4]
+//     pl = Błąd
+//     en = Error
+//     sk = Chyba
+// Leading and trailing blanks of a text are dropped; write \s for a kept blank, \n for a
+// line break and \\ for a backslash.
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+namespace kyr {
+
+enum class Language { Polish = 1, English = 2, Slovak = 7 };
+
+class TextTable : public QObject {
+    Q_OBJECT
+public:
+    static TextTable& instance();
+
+    // Adds the file's texts to the table; false when it cannot be read.
+    bool load(const QString& path);
+    // Parses text in the file's format (used by load and by tests).
+    void loadFromText(const QString& text);
+    // Sets one text, e.g. a default that a page supplies before the file is read.
+    void set(const QString& id, Language lang, const QString& text);
+
+    Language language() const { return language_; }
+    void setLanguage(Language lang);
+
+    QString text(const QString& id) const;
+    bool contains(const QString& id, Language lang) const;
+
+Q_SIGNALS:
+    void languageChanged();
+
+private:
+    Language language_ = Language::Polish;
+    QHash<QString, QHash<int, QString>> texts_;
+};
+
+// Shorthands: Tr("IDS_4") and Ids(4).
+QString Tr(const QString& id);
+QString Ids(int number);
+
+} // namespace kyr

@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "image/texts.h"
+
+using namespace kyr;
+
+TEST(TextTable, LookupFallbackAndEscapes) {
+    TextTable& t = TextTable::instance();
+    const Language before = t.language();
+    t.loadFromText(QStringLiteral(
+        "# comment\n[IDS_90001]\npl = Plik zapisany, Nazwa:\\s\nen = File saved, Name:\\s\n"
+        "[IDS_90002]\npl = Tylko po polsku\n[IDS_90003]\npl = a\\\\b\\nc\nxx = ignored\n"));
+    t.setLanguage(Language::English);
+    EXPECT_EQ(Ids(90001), QStringLiteral("File saved, Name: "));
+    EXPECT_EQ(Ids(90002), QStringLiteral("Tylko po polsku"));   // falls back to Polish
+    EXPECT_EQ(Tr(QStringLiteral("NO_SUCH_ID")), QStringLiteral("NO_SUCH_ID"));
+    t.setLanguage(Language::Polish);
+    EXPECT_EQ(Ids(90003), QStringLiteral("a\\b\nc"));
+    QSignalSpy spy(&t, &TextTable::languageChanged);
+    t.setLanguage(Language::Slovak);
+    t.setLanguage(Language::Slovak);
+    EXPECT_EQ(spy.count(), 1);
+    t.setLanguage(before);
+}
