@@ -20,6 +20,16 @@ W* ApplicationWindows::create(W*& slot, const char* name) {
 
 ApplicationWindows::ApplicationWindows(const ShellEnvironment& env) {
     current = this;
+    try {
+        createAll(env);
+    } catch (...) {
+        // The windows made so far go with owned_; nothing may point at them any more.
+        current = nullptr;
+        throw;
+    }
+}
+
+void ApplicationWindows::createAll(const ShellEnvironment& env) {
     auto main = std::make_unique<Tokno>(env);
     okno = main.get();
     order_.push_back(okno);

@@ -67,6 +67,7 @@ public:
     const std::vector<QWidget*>& all() const { return order_; }
 
 private:
+    void createAll(const ShellEnvironment& env);
     template <class W>
     W* create(W*& slot, const char* name);
 

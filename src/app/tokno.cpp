@@ -355,10 +355,11 @@ void Tokno::buildStatusBar() {
         label->setObjectName(QStringLiteral("barPanel%1").arg(k));
         label->setFrameStyle(QFrame::Panel | (k == 0 ? QFrame::Raised : QFrame::Sunken));
         label->setContentsMargins(4, 0, 4, 0);
-        if (k == 0) label->setFixedWidth(720);
-        else if (k % 2 == 0) label->setMinimumWidth(50);   // the values; captions fit their text
+        // The status text takes what the other panels leave: 720 pixels at the designed width.
+        if (k == 0) label->setMinimumWidth(300);
+        else if (k % 2 == 0) label->setFixedWidth(60);   // the values; captions fit their text
         if (captions[k]) translateLater(label, QString::fromLatin1(captions[k]));
-        bar->addWidget(label);
+        bar->addWidget(label, k == 0 ? 1 : 0);
         panels_[std::size_t(k)] = label;
     }
     boardID_ = new QLineEdit(bar);
@@ -407,6 +408,9 @@ void Tokno::retranslate() {
             menu->setTitle(Tr(t.captionId));
         } else if (auto* label = qobject_cast<QLabel*>(t.object.data())) {
             label->setText(Tr(t.captionId));
+            const QMargins m = label->contentsMargins();
+            label->setFixedWidth(label->fontMetrics().horizontalAdvance(label->text()) + m.left() + m.right() +
+                                 2 * label->frameWidth() + 8);
         }
     }
     for (const auto& [index, captionId] : pageCaptions_)
