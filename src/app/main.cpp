@@ -1,13 +1,27 @@
+#include <exception>
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QMessageBox>
+
+#include "app/application.h"
+
+#ifndef KYR_VERSION
+#define KYR_VERSION ""
+#endif
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("KyrGSMIP64 Manager"));
-    window.setCentralWidget(new QLabel(QStringLiteral("KyrGSMIP64 Manager")));
-    window.resize(1000, 700);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("KyrGSMIP64 Manager"));
+    QApplication::setApplicationVersion(QStringLiteral(KYR_VERSION));
+    QApplication::setOrganizationName(QStringLiteral("kyrmanager"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+    try {
+        kyr::ApplicationWindows windows(kyr::ShellEnvironment::ForThisProgram());
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("KyrGSMIP64 Manager"), QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
 }

@@ -1,0 +1,69 @@
+#include "app/application.h"
+
+namespace kyr {
+
+namespace {
+ApplicationWindows* current = nullptr;
+}
+
+ApplicationWindows* Windows() { return current; }
+
+template <class W>
+W* ApplicationWindows::create(W*& slot, const char* name) {
+    auto window = std::make_unique<W>();
+    window->setObjectName(QString::fromLatin1(name));
+    slot = window.get();
+    order_.push_back(window.get());
+    owned_.push_back(std::move(window));
+    return slot;
+}
+
+ApplicationWindows::ApplicationWindows(const ShellEnvironment& env) {
+    current = this;
+    try {
+        createAll(env);
+    } catch (...) {
+        // The windows made so far go with owned_; nothing may point at them any more.
+        current = nullptr;
+        throw;
+    }
+}
+
+void ApplicationWindows::createAll(const ShellEnvironment& env) {
+    auto main = std::make_unique<Tokno>(env);
+    okno = main.get();
+    order_.push_back(okno);
+    owned_.push_back(std::move(main));
+    okno->FormCreate();
+
+    create(winouts, "winouts");
+    create(online, "online");
+    create(sendreqwindow, "sendreqwindow");
+    create(winscreen, "winscreen");
+    create(virtualsms, "virtualsms");
+    create(inp_window, "inp_window");
+    create(out_window, "out_window");
+    create(analogwin, "analogwin");
+    create(updatewin, "updatewin");
+    create(androidscreen, "androidscreen");
+    create(UsersWindow, "UsersWindow");
+    create(envsensorwindow, "envsensorwindow");
+    create(searchwindow, "searchwindow");
+    create(addDeviceForm, "addDeviceForm");
+    create(OutsHistoryWindow, "OutsHistoryWindow");
+    create(MemoryInputsWindow, "MemoryInputsWindow");
+    create(tempPlotWindow, "tempPlotWindow");
+    create(search2EOLCWindow, "search2EOLCWindow");
+    create(rssiPlotWindow, "rssiPlotWindow");
+    create(ruvRSSI, "ruvRSSI");
+    create(APKQRForm, "APKQRForm");
+}
+
+ApplicationWindows::~ApplicationWindows() {
+    // Secondary windows first, the main window last.
+    while (!owned_.empty()) owned_.pop_back();
+    order_.clear();
+    if (current == this) current = nullptr;
+}
+
+} // namespace kyr

@@ -1,0 +1,81 @@
+#pragma once
+// The program's windows: the main window first, then the twenty-one secondary windows in
+// their fixed order. Each has one instance that lives until the program ends.
+#include <memory>
+#include <vector>
+
+#include <QWidget>
+
+#include "app/tokno.h"
+#include "app/windows/tadddeviceform.h"
+#include "app/windows/tandroidscreen.h"
+#include "app/windows/tanalogwin.h"
+#include "app/windows/tapkqrform.h"
+#include "app/windows/tenvsensorwindow.h"
+#include "app/windows/tinp_window.h"
+#include "app/windows/tmemoryinputswindow.h"
+#include "app/windows/tonline.h"
+#include "app/windows/tout_window.h"
+#include "app/windows/toutshistorywindow.h"
+#include "app/windows/tqhnrssi.h"
+#include "app/windows/trssiplotwindow.h"
+#include "app/windows/tsearch2eolcwindow.h"
+#include "app/windows/tsearchwindow.h"
+#include "app/windows/tsendreqwindow.h"
+#include "app/windows/ttempplotwindow.h"
+#include "app/windows/tuserswindow.h"
+#include "app/windows/tupdatewin.h"
+#include "app/windows/tvirtualsms.h"
+#include "app/windows/twinouts.h"
+#include "app/windows/twinscreen.h"
+
+namespace kyr {
+
+class ApplicationWindows {
+public:
+    // Creates the main window and runs its creation sequence (which shows it), then
+    // creates the secondary windows.
+    explicit ApplicationWindows(const ShellEnvironment& env);
+    ~ApplicationWindows();
+    ApplicationWindows(const ApplicationWindows&) = delete;
+    ApplicationWindows& operator=(const ApplicationWindows&) = delete;
+
+    Tokno* okno = nullptr;
+    Twinouts* winouts = nullptr;
+    Tonline* online = nullptr;
+    Tsendreqwindow* sendreqwindow = nullptr;
+    Twinscreen* winscreen = nullptr;
+    Tvirtualsms* virtualsms = nullptr;
+    Tinp_window* inp_window = nullptr;
+    Tout_window* out_window = nullptr;
+    Tanalogwin* analogwin = nullptr;
+    Tupdatewin* updatewin = nullptr;
+    Tandroidscreen* androidscreen = nullptr;
+    TUsersWindow* UsersWindow = nullptr;
+    Tenvsensorwindow* envsensorwindow = nullptr;
+    Tsearchwindow* searchwindow = nullptr;
+    TaddDeviceForm* addDeviceForm = nullptr;
+    TOutsHistoryWindow* OutsHistoryWindow = nullptr;
+    TMemoryInputsWindow* MemoryInputsWindow = nullptr;
+    TtempPlotWindow* tempPlotWindow = nullptr;
+    Tsearch2EOLCWindow* search2EOLCWindow = nullptr;
+    TrssiPlotWindow* rssiPlotWindow = nullptr;
+    TqhnRSSI* ruvRSSI = nullptr;
+    TAPKQRForm* APKQRForm = nullptr;
+
+    // All 22 windows in creation order.
+    const std::vector<QWidget*>& all() const { return order_; }
+
+private:
+    void createAll(const ShellEnvironment& env);
+    template <class W>
+    W* create(W*& slot, const char* name);
+
+    std::vector<std::unique_ptr<QWidget>> owned_;
+    std::vector<QWidget*> order_;
+};
+
+// The windows of the running program (null before they exist and after they are gone).
+ApplicationWindows* Windows();
+
+} // namespace kyr
