@@ -208,7 +208,9 @@ bool KitGrid::isChecked(int row, int column) const {
 void KitGrid::setChecked(int row, int column, bool checked) {
     QTableWidgetItem* it = itemAt(row, column);
     if (!it) return;
-    if (CellKind(it->data(KindRole).toInt()) == CellKind::Radio && checked) {
+    const CellKind kind = CellKind(it->data(KindRole).toInt());
+    if (kind != CellKind::Check && kind != CellKind::Radio) return;   // only check and radio cells have a state
+    if (kind == CellKind::Radio && checked) {
         const int group = it->data(GroupRole).toInt();
         settingRadio_ = true;
         for (int r = 0; r < rowCount(); ++r)

@@ -15,6 +15,12 @@ inline void LoadProgramTexts(Language language = Language::Polish) {
     TextTable::instance().setLanguage(language);
 }
 
+// As the first member of a fixture: the texts are there before any page is built (a page
+// sets its captions when it is built and again when the language changes).
+struct TextsLoaded {
+    TextsLoaded() { LoadProgramTexts(Language::Polish); }
+};
+
 // A settings model with a recording feedback, as the main window owns them.
 struct ModelHolder {
     RecordingFeedback feedback;
