@@ -292,6 +292,10 @@ Binding checkMatrix(KitGrid* grid, int firstRow, int firstColumn, int rows, int 
                    }};
 }
 
+void GridCellToField(int row, int column, const KitGrid* grid, uint8_t* field, int width) {
+    TextToAnsiField(grid->cellText(row, column), field, width);
+}
+
 void LimitPlainText(QPlainTextEdit* edit, int maxCharacters) {
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, maxCharacters] {
         const QString t = edit->toPlainText();

@@ -162,6 +162,9 @@ Binding cellCheck(KitGrid* grid, int row, int column, Field field, int bit);
 Binding checkMatrix(KitGrid* grid, int firstRow, int firstColumn, int rows, int columns, Field field,
                     std::size_t rowStride);
 
+// The text of one grid cell into a narrow field of `width` characters (31 bytes for 30).
+void GridCellToField(int row, int column, const KitGrid* grid, uint8_t* field, int width = 30);
+
 // Limits a plain-text edit to `maxCharacters` (line breaks count as two, as stored).
 void LimitPlainText(QPlainTextEdit* edit, int maxCharacters);
 

@@ -223,3 +223,19 @@ TEST_F(ZonesFixture, TimerPanelRollsOutAndIn) {
     z.timersToggle->click();
     EXPECT_FALSE(z.timersPanel->isVisibleTo(&page));
 }
+
+TEST_F(ZonesFixture, NewConfigurationEmptiesThePhoneBookButKeepsTheNames) {
+    TextToAnsiField(QStringLiteral("Anna"), r.infoText.phoneName[0], 20);
+    TextToAnsiField(QStringLiteral("123"), r.phoneNumbers.number[0], 16);
+    TextToAnsiField(QStringLiteral("a@b.pl"), r.emailAddresses.address[0], 30);
+    r.zones.zone[0].name[0] = 'Z';
+    page.PhonesToGUI(8);
+    page.ClearPhoneBook();
+    page.PhonesToGUI(8);
+    for (uint8_t b : r.phoneNumbers) ASSERT_EQ(b, 0);
+    for (uint8_t b : r.emailAddresses) ASSERT_EQ(b, 0);
+    EXPECT_EQ(book()->cellText(1, PhoneColumn::Phone), QString());
+    EXPECT_EQ(book()->cellText(1, PhoneColumn::Email), QString());
+    EXPECT_EQ(book()->cellText(1, PhoneColumn::Name), QStringLiteral("Anna"));
+    EXPECT_EQ(r.zones.zone[0].name[0], 'Z');
+}

@@ -301,6 +301,17 @@ TEST(PageKit, GridKindsRadioValidationAndCsv) {
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST(PageKit, GridCellToFieldIsANarrowThirtyCharacterField) {
+    KitGrid grid(2, 2, 0, 1);
+    grid.setTextCell(1, 1, QStringLiteral("smtp.przykład.pl/ąęść-0123456789-0123456789"));
+    uint8_t field[32];
+    std::memset(field, 0xEE, sizeof field);
+    GridCellToField(1, 1, &grid, field);
+    EXPECT_EQ(AnsiFieldToText(field, 30), QStringLiteral("smtp.przykład.pl/ąęść-01234567"));
+    EXPECT_EQ(field[30], 0);
+    EXPECT_EQ(field[31], 0xEE);
+}
+
 TEST(PageKit, CloseEditorCommitsTheTypedValue) {
     KitGrid grid(2, 2, 0, 1);
     grid.setTextCell(0, 1, QStringLiteral("old"), 4);

@@ -124,6 +124,9 @@ void NotificationToGUI(const EventNotification& record, kit::KitGrid* recipientG
                        QGroupBox* pushGroup, QComboBox* pushClassList, QCheckBox* mqttBox) {
     using namespace NotificationRow;
     QSignalBlocker r(recipientGrid), t(textGrid), g(pushGroup), l(pushClassList), m(mqttBox);
+    // One repaint for the whole record.
+    recipientGrid->setUpdatesEnabled(false);
+    textGrid->setUpdatesEnabled(false);
     plainBindings(recipientGrid, textGrid).load(record);
     textGrid->setCellText(TcpCode, TextColumn, TcpCodeToText(record.tcpCode));
     textGrid->setCellText(Voice, TextColumn, FormatVoiceMessageList(record.voiceMessages));
@@ -132,6 +135,8 @@ void NotificationToGUI(const EventNotification& record, kit::KitGrid* recipientG
     pushGroup->setChecked(record.flags & NotifyFlag::Push);
     pushClassList->setCurrentIndex(record.pushClass < pushClassList->count() ? record.pushClass : -1);
     mqttBox->setChecked(record.flags & NotifyFlag::Mqtt);
+    recipientGrid->setUpdatesEnabled(true);
+    textGrid->setUpdatesEnabled(true);
 }
 
 QStringList GUIToNotification(EventNotification& record, kit::KitGrid* recipientGrid, kit::KitGrid* textGrid,

@@ -255,6 +255,11 @@ void ZonesPage::GUIToZones() {
     Q_EMIT zoneNamesChanged(shownZoneNames());
 }
 
+void ZonesPage::ClearPhoneBook() {
+    model_.records.phoneNumbers.fill(0);
+    model_.records.emailAddresses.fill(0);
+}
+
 void ZonesPage::PhonesToGUI(int count) {
     count = std::clamp(count, 0, PhoneBookSize);
     auto& r = model_.records;

@@ -4,7 +4,7 @@
 // notification refers to by position, and the free information text.
 //
 // Driver calls (window thread):
-//   new configuration: clear PhoneNumbers and EmailAddresses, PhonesToGUI(8), ZonesToGUI()
+//   new configuration: ClearPhoneBook(), PhonesToGUI(8), ZonesToGUI()
 //   settings to page:  PhonesToGUI(8), ZonesToGUI(), ..., InfoTextToGUI()
 //   page to settings:  ClearInfoText() first of all, GUIToPhones(8), GUIToZones(), ...,
 //                      GUIToInfoText()
@@ -41,6 +41,8 @@ public:
 
     void ZonesToGUI();
     void GUIToZones();
+    // Phone numbers and e-mail addresses to zero bytes (a new configuration; the names stay).
+    void ClearPhoneBook();
     void PhonesToGUI(int count = PhoneBookSize);
     void GUIToPhones(int count = PhoneBookSize);
     // The whole "NAPIS" section to zero bytes: the first step of storing the pages, before
