@@ -1,11 +1,14 @@
 #pragma once
 // The settings records: each is the byte-for-byte copy of one section of the settings
 // image. Areas whose pages do not exist yet are plain byte arrays of the right size;
-// a page replaces its array by a typed record of the same size.
+// a page replaces its array by a typed record of the same size (see record_bytes.h).
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "image/comm_records.h"
+#include "image/zone_records.h"
 
 namespace kyr {
 
@@ -15,14 +18,14 @@ using RecordBytes = std::array<uint8_t, N>;
 struct SettingsRecords {
     RecordBytes<7936> inputs{};            // "INPUT": 64 InputRecord
     RecordBytes<192> analogInput{};        // "ANINP"
-    RecordBytes<37> testTransmission{};    // "TEST"
-    RecordBytes<136> zones{};              // "STREFY": 4 ZoneRecord
+    TestTransmissionSettings testTransmission{}; // "TEST"
+    ZoneSection zones{};                   // "STREFY": 4 ZoneRecord
     RecordBytes<172> emailSettings{};      // "SMTP"
-    RecordBytes<40> commSettings{};        // "COMM"
+    CommSettings commSettings{};           // "COMM"
     RecordBytes<144> generalOptions{};     // "OPT"
     RecordBytes<268> monitoringConfig{};   // "GPRSCFG"
     RecordBytes<648> timers{};             // "TIMR": 4 TimerRecord
-    RecordBytes<248> emailAddresses{};     // "EMAIL"
+    EmailAddresses emailAddresses{};       // "EMAIL"
     RecordBytes<1260> moduleConfig{};      // "DEV": 45 ModuleRecord
     RecordBytes<1344> humiditySensors{};   // "HUMI"
     RecordBytes<1824> tempSensors{};       // "WIRE"
@@ -32,14 +35,14 @@ struct SettingsRecords {
     RecordBytes<8000> outputs{};           // "OUT": 40 OutputRecord
     RecordBytes<644> wifiSettings{};       // "WIFI"
     RecordBytes<331> oldRadioActions{};    // "QHCFG"
-    RecordBytes<940> systemEvents{};       // "EVNT"
+    SystemEventNotifications systemEvents{}; // "EVNT"
     RecordBytes<1240> shutters{};          // "SHUTT"
     RecordBytes<976> macros{};             // "MACRO": 4 MacroRecord
     RecordBytes<4096> logicScript{};       // "LOGTXT"
     RecordBytes<260> smog{};               // "SMOG": carried through unchanged
     RecordBytes<266> keyfobReceiver{};     // "M_XK4"
     RecordBytes<55> doorPhone{};           // "DPX1"
-    RecordBytes<136> phoneNumbers{};       // "TEL"
+    PhoneNumbers phoneNumbers{};           // "TEL"
     RecordBytes<374> channelMaps{};        // "ARGB"
     RecordBytes<266> hubKeyfobConfig{};    // "ORUCFG"
     RecordBytes<120> mqttSettings{};       // "MQTT"
@@ -50,7 +53,7 @@ struct SettingsRecords {
     RecordBytes<108> panelSettings3{};     // "M_QVD3"
     RecordBytes<108> panelSettings4{};     // "M_QVD4"
     RecordBytes<4110> panelLabelTables{};  // "M_TLAB": written, never loaded
-    RecordBytes<528> infoText{};           // "NAPIS"
+    InfoText infoText{};                   // "NAPIS"
     RecordBytes<11936> logicModel{};       // "LOGBIN"
 };
 

@@ -1,0 +1,447 @@
+#include "widgets/grid_kit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTextStream>
+
+namespace kyr::kit {
+
+namespace {
+enum Role {
+    KindRole = Qt::UserRole + 1,
+    MaxLengthRole,
+    MaskRole,
+    MinRole,
+    MaxRole,
+    ItemsRole,
+    IndexRole,
+    GroupRole,
+};
+} // namespace
+
+KitGrid::KitGrid(int rows, int columns, int fixedRows, int fixedColumns, QWidget* parent)
+    : QTableWidget(rows, columns, parent), fixedRows_(fixedRows), fixedColumns_(fixedColumns) {
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setItemDelegate(new KitDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            if (r < fixedRows || c < fixedColumns)
+                setFixedCell(r, c, {});
+            else
+                setTextCell(r, c);
+        }
+    connect(this, &QTableWidget::itemChanged, this, &KitGrid::onItemChanged);
+    // Start on the first editable cell, without selecting it.
+    if (fixedRows < rows && fixedColumns < columns)
+        selectionModel()->setCurrentIndex(model()->index(fixedRows, fixedColumns), QItemSelectionModel::NoUpdate);
+}
+
+QTableWidgetItem* KitGrid::itemAt(int row, int column) {
+    QTableWidgetItem* it = item(row, column);
+    if (!it && row >= 0 && row < rowCount() && column >= 0 && column < columnCount()) {
+        it = new QTableWidgetItem;
+        it->setData(KindRole, int(CellKind::Text));
+        setItem(row, column, it);
+    }
+    return it;
+}
+
+const QTableWidgetItem* KitGrid::itemAt(int row, int column) const { return item(row, column); }
+
+void KitGrid::setFixedCell(int row, int column, const QString& text) {
+    QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return;
+    removeCellWidget(row, column);
+    it->setData(KindRole, int(CellKind::Fixed));
+    it->setText(text);
+    it->setFlags(Qt::ItemIsEnabled);
+    it->setBackground(palette().brush(QPalette::Button));
+    it->setForeground(palette().brush(QPalette::ButtonText));
+}
+
+void KitGrid::setTextCell(int row, int column, const QString& text, int maxLength, const QString& inputMask) {
+    QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return;
+    removeCellWidget(row, column);
+    it->setData(KindRole, int(CellKind::Text));
+    it->setData(MaxLengthRole, maxLength);
+    it->setData(MaskRole, inputMask);
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    it->setText(text);
+}
+
+void KitGrid::setSpinCell(int row, int column, int value, int minimum, int maximum) {
+    QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return;
+    removeCellWidget(row, column);
+    it->setData(KindRole, int(CellKind::Spin));
+    it->setData(MinRole, minimum);
+    it->setData(MaxRole, maximum);
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setIntValue(row, column, value);
+}
+
+void KitGrid::setComboCell(int row, int column, const QStringList& items, int index) {
+    QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return;
+    removeCellWidget(row, column);
+    it->setData(KindRole, int(CellKind::Combo));
+    it->setData(ItemsRole, items);
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    setIntValue(row, column, index);
+}
+
+void KitGrid::setCheckCell(int row, int column, bool checked) {
+    QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return;
+    removeCellWidget(row, column);
+    it->setData(KindRole, int(CellKind::Check));
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    it->setText({});
+    it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void KitGrid::setRadioCell(int row, int column, int group, bool checked) {
+    QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return;
+    removeCellWidget(row, column);
+    it->setData(KindRole, int(CellKind::Radio));
+    it->setData(GroupRole, group);
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    it->setText({});
+    it->setCheckState(Qt::Unchecked);
+    if (checked) setChecked(row, column, true);
+}
+
+void KitGrid::setButtonCell(int row, int column, const QString& caption) {
+    QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return;
+    it->setData(KindRole, int(CellKind::Button));
+    it->setFlags(Qt::ItemIsEnabled);
+    auto* button = new QPushButton(caption);
+    connect(button, &QPushButton::clicked, this, [this, row, column] { Q_EMIT buttonClicked(row, column); });
+    setCellWidget(row, column, button);
+}
+
+void KitGrid::setCellColors(int row, int column, const QColor& background, const QColor& foreground) {
+    QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return;
+    if (background.isValid()) it->setBackground(background);
+    if (foreground.isValid()) it->setForeground(foreground);
+}
+
+CellKind KitGrid::cellKind(int row, int column) const {
+    const QTableWidgetItem* it = itemAt(row, column);
+    return it ? CellKind(it->data(KindRole).toInt()) : CellKind::Text;
+}
+
+QString KitGrid::cellText(int row, int column) const {
+    const QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return {};
+    switch (CellKind(it->data(KindRole).toInt())) {
+    case CellKind::Check:
+    case CellKind::Radio: return it->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
+    case CellKind::Button:
+        if (auto* b = qobject_cast<QPushButton*>(cellWidget(row, column))) return b->text();
+        return {};
+    default: return it->text();
+    }
+}
+
+void KitGrid::setCellText(int row, int column, const QString& text) {
+    if (QTableWidgetItem* it = itemAt(row, column)) it->setText(text);
+}
+
+int KitGrid::intValue(int row, int column) const {
+    const QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return 0;
+    switch (CellKind(it->data(KindRole).toInt())) {
+    case CellKind::Combo: return it->data(IndexRole).isValid() ? it->data(IndexRole).toInt() : -1;
+    case CellKind::Check:
+    case CellKind::Radio: return it->checkState() == Qt::Checked ? 1 : 0;
+    default: return it->text().toInt();
+    }
+}
+
+void KitGrid::setIntValue(int row, int column, int value) {
+    QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return;
+    switch (CellKind(it->data(KindRole).toInt())) {
+    case CellKind::Spin:
+        value = std::clamp(value, it->data(MinRole).toInt(), it->data(MaxRole).toInt());
+        it->setText(QString::number(value));
+        break;
+    case CellKind::Combo: {
+        const QStringList items = it->data(ItemsRole).toStringList();
+        if (value < 0 || value >= items.size()) value = -1;
+        it->setData(IndexRole, value);
+        it->setText(value < 0 ? QString() : items[value]);
+        break;
+    }
+    case CellKind::Check:
+    case CellKind::Radio: setChecked(row, column, value != 0); break;
+    default: it->setText(QString::number(value));
+    }
+}
+
+bool KitGrid::isChecked(int row, int column) const {
+    const QTableWidgetItem* it = itemAt(row, column);
+    return it && it->checkState() == Qt::Checked;
+}
+
+void KitGrid::setChecked(int row, int column, bool checked) {
+    QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return;
+    const CellKind kind = CellKind(it->data(KindRole).toInt());
+    if (kind != CellKind::Check && kind != CellKind::Radio) return;   // only check and radio cells have a state
+    if (kind == CellKind::Radio && checked) {
+        const int group = it->data(GroupRole).toInt();
+        settingRadio_ = true;
+        for (int r = 0; r < rowCount(); ++r)
+            for (int c = 0; c < columnCount(); ++c) {
+                QTableWidgetItem* other = item(r, c);
+                if (other && other != it && CellKind(other->data(KindRole).toInt()) == CellKind::Radio &&
+                    other->data(GroupRole).toInt() == group && other->checkState() != Qt::Unchecked)
+                    other->setCheckState(Qt::Unchecked);
+            }
+        settingRadio_ = false;
+    }
+    it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void KitGrid::setComboItems(int row, int column, const QStringList& items) {
+    QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return;
+    const int index = intValue(row, column);
+    it->setData(ItemsRole, items);
+    setIntValue(row, column, index);
+}
+
+void KitGrid::setButtonCaption(int row, int column, const QString& caption) {
+    if (auto* b = qobject_cast<QPushButton*>(cellWidget(row, column))) b->setText(caption);
+}
+
+void KitGrid::setValidator(int column, Validator validator) { validators_[column] = std::move(validator); }
+
+QString KitGrid::validated(int row, int column, const QString& typed) {
+    auto it = validators_.constFind(column);
+    if (it == validators_.constEnd()) it = validators_.constFind(-1);
+    if (it == validators_.constEnd()) return typed;
+    QString message;
+    const QString kept = (*it)(row, column, typed, message);
+    if (!message.isEmpty()) Q_EMIT validationMessage(message);
+    return kept;
+}
+
+void KitGrid::enterText(int row, int column, const QString& typed) {
+    setCellText(row, column, validated(row, column, typed));
+    Q_EMIT cellEdited(row, column);
+}
+
+void KitGrid::onItemChanged(QTableWidgetItem* it) {
+    if (settingRadio_ || !it) return;
+    const CellKind kind = CellKind(it->data(KindRole).toInt());
+    if (kind == CellKind::Radio) {
+        // A radio cell cannot be cleared by a click, only by choosing another of its group.
+        if (it->checkState() == Qt::Checked) {
+            setChecked(it->row(), it->column(), true);
+        } else {
+            bool anyChecked = false;
+            const int group = it->data(GroupRole).toInt();
+            for (int r = 0; r < rowCount() && !anyChecked; ++r)
+                for (int c = 0; c < columnCount(); ++c) {
+                    const QTableWidgetItem* other = item(r, c);
+                    if (other && CellKind(other->data(KindRole).toInt()) == CellKind::Radio &&
+                        other->data(GroupRole).toInt() == group && other->checkState() == Qt::Checked) {
+                        anyChecked = true;
+                        break;
+                    }
+                }
+            if (!anyChecked) {
+                settingRadio_ = true;
+                it->setCheckState(Qt::Checked);
+                settingRadio_ = false;
+            }
+        }
+    }
+    if (kind == CellKind::Check || kind == CellKind::Radio) Q_EMIT cellEdited(it->row(), it->column());
+}
+
+void KitGrid::closeEditor() {
+    if (!openEditor_) return;
+    QWidget* editor = openEditor_;
+    openEditor_ = nullptr;
+    commitData(editor);
+    QAbstractItemView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+QString KitGrid::toCsv(QChar separator) const {
+    QString out;
+    for (int r = 0; r < rowCount(); ++r) {
+        QStringList fields;
+        for (int c = 0; c < columnCount(); ++c) {
+            QString f = cellText(r, c);
+            if (f.contains(separator) || f.contains(u'"') || f.contains(u'\n') || f.contains(u'\r'))
+                f = u'"' + QString(f).replace(u'"', QStringLiteral("\"\"")) + u'"';
+            fields << f;
+        }
+        out += fields.join(separator) + QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+bool KitGrid::exportCsv(const QString& path, QString* errorText, QChar separator) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (errorText) *errorText = file.errorString();
+        return false;
+    }
+    file.write(toCsv(separator).toUtf8());
+    if (!file.commit()) {
+        if (errorText) *errorText = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void KitGrid::fitToContents() {
+    resizeColumnsToContents();
+    for (int c = 0; c < columnCount(); ++c)
+        setColumnWidth(c, std::max(columnWidth(c), fontMetrics().height() + 14));
+    int w = 2 * frameWidth(), h = 2 * frameWidth();
+    for (int c = 0; c < columnCount(); ++c) w += columnWidth(c);
+    for (int r = 0; r < rowCount(); ++r) h += rowHeight(r);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFixedSize(w, h);
+}
+
+// ---------------------------------------------------------------------------------------
+
+QWidget* KitDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QWidget* editor = nullptr;
+    switch (CellKind(index.data(KindRole).toInt())) {
+    case CellKind::Text: {
+        auto* e = new QLineEdit(parent);
+        e->setFrame(false);
+        if (const int max = index.data(MaxLengthRole).toInt(); max > 0) e->setMaxLength(max);
+        if (const QString mask = index.data(MaskRole).toString(); !mask.isEmpty()) e->setInputMask(mask);
+        editor = e;
+        break;
+    }
+    case CellKind::Spin: {
+        auto* e = new QSpinBox(parent);
+        e->setFrame(false);
+        e->setRange(index.data(MinRole).toInt(), index.data(MaxRole).toInt());
+        editor = e;
+        break;
+    }
+    case CellKind::Combo: {
+        auto* e = new QComboBox(parent);
+        e->addItems(index.data(ItemsRole).toStringList());
+        editor = e;
+        break;
+    }
+    default: return nullptr;
+    }
+    grid_->trackEditor(editor);
+    return editor;
+}
+
+void KitDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* e = qobject_cast<QLineEdit*>(editor)) e->setText(index.data(Qt::DisplayRole).toString());
+    else if (auto* s = qobject_cast<QSpinBox*>(editor)) s->setValue(index.data(Qt::DisplayRole).toInt());
+    else if (auto* c = qobject_cast<QComboBox*>(editor))
+        c->setCurrentIndex(index.data(IndexRole).isValid() ? index.data(IndexRole).toInt() : -1);
+}
+
+void KitDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
+    const int row = index.row(), column = index.column();
+    if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+        const QString before = grid_->cellText(row, column);
+        const QString kept = grid_->validated(row, column, e->text());
+        grid_->setCellText(row, column, kept);
+        if (kept != before) Q_EMIT grid_->cellEdited(row, column);
+    } else if (auto* s = qobject_cast<QSpinBox*>(editor)) {
+        s->interpretText();
+        const int before = grid_->intValue(row, column);
+        grid_->setIntValue(row, column, s->value());
+        if (s->value() != before) Q_EMIT grid_->cellEdited(row, column);
+    } else if (auto* c = qobject_cast<QComboBox*>(editor)) {
+        const int before = grid_->intValue(row, column);
+        grid_->setIntValue(row, column, c->currentIndex());
+        if (c->currentIndex() != before) Q_EMIT grid_->cellEdited(row, column);
+    }
+}
+
+void KitDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const CellKind kind = CellKind(index.data(KindRole).toInt());
+    if (kind != CellKind::Check && kind != CellKind::Radio) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // Check and radio cells: the indicator alone, centred.
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+    QStyleOptionButton box;
+    box.state = option.state & QStyle::State_Enabled;
+    box.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+    const QStyle::PrimitiveElement pe =
+        kind == CellKind::Radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox;
+    const int w = style->pixelMetric(kind == CellKind::Radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, widget);
+    const int h = style->pixelMetric(kind == CellKind::Radio ? QStyle::PM_ExclusiveIndicatorHeight : QStyle::PM_IndicatorHeight, nullptr, widget);
+    const bool left = index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignLeft;
+    const int x = left ? option.rect.x() + 4 : option.rect.x() + (option.rect.width() - w) / 2;
+    box.rect = QRect(x, option.rect.y() + (option.rect.height() - h) / 2, w, h);
+    style->drawPrimitive(pe, &box, painter, widget);
+}
+
+bool KitDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) {
+    const CellKind kind = CellKind(index.data(KindRole).toInt());
+    if (kind != CellKind::Check && kind != CellKind::Radio)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const Qt::ItemFlags flags = model->flags(index);
+    if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled)) return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() != Qt::LeftButton || !option.rect.contains(me->position().toPoint())) return false;
+        break;
+    }
+    case QEvent::MouseButtonDblClick: return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Select) return false;
+        break;
+    }
+    default: return false;
+    }
+    const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    const bool next = kind == CellKind::Radio ? true : !checked;
+    return model->setData(index, next ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+} // namespace kyr::kit

@@ -1,0 +1,113 @@
+#pragma once
+// KitGrid: the one grid of the pages, a QTableWidget whose rows and columns are numbered
+// as on the panel's forms: fixed (header-like) rows and columns are ordinary cells at the
+// top and left, so a codec addresses "row 1, column 3" exactly as the form does.
+//
+// Cell kinds, set per cell:
+//   setFixedCell   title cell, not editable, drawn like a header
+//   setTextCell    text with an optional length limit (characters) and input mask
+//   setSpinCell    integer with limits
+//   setComboCell   drop-down list; the value is the item index
+//   setCheckCell   check box (centred; left-aligned when the item's alignment is AlignLeft)
+//   setRadioCell   radio button; one checked per group number
+//   setButtonCell  push button; clicks come out as buttonClicked(row, column)
+// plus setCellColors, setValidator (a typed value is checked when the editor closes and a
+// substitute kept; the validator's message comes out as validationMessage), closeEditor
+// (commits an open cell editor: call it first in every store) and toCsv / exportCsv.
+#include <functional>
+#include <QColor>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+namespace kyr::kit {
+
+enum class CellKind { Text, Spin, Combo, Check, Radio, Button, Fixed };
+
+class KitGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    KitGrid(int rows, int columns, int fixedRows, int fixedColumns, QWidget* parent = nullptr);
+
+    int fixedRows() const { return fixedRows_; }
+    int fixedColumns() const { return fixedColumns_; }
+
+    void setFixedCell(int row, int column, const QString& text);
+    void setTextCell(int row, int column, const QString& text = {}, int maxLength = 0, const QString& inputMask = {});
+    void setSpinCell(int row, int column, int value, int minimum, int maximum);
+    void setComboCell(int row, int column, const QStringList& items, int index);
+    void setCheckCell(int row, int column, bool checked);
+    void setRadioCell(int row, int column, int group, bool checked);
+    void setButtonCell(int row, int column, const QString& caption);
+    void setCellColors(int row, int column, const QColor& background, const QColor& foreground = {});
+
+    CellKind cellKind(int row, int column) const;
+
+    // Values. A text cell keeps what it is given (no limit applies to the program's own
+    // writes); a spin cell clamps to its limits; a combo cell takes an index, -1 for none.
+    QString cellText(int row, int column) const;
+    void setCellText(int row, int column, const QString& text);
+    int intValue(int row, int column) const;
+    void setIntValue(int row, int column, int value);
+    bool isChecked(int row, int column) const;
+    void setChecked(int row, int column, bool checked);
+    void setComboItems(int row, int column, const QStringList& items);  // keeps the index
+    void setButtonCaption(int row, int column, const QString& caption);
+
+    // Checks a value typed into a cell of the column (all columns for -1). Returns the
+    // text the cell keeps; a non-empty `message` is reported through validationMessage.
+    using Validator = std::function<QString(int row, int column, const QString& typed, QString& message)>;
+    void setValidator(int column, Validator validator);
+    // Runs the validator of a cell as if `typed` had been entered there.
+    void enterText(int row, int column, const QString& typed);
+
+    // Commits and closes the cell editor that is open, if any.
+    void closeEditor();
+
+    // Cells as text rows; check cells give "1" or "0". Fields holding the separator, a
+    // quote or a line break are quoted.
+    QString toCsv(QChar separator = u';') const;
+    bool exportCsv(const QString& path, QString* errorText = nullptr, QChar separator = u';') const;
+
+    // Sizes the grid to show every cell without scroll bars.
+    void fitToContents();
+
+Q_SIGNALS:
+    void buttonClicked(int row, int column);
+    void validationMessage(const QString& message);
+    void cellEdited(int row, int column);   // a value changed by the user
+
+private:
+    friend class KitDelegate;
+    QTableWidgetItem* itemAt(int row, int column);
+    const QTableWidgetItem* itemAt(int row, int column) const;
+    QString validated(int row, int column, const QString& typed);
+    void onItemChanged(QTableWidgetItem* item);
+    void trackEditor(QWidget* editor) { openEditor_ = editor; }
+
+    int fixedRows_, fixedColumns_;
+    QHash<int, Validator> validators_;
+    QPointer<QWidget> openEditor_;
+    bool settingRadio_ = false;
+};
+
+// Creates the editor each cell kind needs.
+class KitDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit KitDelegate(KitGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Check and radio cells toggle on a click anywhere in the cell or on the space key.
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+private:
+    KitGrid* grid_;
+};
+
+} // namespace kyr::kit

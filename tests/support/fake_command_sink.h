@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "protocol/command_sink.h"
+
+namespace kyr::test {
+
+// Records the requests a window queues; refuses them while `accept` is false.
+class FakeCommandSink : public CommandSink {
+public:
+    struct Request {
+        int32_t command;
+        int32_t parameter;
+        std::vector<uint8_t> arguments;
+    };
+    std::vector<Request> requests;
+    bool accept = true;
+
+    bool queue(int32_t command, int32_t parameter, std::span<const uint8_t> arguments) override {
+        if (!accept) return false;
+        requests.push_back({command, parameter, {arguments.begin(), arguments.end()}});
+        return true;
+    }
+};
+
+} // namespace kyr::test
