@@ -34,11 +34,18 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     okno = main.get();
     order_.push_back(okno);
     owned_.push_back(std::move(main));
+    pages = InstallPages(*okno, [this]() -> Tsendreqwindow& { return *sendreqwindow; });
     okno->FormCreate();
 
     create(winouts, "winouts");
     create(online, "online");
-    create(sendreqwindow, "sendreqwindow");
+    {
+        auto dialog = std::make_unique<Tsendreqwindow>(*okno);
+        dialog->setObjectName(QStringLiteral("sendreqwindow"));
+        sendreqwindow = dialog.get();
+        order_.push_back(sendreqwindow);
+        owned_.push_back(std::move(dialog));
+    }
     create(winscreen, "winscreen");
     create(virtualsms, "virtualsms");
     create(inp_window, "inp_window");

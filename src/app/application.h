@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "app/features.h"
 #include "app/tokno.h"
 #include "app/windows/tadddeviceform.h"
 #include "app/windows/tandroidscreen.h"
@@ -21,13 +22,13 @@
 #include "app/windows/trssiplotwindow.h"
 #include "app/windows/tsearch2eolcwindow.h"
 #include "app/windows/tsearchwindow.h"
-#include "app/windows/tsendreqwindow.h"
 #include "app/windows/ttempplotwindow.h"
 #include "app/windows/tuserswindow.h"
 #include "app/windows/tupdatewin.h"
 #include "app/windows/tvirtualsms.h"
 #include "app/windows/twinouts.h"
 #include "app/windows/twinscreen.h"
+#include "pages/notify/sendreq_window.h"
 
 namespace kyr {
 
@@ -41,6 +42,7 @@ public:
     ApplicationWindows& operator=(const ApplicationWindows&) = delete;
 
     Tokno* okno = nullptr;
+    MainWindowPages pages;
     Twinouts* winouts = nullptr;
     Tonline* online = nullptr;
     Tsendreqwindow* sendreqwindow = nullptr;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/ini_file.h"
+#include "image/ini_file.h"
 #include "image/cipher.h"
 #include "image/texts.h"
 

@@ -1,5 +1,7 @@
 #include "app/tokno.h"
 
+#include "image/program_defaults.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -478,8 +480,11 @@ void Tokno::readProgramSettings() {
 
     const KeyOverrides keys = ReadKeySection(ini, ProgramKeys::defaults());
     ProgramKeys::setCurrent(keys.keys);
-    if (!keys.badKeys.isEmpty())
-        showStatus(FormatText(Tr(QStringLiteral("CAP_shell_bad_keys")), keys.badKeys.join(QStringLiteral(", "))));
+    QStringList badDefaults;
+    ProgramDefaults::setCurrent(ProgramDefaults::fromIni(ini, &badDefaults));
+    const QStringList bad = keys.badKeys + badDefaults;
+    if (!bad.isEmpty())
+        showStatus(FormatText(Tr(QStringLiteral("CAP_shell_bad_keys")), bad.join(QStringLiteral(", "))));
 }
 
 ProgramSettings Tokno::currentProgramSettings() const {

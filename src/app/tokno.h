@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "app/ini_file.h"
+#include "image/ini_file.h"
 #include "app/program_settings.h"
 #include "app/sms_centres.h"
 #include "app/worker_shutdown.h"

@@ -1,7 +1,8 @@
 #include "image/program_defaults.h"
 
 #include <QRegularExpression>
-#include <QSettings>
+
+#include "image/ini_file.h"
 
 namespace kyr {
 
@@ -37,14 +38,18 @@ bool ProgramDefaults::validTimeServerHost(const QString& text) {
 }
 
 ProgramDefaults ProgramDefaults::fromIni(const QString& path, QStringList* problems) {
+    IniFile ini;
+    ini.load(path);
+    return fromIni(ini, problems);
+}
+
+ProgramDefaults ProgramDefaults::fromIni(const IniFile& ini, QStringList* problems) {
     ProgramDefaults d = builtIn();
-    QSettings ini(path, QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("DEFAULTS"));
     auto take = [&](const char* key, QString& target, auto valid) {
-        if (!ini.contains(QLatin1String(key))) return;
-        const QString value = ini.value(QLatin1String(key)).toString();
-        if (valid(value))
-            target = value;
+        const std::optional<QString> value = ini.value(QStringLiteral("DEFAULTS"), QLatin1String(key));
+        if (!value) return;
+        if (valid(*value))
+            target = *value;
         else if (problems)
             *problems << QLatin1String(key);
     };
@@ -52,7 +57,6 @@ ProgramDefaults ProgramDefaults::fromIni(const QString& path, QStringList* probl
     take("SERVICEPASSWORD", d.servicePassword, [](const QString& v) { return validPassword(v, 4); });
     take("WIFIKEY", d.wifiKey, validWifiKey);
     take("NTPSERVER", d.timeServerHost, validTimeServerHost);
-    ini.endGroup();
     return d;
 }
 

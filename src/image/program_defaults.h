@@ -8,6 +8,8 @@
 
 namespace kyr {
 
+class IniFile;
+
 struct ProgramDefaults {
     QString commPassword;     // 6 letters or digits
     QString servicePassword;  // 4 letters or digits
@@ -22,6 +24,7 @@ struct ProgramDefaults {
     // [DEFAULTS] section. A missing key keeps the built-in value; a malformed one keeps it
     // too and is named in `problems`, so the caller can tell the user.
     static ProgramDefaults fromIni(const QString& path, QStringList* problems = nullptr);
+    static ProgramDefaults fromIni(const IniFile& ini, QStringList* problems = nullptr);
 
     // Checks of the single values (also used by fromIni).
     static bool validPassword(const QString& text, int length);

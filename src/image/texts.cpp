@@ -57,6 +57,8 @@ void TextTable::loadFromText(const QString& text) {
         if (lang == 0) continue;
         texts_[current][lang] = unescape(line.mid(eq + 1).trimmed());
     }
+    // Windows built before the file was read show its texts now.
+    Q_EMIT languageChanged();
 }
 
 void TextTable::set(const QString& id, Language lang, const QString& text) { texts_[id][int(lang)] = text; }

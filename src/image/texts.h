@@ -39,6 +39,7 @@ public:
     bool contains(const QString& id, Language lang) const;
 
 Q_SIGNALS:
+    // The active language changed, or texts were loaded: every window shows its texts anew.
     void languageChanged();
 
 private:

@@ -168,7 +168,7 @@ TEST_F(ShellFixture, LanguageSwitchRetranslatesEveryWindow) {
     EXPECT_EQ(windows.all()[21], windows.APKQRForm);
     Tokno& w = *windows.okno;
     auto* page = new QWidget;
-    w.addPage(QStringLiteral("CAP_win_Tonline"), page);
+    const int pageIndex = w.addPage(QStringLiteral("CAP_win_Tonline"), page);
 
     struct Lang { const char* action; QString file; QString language; };
     for (const Lang& l : {Lang{"English", "&File", "&Language"}, Lang{"Slovak", "&Plik", "&Język"},
@@ -178,17 +178,18 @@ TEST_F(ShellFixture, LanguageSwitchRetranslatesEveryWindow) {
         EXPECT_EQ(w.menuFile()->title(), l.file);
         EXPECT_EQ(w.menuLanguage()->title(), l.language);
         for (std::size_t k = 1; k < windows.all().size(); ++k) {
-            auto* sw = static_cast<ShellWindow*>(windows.all()[k]);
-            EXPECT_EQ(sw->windowTitle(), Tr(sw->captionId())) << k;
-            EXPECT_FALSE(sw->windowTitle().isEmpty());
+            EXPECT_FALSE(windows.all()[k]->windowTitle().isEmpty()) << k;
+            if (auto* sw = dynamic_cast<ShellWindow*>(windows.all()[k])) {
+                EXPECT_EQ(sw->windowTitle(), Tr(sw->captionId())) << k;
+            }
         }
-        EXPECT_EQ(w.pageNavigation()->item(0)->text(), Tr(QStringLiteral("CAP_win_Tonline")));
+        EXPECT_EQ(w.pageNavigation()->item(pageIndex)->text(), Tr(QStringLiteral("CAP_win_Tonline")));
     }
     TextTable::instance().setLanguage(Language::English);
     EXPECT_EQ(windows.winouts->windowTitle(), QStringLiteral("Outputs online"));
     EXPECT_EQ(w.findChild<QAction*>("file_read")->toolTip(), QStringLiteral("Read settings from a file"));
     EXPECT_EQ(w.statusPanelText(7), QStringLiteral("Board ID:"));
-    EXPECT_EQ(w.pageNavigation()->item(0)->text(), QStringLiteral("Inputs online"));
+    EXPECT_EQ(w.pageNavigation()->item(pageIndex)->text(), QStringLiteral("Inputs online"));
     TextTable::instance().setLanguage(Language::Polish);
     EXPECT_EQ(windows.winouts->windowTitle(), QStringLiteral("Wyjścia online"));
 }

@@ -73,7 +73,10 @@ QList<QAbstractButton*> buttons(const auto& boxes) {
 } // namespace
 
 CommPage::CommPage(SettingsModel& model, Feedback& feedback, Tsendreqwindow& notificationDialog, QWidget* parent)
-    : QWidget(parent), model_(model), feedback_(feedback), dialog_(notificationDialog) {
+    : CommPage(model, feedback, [&notificationDialog]() -> Tsendreqwindow& { return notificationDialog; }, parent) {}
+
+CommPage::CommPage(SettingsModel& model, Feedback& feedback, DialogAccess notificationDialog, QWidget* parent)
+    : QWidget(parent), model_(model), feedback_(feedback), dialog_(std::move(notificationDialog)) {
     setObjectName(QStringLiteral("commPage"));
     captions_ = new kit::Captions(this);
 
@@ -549,7 +552,7 @@ void CommPage::notificationClick(int block, bool end) {
     if (block < 0 || block >= SystemEventCount) return;
     if (end && !buttonKeys[block][1]) return;
     SystemEventBlock& b = model_.records.systemEvents.block[block];
-    dialog_.ShowNotificationDialog(notificationCaption(block, end), end ? b.end : b.start);
+    dialog_().ShowNotificationDialog(notificationCaption(block, end), end ? b.end : b.start);
 }
 
 } // namespace kyr

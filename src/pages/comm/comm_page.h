@@ -9,6 +9,7 @@
 //   settings to page:  CommPasswordsToGUI(), TestTransmissionToGUI(), ..., EventOptionsToGUI()
 //   page to settings:  GUIToTestTransmission(), GUIToCommPasswords(), ..., and last of all
 //                      GUIToEventOptions()
+#include <functional>
 #include <array>
 #include <QWidget>
 
@@ -37,6 +38,10 @@ class KitGrid;
 class CommPage : public QWidget {
     Q_OBJECT
 public:
+    // The notification dialog is a secondary window created after the main window's pages,
+    // so the page reaches it through an accessor called when a button is pressed.
+    using DialogAccess = std::function<Tsendreqwindow&()>;
+    CommPage(SettingsModel& model, Feedback& feedback, DialogAccess notificationDialog, QWidget* parent = nullptr);
     CommPage(SettingsModel& model, Feedback& feedback, Tsendreqwindow& notificationDialog, QWidget* parent = nullptr);
 
     // System-event options, the AC-loss delay and the battery dynamic test.
@@ -104,7 +109,7 @@ private:
 
     SettingsModel& model_;
     Feedback& feedback_;
-    Tsendreqwindow& dialog_;
+    DialogAccess dialog_;
     kit::Captions* captions_;
     Controls c_{};
     kit::BindingTable eventOptions_, generalOptions_, testTransmission_, commPasswords_;

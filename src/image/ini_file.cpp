@@ -1,4 +1,4 @@
-#include "app/ini_file.h"
+#include "image/ini_file.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/ini_file.h"
+#include "image/ini_file.h"
 #include "app/program_settings.h"
 #include "image/text_fields.h"
 

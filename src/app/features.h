@@ -1,0 +1,23 @@
+#pragma once
+// Puts the pages of the configuration areas into the main window and registers their
+// codecs with the drivers under the step names the drivers run. Each new page adds
+// itself here, so the main window's own code does not grow with every area.
+#include <functional>
+
+namespace kyr {
+
+class Tokno;
+class Tsendreqwindow;
+class CommPage;
+class ZonesPage;
+
+struct MainWindowPages {
+    ZonesPage* zones = nullptr;
+    CommPage* comm = nullptr;
+};
+
+// Runs before the main window's creation sequence, whose reset of all settings already
+// calls the codecs. The notification dialog is created later, with the secondary windows.
+MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notificationDialog);
+
+} // namespace kyr

@@ -1,0 +1,38 @@
+// The pages inside the real main window: the drivers reach their codecs.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "app/application.h"
+#include "image/comm_records.h"
+#include "image/text_fields.h"
+#include "image/zone_records.h"
+#include "pages/zones/zones_page.h"
+#include "support/shell_fixture.h"
+
+using namespace kyr;
+using namespace kyr::test;
+
+TEST_F(ShellFixture, PagesTravelThroughAConfigurationFile) {
+    ApplicationWindows windows(environment());
+    Tokno& w = *windows.okno;
+    ASSERT_NE(windows.pages.zones, nullptr);
+    ASSERT_NE(windows.pages.comm, nullptr);
+    EXPECT_FALSE(w.codecs().emptySteps().contains(QStringLiteral("GUIToZones")));
+    EXPECT_FALSE(w.codecs().emptySteps().contains(QStringLiteral("EventOptionsToGUI")));
+
+    // The reset of all settings at start gave the communication defaults.
+    const CommSettings& comm = w.model().records.commSettings;
+    EXPECT_EQ(AnsiFieldToText(comm.data() + 1, 6), QStringLiteral("123456"));
+
+    windows.pages.zones->controls().zones[0].name->setText(QStringLiteral("Parter ąę"));
+    const QString file = path("site.kzc");
+    QString name = file;
+    w.saveFileDialog = [&](const QString&, const QString&) { return file; };
+    ASSERT_TRUE(w.zapisplik(name, true));
+
+    windows.pages.zones->controls().zones[0].name->setText(QStringLiteral("Inna"));
+    w.openFileDialog = [&](const QString&, const QString&) { return file; };
+    w.Wczytaj1Click();
+    EXPECT_EQ(windows.pages.zones->controls().zones[0].name->text(), QStringLiteral("Parter ąę"));
+}
