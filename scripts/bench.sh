@@ -6,4 +6,4 @@ scripts/deps.sh
 export CCACHE_BASEDIR="$PWD"
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKYR_BUILD_BENCH=ON -DKYR_BUILD_TESTS=OFF >/dev/null
 cmake --build build/bench -j"$(nproc)"
-for b in build/bench/bench_*; do [ -x "$b" ] && "$b"; done
+for b in build/bench/bench_*; do if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi; done

@@ -38,8 +38,8 @@ int padded(int length) {
 class OverLinks : public ::testing::TestWithParam<LinkCase> {
 protected:
     void SetUp() override { connectSim(false); }
-    void connectSim(bool quick, sim::SimConfig config = sim::SimConfig()) {
-        c.open(GetParam(), quick, config);
+    void connectSim(bool quick, sim::SimConfig config = sim::SimConfig(), int pollMs = 5) {
+        c.open(GetParam(), quick, config, pollMs);
         ASSERT_TRUE(c.transfer);
         c.simulator->setHandler(AskMessage, [](sim::PanelSession& s, const Bytes& m) {
             s.send(pattern(getU16(m.data() + 1), 0x5A));
@@ -245,9 +245,12 @@ const FaultCase faultCases[] = {
 TEST_P(OverLinks, EachInjectedFailureGivesItsResultCode) {
     for (const FaultCase& fc : faultCases) {
         SCOPED_TRACE(fc.name);
-        connectSim(fc.quick);
-        if (::testing::Test::HasFatalFailure()) return;
         SimFaults faults;
+        fc.set(faults, 0);
+        // Refused blocks must meet the block the program is on: no stray polls.
+        connectSim(fc.quick, sim::SimConfig(), faults.nakBlock != 0 ? 500 : 5);
+        if (::testing::Test::HasFatalFailure()) return;
+        faults = SimFaults();
         fc.set(faults, c.simulator->bytesSent());
         const int expected = frames() ? fc.frame : fc.xmodem;
         // Single frames have no block answers to refuse.
@@ -282,6 +285,8 @@ TEST_P(OverLinks, EachInjectedFailureGivesItsResultCode) {
         }
         if (expected != 0) EXPECT_EQ(result, expected);
         EXPECT_EQ(bool(c.state.linkAbort), fc.abort);
+        if (::testing::Test::HasFailure())
+            ADD_FAILURE() << "panel noticed: " << c.simulator->problems().join(QStringLiteral("; ")).toStdString();
     }
 }
 

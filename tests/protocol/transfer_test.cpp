@@ -22,12 +22,12 @@ namespace {
 
 constexpr uint8_t C = 'C', NAK = 0x15, ACK = 0x06, CAN = 0x18, EOT = 0x04;
 
-// Waits short enough for failure paths; success never depends on them.
+// Short waits where a test wants them to run out (start, header and frame waits); the
+// answers a peer thread must give in time keep the panel's waits.
 TransferTimings quick() {
     TransferTimings t;
     t.startWaitMs = 30;
-    t.byteWaitMs = 30;
-    t.frameWaitMs = 30;
+    t.frameWaitMs = 250;
     t.framePauseMs = 0;
     t.framePauseFastMs = 0;
     t.frameEndPauseMs = 0;
@@ -254,8 +254,7 @@ TEST_F(TransferTest, BlockIsResentAfterNakAndTimeOut) {
 }
 
 TEST_F(TransferTest, SenderGivesUpAfterFourSendsWithThreeCan) {
-    useQuickTimings();
-    const Bytes msg = pattern(10);
+        const Bytes msg = pattern(10);
     Bytes tail;
     const int r = withPeer(
         [&](Peer& p) {
@@ -294,6 +293,7 @@ TEST_F(TransferTest, SenderAnswersDoubleCanWithAck) {
 
 TEST_F(TransferTest, SenderWithoutEotAnswerReturnsMinusFive) {
     useQuickTimings();
+    transfer->timings().byteWaitMs = 5000;   // only the EOT waits are meant to run out
     int eots = 0;
     const int r = withPeer(
         [&](Peer& p) {
@@ -332,8 +332,7 @@ TEST_F(TransferTest, ReceiverStoresPaddingUpToItsRoom) {
 }
 
 TEST_F(TransferTest, RepeatedBlocksAreAcknowledgedNotStoredAndTheFourthEndsTheReceive) {
-    useQuickTimings();
-    const Bytes first = pattern(64, 1), second = pattern(64, 2);
+        const Bytes first = pattern(64, 1), second = pattern(64, 2);
     std::vector<int> answers;
     Bytes room(256, 0);
     const int r = withPeer(
@@ -405,6 +404,7 @@ TEST_F(TransferTest, BadComplementOrCrcIsAnsweredWithNak) {
 
 TEST_F(TransferTest, HeaderWaitRestartsWithSixteenTriesAfterABadBlock) {
     useQuickTimings();
+    transfer->timings().startWaitMs = 100;   // room for the peer's first block
     const Bytes data = pattern(64, 6);
     int pollsAfterNak = 0;
     const int r = withPeer(
@@ -453,8 +453,7 @@ TEST_F(TransferTest, ReceiverCancelledByDoubleCanAnswersAck) {
 }
 
 TEST_F(TransferTest, BlockCutShortIsAnsweredWithNak) {
-    useQuickTimings();
-    const Bytes data = pattern(64, 8);
+        const Bytes data = pattern(64, 8);
     int answer = -1;
     Bytes room(64);
     const int r = withPeer(
@@ -557,8 +556,7 @@ TEST_F(TransferTest, WaitStatusWordHonoursItsLimitBetweenAttempts) {
 }
 
 TEST_F(TransferTest, WaitStatusWordIgnoresAShortMessage) {
-    useQuickTimings();
-    // A 4-byte room takes 4 bytes of any block; a 2-byte message padded to 64 fills it,
+        // A 4-byte room takes 4 bytes of any block; a 2-byte message padded to 64 fills it,
     // so the word is whatever the block holds: the caller compares the value.
     const int32_t w = withPeer(
         [&](Peer& p) {
@@ -650,6 +648,7 @@ protected:
         TransferTest::SetUp();
         flags.bridgeLink = true;
         transfer->timings() = quick();
+        transfer->timings().frameWaitMs = 2000;
         transfer->SetTransferKey(key);
     }
     static Bytes frame(const Bytes& plain, const uint8_t* key, bool goodCrc = true) {
@@ -680,6 +679,7 @@ TEST_F(SFrameTest, SendWaitsForThePollAndSendsOneEncipheredFrame) {
 }
 
 TEST_F(SFrameTest, SendWithoutPollReturnsMinusOne) {
+    transfer->timings().frameWaitMs = 200;
     const int r = withPeer([&](Peer& p) { p.put(Bytes{'x', 'y', 'z', 'w', 'v'}); },
                            [&] { return transfer->SendBlock(pattern(10).data(), 10); });
     EXPECT_EQ(r, -1);
@@ -718,6 +718,7 @@ TEST_F(SFrameTest, ResultCodesOfTheReceiver) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        transfer->timings().frameWaitMs = 200;   // the waits these cases run out
         Bytes room(size_t(c.room), 0);
         const int r = withPeer(
             [&](Peer& p) {
@@ -770,7 +771,9 @@ TEST_F(SFrameTest, AFailedFlushFailsTheSend) {
         SCOPED_TRACE(failFrom);
         SetUp();
         FailingFlushLink flaky(*mine, failFrom);
-        TransferLayer t(flaky, state, flags, quick());
+        TransferTimings timings = quick();
+        timings.frameWaitMs = 2000;
+        TransferLayer t(flaky, state, flags, timings);
         t.SetTransferKey(key);
         const int r = withPeer([&](Peer& p) { p.put(C); while (p.get(300) >= 0) {} },
                                [&] { return t.SendBlock(pattern(300).data(), 300); });

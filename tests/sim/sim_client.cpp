@@ -117,6 +117,14 @@ WriteReport WriteSettings(TransferLayer& transfer, const ImageBytes& image, cons
         transfer.SetTransferKey(image.data() + BankOffsetInImage(comm.bank) + comm.entry.offset + TransferLayer::CommKeyOffset);
     report.statusWord = transfer.WaitStatusWord(5);
     report.result = report.statusWord == 1 ? Exchange::Ok : Exchange::NotConfirmed;
+    if (report.result != Exchange::Ok) return report;
+    const SectionLocation dev = FindImageSection(image.data() + HeaderOffsetInImage, "DEV");
+    if (dev.found) {
+        const uint8_t* slots = image.data() + BankOffsetInImage(dev.bank) + dev.entry.offset;
+        bool panels = false;
+        for (int slot = 0; slot < 4 && (slot + 1) * 28 <= dev.entry.length; ++slot) panels = panels || slots[slot * 28] != 0;
+        if (panels) report.panelsWord = transfer.WaitStatusWord(15);
+    }
     return report;
 }
 

@@ -29,6 +29,7 @@ Exchange ReadSettings(TransferLayer& transfer, const QByteArray& password, bool 
 struct WriteReport {
     Exchange result = Exchange::Ok;
     int32_t statusWord = -1;
+    int32_t panelsWord = -1;      // the touch panels' word (48), when modules 1-4 are configured
     uint32_t modes[3] = {0, 0, 0};
     long long payloadBytes = 0;   // header request and banks as handed to SendBlock
 };

@@ -36,12 +36,12 @@ inline const LinkCase AllLinkCases[] = {
     {"TcpBridge", LinkKind::Tcp, sim::SimFraming::SingleFrame},
 };
 
-// Waits short enough that failure paths end quickly; success never depends on them.
+// Short start and frame waits, so that failure paths end quickly; the answers the
+// simulator must give in time keep the panel's waits.
 inline TransferTimings QuickTimings() {
     TransferTimings t;
-    t.startWaitMs = 40;
-    t.byteWaitMs = 40;
-    t.frameWaitMs = 40;
+    t.startWaitMs = 60;
+    t.frameWaitMs = 150;
     t.framePauseMs = 0;
     t.framePauseFastMs = 0;
     t.frameEndPauseMs = 0;
@@ -67,11 +67,14 @@ struct SimConnection {
     SerialByteLink* serial = nullptr;
     QString portName;
 
-    // Starts a simulator and opens the link; gtest assertions report failures.
-    void open(const LinkCase& c, bool quick, sim::SimConfig config = sim::SimConfig()) {
+    // Starts a simulator and opens the link; gtest assertions report failures. The panel
+    // polls often so that tests run fast; a poll that lands after the program took the
+    // one before is a stray byte the protocol answers by sending a block again, so tests
+    // whose outcome depends on the exact block answers poll slowly.
+    void open(const LinkCase& c, bool quick, sim::SimConfig config = sim::SimConfig(), int pollMs = 5) {
         close();
         config.framing = c.framing;
-        config.pollIntervalMs = 5;
+        config.pollIntervalMs = pollMs;
         simulator = std::make_unique<sim::PanelSimulator>(config);
         switch (c.kind) {
         case LinkKind::Memory: {
@@ -97,7 +100,7 @@ struct SimConnection {
             auto t = std::make_unique<TcpByteLink>();
             ASSERT_TRUE(t->connectTo(QStringLiteral("127.0.0.1"), port)) << t->errorString().toStdString();
             // Every socket read waits this long whatever the caller asks.
-            t->setReadTimeout(quick ? 40 : TcpByteLink::DefaultReadTimeoutMs);
+            t->setReadTimeout(quick ? 100 : TcpByteLink::DefaultReadTimeoutMs);
             tcp = t.get();
             link = std::move(t);
             break;
