@@ -5,7 +5,9 @@
 #include <chrono>
 #include <thread>
 
+#include <QDeadlineTimer>
 #include <QTcpServer>
+#include <QThread>
 #include <QTcpSocket>
 
 #include "link/memory_byte_link.h"
@@ -13,6 +15,7 @@
 #include "link/tcp_byte_link.h"
 #include "protocol/transfer.h"
 #include "sim/panel_simulator.h"
+#include "sim/sim_client.h"
 #include "support/sim_links.h"
 
 using namespace kyr;
@@ -164,6 +167,53 @@ TEST(TcpByteLink, TransferOverAClosedPeerStopsWithLinkAbort) {
     EXPECT_TRUE(state.linkAbort);
     // Not sixteen socket waits of 4 s: the closed peer ends it at once.
     EXPECT_LT(steady_clock::now() - start, seconds(10));
+}
+
+} // namespace
+
+namespace {
+
+// The communication thread owns its link: a worker thread without an event loop must be
+// able to open it and run whole exchanges on it.
+TEST(ByteLinksInAWorkerThread, SerialAndTcpLinksNeedNoEventLoop) {
+    for (const auto kind : {test::LinkKind::Pty, test::LinkKind::Tcp}) {
+        SCOPED_TRACE(int(kind));
+        sim::SimConfig config;
+        config.framing = kind == test::LinkKind::Pty ? sim::SimFraming::Xmodem : sim::SimFraming::XmodemEnciphered;
+        config.pollIntervalMs = 5;
+        sim::PanelSimulator simulator(config);
+        const QString port = kind == test::LinkKind::Pty ? simulator.startPty() : QString();
+        const quint16 tcpPort = kind == test::LinkKind::Tcp ? simulator.startTcp() : 0;
+        std::vector<uint8_t> reply;
+        ImageBytes image{};
+        sim::Exchange read = sim::Exchange::SendFailed;
+        bool hello = false;
+        QThread* worker = QThread::create([&] {
+            std::unique_ptr<ByteLink> link;
+            if (kind == test::LinkKind::Pty) {
+                auto s = std::make_unique<SerialByteLink>();
+                if (!s->open(port)) return;
+                link = std::move(s);
+            } else {
+                auto t = std::make_unique<TcpByteLink>();
+                if (!t->connectTo(QStringLiteral("127.0.0.1"), tcpPort)) return;
+                link = std::move(t);
+            }
+            LinkState state;
+            LinkFlags flags;
+            flags.directLink = kind == test::LinkKind::Tcp;
+            TransferLayer transfer(*link, state, flags);
+            transfer.SetTransferKey(simulator.transferKey().data());
+            hello = sim::Hello(transfer, reply);
+            read = sim::ReadSettings(transfer, "123456", true, image);
+        });
+        worker->start();
+        EXPECT_TRUE(worker->wait(QDeadlineTimer(60000)));
+        delete worker;
+        EXPECT_TRUE(hello);
+        EXPECT_EQ(read, sim::Exchange::Ok);
+        EXPECT_TRUE(image == simulator.image());
+    }
 }
 
 } // namespace
