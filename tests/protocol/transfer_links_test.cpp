@@ -269,7 +269,9 @@ TEST_P(OverLinks, EachInjectedFailureGivesItsResultCode) {
         case FaultCase::Send: {
             const Bytes out = pattern(fc.length, TakeMessage);
             result = c.transfer->SendBlock(out.data(), fc.length);
-            if (expected == 0) EXPECT_EQ(result, frames() ? fc.length : padded(fc.length));
+            if (expected == 0) {
+                EXPECT_EQ(result, frames() ? fc.length : padded(fc.length));
+            }
             break;
         }
         case FaultCase::Receive:
@@ -283,10 +285,13 @@ TEST_P(OverLinks, EachInjectedFailureGivesItsResultCode) {
             result = c.transfer->WaitStatusWord(0);
             break;
         }
-        if (expected != 0) EXPECT_EQ(result, expected);
+        if (expected != 0) {
+            EXPECT_EQ(result, expected);
+        }
         EXPECT_EQ(bool(c.state.linkAbort), fc.abort);
-        if (::testing::Test::HasFailure())
+        if (::testing::Test::HasFailure()) {
             ADD_FAILURE() << "panel noticed: " << c.simulator->problems().join(QStringLiteral("; ")).toStdString();
+        }
     }
 }
 
