@@ -262,7 +262,9 @@ TEST_P(OverLinks, EachInjectedFailureGivesItsResultCode) {
             while (c.link->readByte(100) >= 0) {}
             c.transfer->io().PurgeInput();
         }
-        if (fc.way == FaultCase::Receive && !faults.silent) ASSERT_GT(ask(fc.length), 0);
+        if (fc.way == FaultCase::Receive && !faults.silent) {
+            ASSERT_GT(ask(fc.length), 0);
+        }
         int result = 0;
         Bytes room(size_t(fc.length), 0);
         switch (fc.way) {
