@@ -30,22 +30,28 @@ CollapsiblePanel::CollapsiblePanel(QWidget* parent) : QWidget(parent) {
     layout->addWidget(header_);
     layout->addWidget(body_);
 
-    connect(header_, &QToolButton::toggled, this, [this](bool open) {
-        header_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
-        body_->setVisible(open);
-        Q_EMIT expandedChanged(open);
-    });
+    connect(header_, &QToolButton::toggled, this, [this](bool open) { setExpanded(open); });
 }
 
-bool CollapsiblePanel::isExpanded() const { return header_->isChecked(); }
+bool CollapsiblePanel::isExpanded() const { return expanded_; }
 
-void CollapsiblePanel::setExpanded(bool expanded) { header_->setChecked(expanded); }
+void CollapsiblePanel::setExpanded(bool expanded) {
+    if (header_->isCheckable() && header_->isChecked() != expanded) {
+        header_->setChecked(expanded);   // comes back here through toggled
+        return;
+    }
+    const bool changed = expanded_ != expanded;
+    expanded_ = expanded;
+    if (header_->isCheckable()) header_->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
+    body_->setVisible(expanded);
+    if (changed) Q_EMIT expandedChanged(expanded);
+}
 
 void CollapsiblePanel::setCollapsible(bool collapsible) {
     if (!collapsible) setExpanded(true);
     header_->setCheckable(collapsible);
-    header_->setArrowType(collapsible ? (isExpanded() ? Qt::DownArrow : Qt::RightArrow) : Qt::NoArrow);
-    header_->setEnabled(true);
+    if (collapsible) header_->setChecked(expanded_);
+    header_->setArrowType(collapsible ? (expanded_ ? Qt::DownArrow : Qt::RightArrow) : Qt::NoArrow);
     header_->setAttribute(Qt::WA_TransparentForMouseEvents, !collapsible);
 }
 

@@ -29,6 +29,7 @@ private:
     QToolButton* header_;
     QWidget* body_;
     QVBoxLayout* bodyLayout_;
+    bool expanded_ = true;
 };
 
 } // namespace kyr::kit
