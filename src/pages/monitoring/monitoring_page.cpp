@@ -125,6 +125,9 @@ QWidget* MonitoringPage::buildSystemPanel() {
     c_.CIDsystemmask->setFlow(QListView::TopToBottom);
     c_.CIDsystemmask->setWrapping(true);
     c_.CIDsystemmask->setResizeMode(QListView::Adjust);
+    c_.CIDsystemmask->setUniformItemSizes(true);
+    c_.CIDsystemmask->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    c_.CIDsystemmask->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int k = 0; k < ContactIdSystemEvents; ++k) {
         auto* item = new QListWidgetItem(c_.CIDsystemmask);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -138,8 +141,9 @@ QWidget* MonitoringPage::buildSystemPanel() {
             widest = std::max(widest, c_.CIDsystemmask->fontMetrics().horizontalAdvance(item->text()));
         }
         // Three columns of eight.
-        c_.CIDsystemmask->setGridSize(QSize(widest + 40, c_.CIDsystemmask->sizeHintForRow(0)));
-        c_.CIDsystemmask->setFixedHeight(8 * c_.CIDsystemmask->sizeHintForRow(0) + 2 * c_.CIDsystemmask->frameWidth() + 4);
+        const int rowHeight = c_.CIDsystemmask->sizeHintForRow(0) + 2;
+        c_.CIDsystemmask->setGridSize(QSize(widest + 40, rowHeight));
+        c_.CIDsystemmask->setFixedHeight(8 * rowHeight + 2 * c_.CIDsystemmask->frameWidth() + 4);
     });
     c_.systemPanel->bodyLayout()->addWidget(c_.CIDsystemmask);
     return c_.systemPanel;

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -240,6 +241,11 @@ void TimersPage::setEntryRow(int timer, int row, const std::array<QString, 7>& t
             break;
         default: break;
         }
+        // A cell that was fixed in another mode loses the fixed look.
+        if (QTableWidgetItem* it = g->item(row, c)) {
+            it->setBackground(QBrush());
+            it->setForeground(QBrush());
+        }
     }
 }
 
@@ -250,9 +256,26 @@ std::array<QString, 7> TimersPage::entryTexts(int timer, int row) const {
     return texts;
 }
 
+void TimersPage::clearButtons(int timer) {
+    kit::KitGrid* g = c_.timers[size_t(timer)].grid;
+    // Hidden at once and deleted when the event loop turns (one of them may be the button
+    // whose click runs this): a button left visible would still answer for its old row.
+    for (int r = 1; r < g->rowCount(); ++r)
+        for (int c : {TimerColumn::Add, TimerColumn::Remove}) {
+            QPointer<QWidget> old = g->cellWidget(r, c);
+            if (!old) continue;
+            g->removeCellWidget(r, c);
+            if (old) {
+                old->hide();
+                old->deleteLater();
+            }
+        }
+}
+
 void TimersPage::setButtons(int timer) {
     kit::KitGrid* g = c_.timers[size_t(timer)].grid;
     // Buttons know their row: after rows moved they are made anew.
+    clearButtons(timer);
     for (int r = 1; r < g->rowCount(); ++r) {
         g->setButtonCell(r, TimerColumn::Add, QStringLiteral("+"));
         g->setButtonCell(r, TimerColumn::Remove, QStringLiteral("-"));
@@ -298,6 +321,7 @@ void TimersPage::TimerToGUI(int timer) {
     tc.grid->closeEditor();
     // A count above 20 is damaged: the record holds 20 entries.
     const int count = std::min<int>(rec.count, TimerEntryCount);
+    clearButtons(timer);
     tc.grid->setRowCount(count + 1);
     for (int k = 0; k < count; ++k) {
         const TimerEntry& e = rec.entry[k];
@@ -379,6 +403,7 @@ void TimersPage::ApplyTimerMode(int timer) {
     if (mode < 0) return;
     model_.records.timers.timer[timer].mode = uint8_t(mode);
     tc.grid->closeEditor();
+    clearButtons(timer);
     tc.grid->setRowCount(2);
     const int state = (mode == TimerMode::Off || mode == TimerMode::Astronomical) ? 0 : 1;
     setEntryRow(timer, 1, {QStringLiteral("1"), stateTexts_.value(state)});
@@ -392,12 +417,14 @@ void TimersPage::timergrid1ButtonClick(int timer, int row, int column) {
     g->closeEditor();
     if (column == TimerColumn::Add) {
         if (g->rowCount() >= MaxRows) return;
+        clearButtons(timer);
         g->insertRow(row + 1);
         // New entries alternate between "0 OFF" and "1 ON".
         const int state = (g->rowCount() + 1) % 2;
         setEntryRow(timer, row + 1, {QString(), stateTexts_.value(state)});
     } else if (column == TimerColumn::Remove) {
         if (g->rowCount() >= 3) {
+            clearButtons(timer);
             g->removeRow(row);
         } else {
             QSignalBlocker blocker(g);

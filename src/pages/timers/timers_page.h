@@ -80,6 +80,7 @@ private:
     void setEntryRow(int timer, int row, const std::array<QString, 7>& texts);
     std::array<QString, 7> entryTexts(int timer, int row) const;
     void setButtons(int timer);
+    void clearButtons(int timer);
     void renumber(int timer);
     void updateAstroVisibility();
 
