@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "image/bytes.h"
+#include "image/ini_file.h"
+#include "image/program_defaults.h"
 #include "image/monitoring_records.h"
 #include "image/options_records.h"
 #include "image/settings_records.h"
@@ -233,4 +235,16 @@ TEST(MonitoringTestSms, RequestGoesOutAsATestSms) {
     MonitoringTestSmsText full;
     full.fill('x');
     EXPECT_EQ(BuildMonitoringTestSmsRequest(full)[50], 0);   // always terminated
+}
+
+TEST(OptionsRecords, SafestarStationIsAProgramSetting) {
+    EXPECT_TRUE(ProgramDefaults::builtIn().safestarStation.isEmpty());
+    IniFile ini;
+    ini.parse("[DEFAULTS]\nSAFESTARSTATION=10.1.2.3\n");
+    QStringList problems;
+    EXPECT_EQ(ProgramDefaults::fromIni(ini, &problems).safestarStation, QStringLiteral("10.1.2.3"));
+    EXPECT_TRUE(problems.isEmpty());
+    ini.parse("[DEFAULTS]\nSAFESTARSTATION=10.1.2.300\n");
+    EXPECT_TRUE(ProgramDefaults::fromIni(ini, &problems).safestarStation.isEmpty());
+    EXPECT_EQ(problems, QStringList{QStringLiteral("SAFESTARSTATION")});
 }

@@ -112,7 +112,7 @@ MonitoringPage::MonitoringPage(SettingsModel& model, Feedback& feedback, Command
     layout->addWidget(scroll);
 
     buildBindings();
-    CaptionPriorityLists();
+    captions_->custom([this] { CaptionPriorityLists(); });   // and again whenever the language changes
     applyGprsEditors();
     gprsenabledCheckBoxClick();
 }
@@ -464,8 +464,8 @@ void MonitoringPage::MonitoringConfigToGUI() { MonitoringConfigToGUI(model_.reco
 void MonitoringPage::GUIToMonitoringConfig() { GUIToMonitoringConfig(model_.records.monitoringConfig); }
 
 void MonitoringPage::CaptionPriorityLists() {
-    captions_->text(c_.priorilist->chosenTitle(), QStringLiteral("IDS_9093"));
-    captions_->text(c_.priorilist->availableTitle(), QStringLiteral("IDS_9094"));
+    c_.priorilist->chosenTitle()->setText(Tr(QStringLiteral("IDS_9093")));
+    c_.priorilist->availableTitle()->setText(Tr(QStringLiteral("IDS_9094")));
 }
 
 // ---------------------------------------------------------------------------------------
