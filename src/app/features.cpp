@@ -1,8 +1,8 @@
 #include "app/features.h"
 
-#include "app/tokno.h"
-
 #include <QLineEdit>
+
+#include "app/tokno.h"
 #include "pages/comm/comm_page.h"
 #include "pages/monitoring/monitoring_page.h"
 #include "pages/notify/sendreq_window.h"

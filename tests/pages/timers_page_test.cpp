@@ -5,7 +5,9 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QSpinBox>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QTime>
 #include <algorithm>
 #include <cstring>
@@ -341,7 +343,38 @@ TEST_F(TimersFixture, OnlyTimerOneHasTheAstronomicalMode) {
     EXPECT_EQ(r.timers.timer[1].mode, TimerMode::Astronomical);   // kept as loaded
 }
 
+TEST_F(TimersFixture, ButtonsOfTheGridWorkWhenClicked) {
+    page.show();
+    chooseMode(0, TimerMode::Daily);
+    auto* g = grid(0);
+    auto button = [g](int row, int column) { return qobject_cast<QPushButton*>(g->cellWidget(row, column)); };
+    ASSERT_NE(button(1, TimerColumn::Add), nullptr);
+    button(1, TimerColumn::Add)->click();
+    button(2, TimerColumn::Add)->click();
+    ASSERT_EQ(g->rowCount(), 4);
+    button(2, TimerColumn::Remove)->click();   // the button removes its own row
+    ASSERT_EQ(g->rowCount(), 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Only the buttons of the rows there are now are left.
+    EXPECT_EQ(g->findChildren<QPushButton*>().size(), 4);
+    button(2, TimerColumn::Remove)->click();
+    button(1, TimerColumn::Remove)->click();   // the only entry: emptied, not removed
+    EXPECT_EQ(g->rowCount(), 2);
+}
+
 TEST_F(TimersFixture, TabsAndTimeEditorStatus) {
+    page.show();
+    chooseMode(0, TimerMode::Daily);
+    auto* g = grid(0);
+    g->setCurrentCell(1, TimerColumn::Time);
+    g->editItem(g->item(1, TimerColumn::Time));
+    auto* editor = g->findChild<QTimeEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setTime(QTime(5, 40));
+    EXPECT_EQ(h.feedback.statuses.last(), QStringLiteral("time edit: 5"));
+    g->closeEditor();
+    EXPECT_EQ(g->cellText(1, TimerColumn::Time), QStringLiteral("05:40:00"));
+
     c.tabs->setCurrentIndex(2);
     EXPECT_EQ(page.currentTimer(), 2);
     ShowTimeEditHour(h.feedback, QTime(17, 5));
