@@ -1,9 +1,16 @@
 #include "app/features.h"
 
+#include <QLineEdit>
+
 #include "app/tokno.h"
 #include "pages/comm/comm_page.h"
+#include "pages/monitoring/monitoring_page.h"
 #include "pages/notify/sendreq_window.h"
+#include "pages/options/clock_panel.h"
+#include "pages/options/options_page.h"
+#include "pages/timers/timers_page.h"
 #include "pages/zones/zones_page.h"
+#include "protocol/command_sink.h"
 
 namespace kyr {
 
@@ -35,6 +42,48 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
     codecs.set("SetDefaultSystemEventOptions", [comm] { comm->SetDefaultEventOptions(); });
     codecs.set("EventOptionsToGUI", [comm] { comm->EventOptionsToGUI(); });
     codecs.set("GUIToSystemEventOptions", [comm] { comm->GUIToEventOptions(); });
+
+    // --- SIM, modem, SMS, WiFi and e-mail; timers; monitoring station ---------------------
+    {
+        // Until the communication thread's queue is wired in, panel commands are refused
+        // (the user gets the "command refused" status).
+        struct NoCommandQueue final : CommandSink {
+            bool queue(int32_t, int32_t, std::span<const uint8_t>) override { return false; }
+        };
+        static NoCommandQueue noCommandQueue;
+
+        auto* options = new OptionsPage(model, okno, okno.smsCentres);
+        pages.options = options;
+        okno.addPage(QStringLiteral("CAP_page_options"), options);
+        // Fields of the general options that other pages show, through views of their own controls.
+        options->generalOptions().addView(SiteNameView(zones->controls().siteName));
+        auto* clock = new ClockPanel(okno);
+        pages.clock = clock;
+        comm->addPanel(clock);
+        options->generalOptions().addView(clock->view());
+        codecs.set("GeneralOptionsToGUI", [options] { options->GeneralOptionsToGUI(); });
+        codecs.set("GUIToGeneralOptions", [options] { options->GUIToGeneralOptions(); });
+        codecs.set("EmailSettingsToGUI", [options] { options->EmailSettingsToGUI(); });
+        codecs.set("GUIToEmailSettings", [options] { options->GUIToEmailSettings(); });
+        codecs.set("EmptyModemNumberField", [options] { options->EmptyModemNumberField(); });
+
+        auto* timers = new TimersPage(model, okno);
+        pages.timers = timers;
+        okno.addPage(QStringLiteral("CAP_page_timers"), timers);
+        codecs.set("ResetTimers", [timers] { timers->ResetTimers(); });
+        codecs.set("TimersToGUI", [timers] { timers->TimersToGUI(); });
+        codecs.set("GUIToTimers", [timers] { timers->GUIToTimers(); });
+
+        auto* monitoring = new MonitoringPage(model, okno, noCommandQueue);
+        pages.monitoring = monitoring;
+        okno.addPage(QStringLiteral("CAP_page_monitoring"), monitoring);
+        monitoring->bindApnGrid(options->controls().apngrid);
+        monitoring->panelIdentifier = [&okno] { return okno.boardID()->text(); };
+        codecs.set("ResetMonitoringConfig", [monitoring] { monitoring->ResetMonitoringConfig(); });
+        codecs.set("MonitoringConfigToGUI", [monitoring] { monitoring->MonitoringConfigToGUI(); });
+        codecs.set("GUIToMonitoringConfig", [monitoring] { monitoring->GUIToMonitoringConfig(); });
+        codecs.set("CaptionPriorityLists", [monitoring] { monitoring->CaptionPriorityLists(); });
+    }
     return pages;
 }
 

@@ -10,10 +10,20 @@ class Tokno;
 class Tsendreqwindow;
 class CommPage;
 class ZonesPage;
+class OptionsPage;
+class ClockPanel;
+class TimersPage;
+class MonitoringPage;
 
 struct MainWindowPages {
     ZonesPage* zones = nullptr;
     CommPage* comm = nullptr;
+    // SIM, modem, SMS, WiFi and e-mail; the clock panel on the communication page; timers;
+    // monitoring station.
+    OptionsPage* options = nullptr;
+    ClockPanel* clock = nullptr;
+    TimersPage* timers = nullptr;
+    MonitoringPage* monitoring = nullptr;
 };
 
 // Runs before the main window's creation sequence, whose reset of all settings already

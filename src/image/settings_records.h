@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "image/comm_records.h"
+#include "image/monitoring_records.h"
+#include "image/options_records.h"
+#include "image/timer_records.h"
 #include "image/zone_records.h"
 
 namespace kyr {
@@ -20,11 +23,11 @@ struct SettingsRecords {
     RecordBytes<192> analogInput{};        // "ANINP"
     TestTransmissionSettings testTransmission{}; // "TEST"
     ZoneSection zones{};                   // "STREFY": 4 ZoneRecord
-    RecordBytes<172> emailSettings{};      // "SMTP"
+    EmailSettings emailSettings{};         // "SMTP"
     CommSettings commSettings{};           // "COMM"
-    RecordBytes<144> generalOptions{};     // "OPT"
-    RecordBytes<268> monitoringConfig{};   // "GPRSCFG"
-    RecordBytes<648> timers{};             // "TIMR": 4 TimerRecord
+    GeneralOptions generalOptions{};       // "OPT"
+    MonitoringConfig monitoringConfig{};   // "GPRSCFG"
+    TimerSection timers{};                 // "TIMR": 4 TimerRecord
     EmailAddresses emailAddresses{};       // "EMAIL"
     RecordBytes<1260> moduleConfig{};      // "DEV": 45 ModuleRecord
     RecordBytes<1344> humiditySensors{};   // "HUMI"
@@ -33,7 +36,7 @@ struct SettingsRecords {
     RecordBytes<1376> tvocSensors{};       // "TVOC"
     RecordBytes<1056> thermostats{};       // "TERMOST"
     RecordBytes<8000> outputs{};           // "OUT": 40 OutputRecord
-    RecordBytes<644> wifiSettings{};       // "WIFI"
+    WifiSettings wifiSettings{};           // "WIFI"
     RecordBytes<331> oldRadioActions{};    // "QHCFG"
     SystemEventNotifications systemEvents{}; // "EVNT"
     RecordBytes<1240> shutters{};          // "SHUTT"

@@ -82,7 +82,7 @@ CommPage::CommPage(SettingsModel& model, Feedback& feedback, DialogAccess notifi
 
     QLabel* title = captions_->pageTitle(QStringLiteral("CAP_comm_page"));
 
-    auto* right = new QVBoxLayout;
+    auto* right = rightColumn_ = new QVBoxLayout;
     right->addWidget(buildTestPanel());
     right->addWidget(buildStatePanel());
     right->addWidget(buildPasswordsPanel());
@@ -518,6 +518,8 @@ void CommPage::SetDefaultSettings() {
 }
 
 void CommPage::SetDefaultEventOptions() { kyr::SetDefaultEventOptions(model_.records.systemEvents); }
+
+void CommPage::addPanel(QWidget* panel) { rightColumn_->insertWidget(rightColumn_->count() - 1, panel); }
 
 void CommPage::testintervalClick() {
     const int mode = c_.testMode->checkedId();
