@@ -10,10 +10,16 @@ class Tokno;
 class Tsendreqwindow;
 class CommPage;
 class ZonesPage;
+class ModulesPage;
+class InputsPage;
+class OutputsPage;
 
 struct MainWindowPages {
     ZonesPage* zones = nullptr;
     CommPage* comm = nullptr;
+    ModulesPage* modules = nullptr;
+    InputsPage* inputs = nullptr;
+    OutputsPage* outputs = nullptr;
 };
 
 // Runs before the main window's creation sequence, whose reset of all settings already
