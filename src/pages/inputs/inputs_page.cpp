@@ -416,6 +416,7 @@ void InputsPage::InputToGUI(int n) {
     const QString location = InputLocationText(n);
     c_.location->setText(location.isEmpty() ? QString() : location + QStringLiteral("-> I") + QString::number(n + 1));
     table_.load(r);
+    holdsRecord_ = true;
     NotificationToGUI(r.violation, *c_.violation);
     NotificationToGUI(r.restore, *c_.restore);
     CountInputZones();
@@ -436,14 +437,20 @@ void InputsPage::GUIToInput(int n) {
     storeNotifications(r);
 }
 
+void InputsPage::storeShownInput() {
+    // A page that never showed a record holds nothing to store.
+    if (holdsRecord_) GUIToInput(current_);
+}
+
 void InputsPage::GUIToInputPage(int n) {
+    if (!holdsRecord_) return;
     GUIToInput(n);
     if (n >= 0 && n < InputCount) storeNotifications(model_.records.inputs.input[n]);
 }
 
 void InputsPage::SelectInput(int n) {
     if (n < 0 || n >= InputCount) return;
-    GUIToInput(current_);
+    storeShownInput();
     current_ = n;
     InputToGUI(n);
     showCaption(n);
@@ -491,7 +498,7 @@ void InputsPage::RebuildInputTree(int count) {
     RecordOf(model_.records, "OPT")[InputsInUseOffset] = uint8_t(count);
     // The page may hold edits of the shown input: they go to its record first (the drivers
     // detach the handlers while they show records that came from elsewhere).
-    if (listHandlersAttached_) GUIToInput(current_);
+    if (listHandlersAttached_) storeShownInput();
     {
         QSignalBlocker blocker(c_.tree);
         c_.tree->clear();
@@ -615,7 +622,7 @@ void InputsPage::previnputbuttonClick() {
 void InputsPage::wejsciapageShow() { c_.tree->setFocus(); }
 
 void InputsPage::pageLeft() {
-    if (listHandlersAttached_) GUIToInput(current_);
+    if (listHandlersAttached_) storeShownInput();
 }
 
 void InputsPage::inputsassignClick() {
@@ -650,7 +657,7 @@ void InputsPage::SetAllInputsType(int kind) {
     if (kind < 0 || kind >= LineKindCount) return;
     if (!feedback_.askQuestion(Tr(QStringLiteral("CAP_in_all_kind_question")))) return;
     // The shown input's edits go to its record first, or showing it again would drop them.
-    GUIToInput(current_);
+    storeShownInput();
     for (InputRecord& r : model_.records.inputs.input) SetLineKind(r, kind);
     InputToGUI(current_);
     refreshNodeIcons();
@@ -677,7 +684,7 @@ void InputsPage::I1Click() {
         feedback_.errorBox(Tr(QStringLiteral("MSG_detect_no_values")));
         return;
     }
-    if (listHandlersAttached_) GUIToInput(current_);
+    if (listHandlersAttached_) storeShownInput();
     std::vector<Tsearch2EOLCWindow::Item> items;
     for (int n = 0; n < InputCount; ++n) {
         const uint16_t v = lineValues_[size_t(n)];
@@ -706,7 +713,7 @@ void InputsPage::setDetectionWindow(Tsearch2EOLCWindow* window) {
 
 void InputsPage::applyDetection(const std::array<bool, LineValueCount>& checked,
                                 const std::array<bool, LineValueCount>& conclusive) {
-    if (listHandlersAttached_) GUIToInput(current_);
+    if (listHandlersAttached_) storeShownInput();
     ApplyTwoWireDetection(model_.records.inputs, checked, conclusive);
     InputToGUI(current_);
     refreshNodeIcons();

@@ -163,6 +163,7 @@ private:
     int checkedZoneCount() const;
     bool impulseLine() const;
     void storeNotifications(InputRecord& record);
+    void storeShownInput();
 
     SettingsModel& model_;
     Feedback& feedback_;
@@ -176,6 +177,7 @@ private:
     int current_ = 0;
     int inputCount_ = BoardInputCount;
     bool listHandlersAttached_ = true;
+    bool holdsRecord_ = false;   // a record has been shown
     InputRecord clipboard_{};
     LineValues lineValues_{};
     bool lineValuesFresh_ = false;

@@ -215,9 +215,18 @@ QWidget* ModulesPage::buildTabs() {
 
 void ModulesPage::BuildModuleNameList() {
     names_.Build();
+    // A reset keeps the configured modules; those on the lists cannot be added again.
+    std::vector<int> listed;
+    for (QListWidget* list : {c_.bus1, c_.bus2})
+        for (int k = 0; k < list->count(); ++k) {
+            const int entry = list->item(k)->data(Qt::UserRole).toInt();
+            list->item(k)->setText(names_.at(entry));
+            listed.push_back(entry);
+        }
     available_.clear();
     for (int e = 0; e < ModuleNameCount; ++e)
-        if (!names_.at(e).isEmpty()) available_.push_back({names_.at(e), e});
+        if (!names_.at(e).isEmpty() && std::find(listed.begin(), listed.end(), e) == listed.end())
+            available_.push_back({names_.at(e), e});
 }
 
 void ModulesPage::ResetModuleTable() { kyr::ResetModuleTable(model_.records.moduleConfig); }

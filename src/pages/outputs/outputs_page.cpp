@@ -539,6 +539,7 @@ void OutputsPage::OutputToGUI(int n) {
     c_.pulsing->setVisible(board);
     c_.armPulses->setVisible(board);
     table_.load(r);
+    holdsRecord_ = true;
     NotificationToGUI(r.switchOn, *c_.switchOn);
     NotificationToGUI(r.switchOff, *c_.switchOff);
 }
@@ -556,14 +557,20 @@ void OutputsPage::GUIToOutput(int n) {
     storeNotifications(r);
 }
 
+void OutputsPage::storeShownOutput() {
+    // A page that never showed a record holds nothing to store.
+    if (holdsRecord_) GUIToOutput(current_);
+}
+
 void OutputsPage::GUIToOutputPage(int n) {
+    if (!holdsRecord_) return;
     GUIToOutput(n);
     if (n >= 0 && n < OutputCount) storeNotifications(model_.records.outputs.output[n]);
 }
 
 void OutputsPage::SelectOutput(int n) {
     if (n < 0 || n >= OutputCount) return;
-    GUIToOutput(current_);
+    storeShownOutput();
     current_ = n;
     OutputToGUI(n);
     showCaption(n);
@@ -606,7 +613,7 @@ void OutputsPage::AddOutputTreeNode(int n, bool atFront) {
 
 void OutputsPage::RebuildOutputTree() {
     RecordOf(model_.records, "OPT")[OutputsInUseOffset] = uint8_t(OutputCount);
-    if (listHandlersAttached_) GUIToOutput(current_);
+    if (listHandlersAttached_) storeShownOutput();
     {
         QSignalBlocker blocker(c_.tree);
         c_.tree->clear();
@@ -671,7 +678,7 @@ void OutputsPage::out_nameKeyUp() {
 }
 
 void OutputsPage::pageLeft() {
-    if (listHandlersAttached_) GUIToOutput(current_);
+    if (listHandlersAttached_) storeShownOutput();
 }
 
 void OutputsPage::setOutputMappingOpener(std::function<void(QWidget* anchor)> open) {

@@ -116,6 +116,7 @@ private:
     void selectNodeQuietly(int n);
     void showCaption(int n);
     void storeNotifications(OutputRecord& record);
+    void storeShownOutput();
 
     SettingsModel& model_;
     Feedback& feedback_;
@@ -127,6 +128,7 @@ private:
     std::function<void(QWidget* anchor)> openOutputMapping_;
     int current_ = 0;
     bool listHandlersAttached_ = true;
+    bool holdsRecord_ = false;   // a record has been shown
 };
 
 } // namespace kyr
