@@ -70,7 +70,7 @@ InputsPage::InputsPage(SettingsModel& model, Feedback& feedback, const ModuleNam
     c_.tree->setObjectName(QStringLiteral("listawejsc"));
     c_.tree->setHeaderHidden(true);
     c_.tree->setColumnCount(1);
-    c_.tree->setMinimumWidth(230);
+    c_.tree->setMinimumWidth(195);
     c_.tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(c_.tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item, QTreeWidgetItem*) { listawejscChange(item); });

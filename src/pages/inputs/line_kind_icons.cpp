@@ -23,7 +23,7 @@ const std::array<Look, LineKindCount> looks = {{
     {QColor(230, 140, 20), "E"},
     {QColor(140, 60, 170), "2C"},
     {QColor(0, 140, 150), "2O"},
-    {QColor(190, 40, 40), "Wy"},
+    {QColor(190, 40, 40), "\u2192"},
     {QColor(140, 140, 140), "-"},
 }};
 
@@ -51,7 +51,7 @@ QIcon LineKindIcon(int kind) {
     QIcon icon;
     const bool known = kind >= 0 && kind < LineKindCount;
     const QColor colour = known ? looks[size_t(kind)].colour : QColor(200, 200, 200);
-    const QString mark = known ? QString::fromLatin1(looks[size_t(kind)].mark) : QString();
+    const QString mark = known ? QString::fromUtf8(looks[size_t(kind)].mark) : QString();
     for (int size : {16, 24, 32, 48}) icon.addPixmap(tile(colour, mark, size));
     return icon;
 }

@@ -61,6 +61,21 @@ void fillCheckList(QListWidget* list, int count, const std::function<QString(int
     });
 }
 
+// Items side by side in rows, each cell as wide as the longest caption.
+void wrapList(QListWidget* list, int rows, kit::Captions* captions) {
+    list->setFlow(QListView::LeftToRight);
+    list->setWrapping(true);
+    list->setResizeMode(QListView::Adjust);
+    captions->custom([list, rows] {
+        int width = 0;
+        for (int k = 0; k < list->count(); ++k)
+            width = std::max(width, list->fontMetrics().horizontalAdvance(list->item(k)->text()));
+        const int height = list->sizeHintForRow(0) + 2;
+        list->setGridSize(QSize(width + 36, height));
+        list->setFixedHeight(height * rows + 2 * list->frameWidth() + 4);
+    });
+}
+
 } // namespace
 
 OutputsPage::OutputsPage(SettingsModel& model, Feedback& feedback, const ModuleNames& names, QWidget* parent)
@@ -328,7 +343,7 @@ QWidget* OutputsPage::buildEditor() {
     fillCheckList(c_.clipList, ClipItems, [](int k) {
         return k < 8 ? Tr(QStringLiteral("CAP_out_clip_phone")).arg(k + 1) : Tr(QStringLiteral("CAP_out_clip_any"));
     }, captions_);
-    c_.clipList->setFixedHeight(c_.clipList->sizeHintForRow(0) * 5 + 6);
+    wrapList(c_.clipList, 3, captions_);
     (new QVBoxLayout(c_.clipGroup))->addWidget(c_.clipList);
     c_.dtmfGroup = group("en_dtmf", "CAP_out_dtmf");
     c_.dtmfOn = new QLineEdit;
@@ -358,11 +373,7 @@ QWidget* OutputsPage::buildEditor() {
     c_.controlInputList->setObjectName(QStringLiteral("out_inputlist"));
     fillCheckList(c_.controlInputList, ControlInputItems, [](int k) { return Tr(QStringLiteral("CAP_out_input_item")).arg(k + 1); },
                   captions_);
-    c_.controlInputList->setFlow(QListView::LeftToRight);
-    c_.controlInputList->setWrapping(true);
-    c_.controlInputList->setGridSize(QSize(c_.controlInputList->fontMetrics().horizontalAdvance(QStringLiteral("I32")) + 44,
-                                           c_.controlInputList->sizeHintForRow(0) + 2));
-    c_.controlInputList->setFixedHeight((c_.controlInputList->sizeHintForRow(0) + 2) * 8 + 6);
+    wrapList(c_.controlInputList, 7, captions_);
     c_.controlLogic = combo("out_inputlogic", {QStringLiteral("CAP_out_logic_and"), QStringLiteral("CAP_out_logic_or"),
                                                QStringLiteral("CAP_out_logic_nor"), QStringLiteral("CAP_out_logic_xor")});
     {
