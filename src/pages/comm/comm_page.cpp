@@ -80,12 +80,7 @@ CommPage::CommPage(SettingsModel& model, Feedback& feedback, DialogAccess notifi
     setObjectName(QStringLiteral("commPage"));
     captions_ = new kit::Captions(this);
 
-    auto* title = new QLabel;
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    title->setFont(f);
-    captions_->text(title, QStringLiteral("CAP_comm_page"));
+    QLabel* title = captions_->pageTitle(QStringLiteral("CAP_comm_page"));
 
     auto* right = new QVBoxLayout;
     right->addWidget(buildTestPanel());

@@ -1,0 +1,127 @@
+// kyrsimulator: the panel simulator as a program, to try the manager by hand.
+#include <csignal>
+#include <cstdio>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include "sim/panel_simulator.h"
+
+using namespace kyr::sim;
+
+namespace {
+std::atomic<bool> quit{false};
+void onSignal(int) { quit = true; }
+
+int fail(const QString& text) {
+    std::fprintf(stderr, "kyrsimulator: %s\n", qPrintable(text));
+    return 2;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kyrsimulator"));
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "A simulated Kyr panel for trying the manager without hardware.\n"
+        "\n"
+        "  kyrsimulator --pty                 serve a pseudo-terminal; give the printed\n"
+        "                                     device path to the manager as the USB port\n"
+        "  kyrsimulator --tcp 8982            serve TCP on 127.0.0.1:8982 (direct LAN link)\n"
+        "  kyrsimulator --tcp 8982 --framing gprs   single frames, as through the bridge\n"
+        "\n"
+        "It answers the connect byte, the status poll and the settings read and write,\n"
+        "keeps the settings it was sent, and prints what went wrong when it stops\n"
+        "(Ctrl+C, or after --seconds). The failure switches below imitate a bad line."));
+    p.addHelpOption();
+    const QCommandLineOption pty(QStringLiteral("pty"), QStringLiteral("Serve a new pseudo-terminal."));
+    const QCommandLineOption tcp(QStringLiteral("tcp"), QStringLiteral("Serve TCP on 127.0.0.1:<port> (0: any free port)."), QStringLiteral("port"));
+    const QCommandLineOption framing(QStringLiteral("framing"),
+        QStringLiteral("usb (XMODEM, plain), direct (XMODEM, enciphered) or gprs (single frames, enciphered). "
+                       "Default: usb on --pty, direct on --tcp."), QStringLiteral("kind"));
+    const QCommandLineOption firmware(QStringLiteral("firmware"), QStringLiteral("Firmware version in tenths (default 38)."), QStringLiteral("n"), QStringLiteral("38"));
+    const QCommandLineOption lte(QStringLiteral("lte"), QStringLiteral("Report an LTE panel instead of a 2G one."));
+    const QCommandLineOption gprsUplink(QStringLiteral("gprs-uplink"), QStringLiteral("Report a GPRS uplink instead of WiFi/LAN."));
+    const QCommandLineOption panelId(QStringLiteral("panel-id"), QStringLiteral("The 16-character panel identifier."), QStringLiteral("id"), QStringLiteral("SIMPANEL00000001"));
+    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Communication password (6 characters)."), QStringLiteral("text"), QStringLiteral("123456"));
+    const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("TCP/IP key (16 characters)."), QStringLiteral("text"), QStringLiteral("0123456789abcdef"));
+    const QCommandLineOption rawBanks(QStringLiteral("raw-banks"), QStringLiteral("Send settings banks uncompressed."));
+    const QCommandLineOption wireSpeed(QStringLiteral("wire-speed"), QStringLiteral("Pace every byte like a 460800-baud line."));
+    const QCommandLineOption badCrc(QStringLiteral("bad-crc-block"), QStringLiteral("Spoil the CRC of block <n> of every message sent."), QStringLiteral("n"));
+    const QCommandLineOption badCrcTimes(QStringLiteral("bad-crc-times"), QStringLiteral("How many sends of that block to spoil (default 1; 4 makes it give up)."), QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption nak(QStringLiteral("nak-block"), QStringLiteral("Answer NAK to block <n> of every message received."), QStringLiteral("n"));
+    const QCommandLineOption nakTimes(QStringLiteral("nak-times"), QStringLiteral("How many times in a row (default 1)."), QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("Read everything, answer nothing."));
+    const QCommandLineOption garbage(QStringLiteral("garbage"), QStringLiteral("Send <n> noise bytes before every message."), QStringLiteral("n"));
+    const QCommandLineOption drop(QStringLiteral("drop-after"), QStringLiteral("Close the link after sending <n> bytes."), QStringLiteral("n"));
+    const QCommandLineOption wrongPassword(QStringLiteral("wrong-password"), QStringLiteral("Refuse every settings read."));
+    const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Stop after <n> seconds (default: run until Ctrl+C)."), QStringLiteral("n"));
+    p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
+                  badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, seconds});
+    p.process(app);
+
+    if (p.isSet(pty) == p.isSet(tcp)) return fail(QStringLiteral("give exactly one of --pty and --tcp (see --help)"));
+    SimConfig config;
+    config.framing = p.isSet(pty) ? SimFraming::Xmodem : SimFraming::XmodemEnciphered;
+    if (p.isSet(framing)) {
+        const QString f = p.value(framing);
+        if (f == QLatin1String("usb")) config.framing = SimFraming::Xmodem;
+        else if (f == QLatin1String("direct")) config.framing = SimFraming::XmodemEnciphered;
+        else if (f == QLatin1String("gprs")) config.framing = SimFraming::SingleFrame;
+        else return fail(QStringLiteral("unknown framing: ") + f);
+    }
+    config.firmwareVersion = uint8_t(p.value(firmware).toUInt());
+    config.panelKind = p.isSet(lte) ? 'y' : 'z';
+    config.uplink = p.isSet(gprsUplink) ? 0 : 1;
+    config.panelId = p.value(panelId).toLatin1();
+    config.communicationPassword = p.value(password).toLatin1();
+    config.tcpKey = p.value(key).toLatin1();
+    config.compressBanks = !p.isSet(rawBanks);
+    if (config.panelId.size() != 16) return fail(QStringLiteral("the panel identifier has 16 characters"));
+
+    SimFaults faults;
+    faults.byteDelayNs = p.isSet(wireSpeed) ? WireSpeedByteDelayNs : 0;
+    faults.badCrcBlock = p.value(badCrc).toInt();
+    faults.badCrcTimes = p.value(badCrcTimes).toInt();
+    faults.nakBlock = p.value(nak).toInt();
+    faults.nakTimes = p.value(nakTimes).toInt();
+    faults.silent = p.isSet(silent);
+    faults.garbageBytes = p.value(garbage).toInt();
+    faults.dropAfterBytes = p.isSet(drop) ? p.value(drop).toLongLong() : -1;
+    faults.wrongPassword = p.isSet(wrongPassword);
+
+    PanelSimulator simulator(config);
+    simulator.setFaults(faults);
+    QString error;
+    if (p.isSet(pty)) {
+        const QString path = simulator.startPty(&error);
+        if (path.isEmpty()) return fail(error);
+        std::printf("Serving a simulated panel on %s (open it as the panel's serial port).\n", qPrintable(path));
+    } else {
+        const quint16 port = simulator.startTcp(quint16(p.value(tcp).toUInt()), &error);
+        if (port == 0) return fail(error);
+        std::printf("Serving a simulated panel on 127.0.0.1:%u.\n", unsigned(port));
+    }
+    std::printf("Communication password \"%s\", TCP/IP key \"%s\", panel %s. Ctrl+C stops.\n",
+                config.communicationPassword.constData(), config.tcpKey.constData(), config.panelId.constData());
+    std::fflush(stdout);
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    const auto start = std::chrono::steady_clock::now();
+    const int limit = p.value(seconds).toInt();
+    while (!quit && (limit <= 0 || std::chrono::steady_clock::now() - start < std::chrono::seconds(limit)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    simulator.stop();
+
+    std::printf("Stopped: %d messages, %lld bytes sent, %lld received, %d settings writes kept, %d refused.\n",
+                simulator.messageCount(), simulator.bytesSent(), simulator.bytesReceived(), simulator.writesAccepted(),
+                simulator.writesRefused());
+    for (const QString& problem : simulator.problems()) std::printf("  %s\n", qPrintable(problem));
+    return 0;
+}
