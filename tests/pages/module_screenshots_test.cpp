@@ -1,6 +1,7 @@
-// Pictures of the modules, inputs and outputs pages and of the detection window for a
-// person to look at: run with KYR_SCREENSHOT_DIR set (under xvfb-run with
-// QT_QPA_PLATFORM=xcb for real fonts). Skipped otherwise.
+// Pictures of the modules, inputs and outputs pages and of the detection window, with a
+// configuration read from the simulated panel, for a person to look at: run with
+// KYR_SCREENSHOT_DIR set (under xvfb-run with QT_QPA_PLATFORM=xcb for real fonts).
+// Skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include "pages/inputs/search2eolc_window.h"
 #include "pages/modules/modules_page.h"
 #include "pages/outputs/outputs_page.h"
+#include "support/module_site.h"
 #include "support/shell_fixture.h"
 
 using namespace kyr;
@@ -24,33 +26,6 @@ namespace {
 void grab(QWidget& widget, const QString& path) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(widget.grab().save(path)) << path.toStdString();
-}
-
-// A site as a panel would hold it: modules on both buses, named inputs and outputs.
-void FillSite(SettingsRecords& r) {
-    ModuleConfigTable& m = r.moduleConfig;
-    for (int slot : {8, 9, 14, 39, 1, 32, 28}) m.slot[slot].configured = 1;
-    m.slot[39].bus = 1;
-    m.slot[1].bus = 1;
-    m.slot[1].version8 = ZoneKeypadVersion;
-    m.slot[39].firstInput = 32;
-    m.slot[39].inputCount = 16;
-    const char* inputNames[] = {"Drzwi wejściowe", "Salon PIR", "Kuchnia PIR", "Okno sypialnia", "Garaż brama",
-                                "Czujka dymu", "Taras kurtyna", "Piwnica zalanie"};
-    const int kinds[] = {Line2EolNc, Line2EolNc, LineNC, LineEOL, LineNO, Line2EolNo, LineOutputDriven, LineNone};
-    for (int n = 0; n < 8; ++n) {
-        TextToUtf8Field(QString::fromUtf8(inputNames[n]), r.inputs.input[n].name, 20);
-        SetLineKind(r.inputs.input[n], kinds[n]);
-    }
-    r.inputs.input[0].kind = uint8_t((2 << 3) | Line2EolNc);
-    r.inputs.input[0].zones[1] = 1;
-    r.inputs.input[0].violation.smsRecipients = 0x03;
-    TextToAnsiField(QStringLiteral("Naruszenie drzwi"), r.inputs.input[0].violation.text, 30);
-    const char* outputNames[] = {"Syrena wewn.", "Syrena zewn.", "Brama garażu", "Oświetlenie ogród"};
-    for (int n = 0; n < 4; ++n) TextToUtf8Field(QString::fromUtf8(outputNames[n]), r.outputs.output[n].name, 20);
-    r.outputs.output[0].options = (1u << OutputOption::BurglaryAlarm) | (1u << OutputOption::ControlInputs);
-    r.outputs.output[0].alarmDelay = 30;
-    r.outputs.output[0].controlInputs = 0x5;
 }
 
 } // namespace
@@ -65,8 +40,13 @@ TEST_F(ShellFixture, ModulePagesScreenshots) {
         TextTable::instance().setLanguage(lang);
         w.codecs().ResetAllSettings();
         const QString suffix = lang == Language::Polish ? QStringLiteral("pl") : QStringLiteral("en");
-        FillSite(w.model().records);
-        w.codecs().SettingsToGUI();
+        // The site comes from the simulated panel by a settings read.
+        SimConnection link;
+        link.open(AllLinkCases[0], false);
+        auto site = std::make_unique<SettingsRecords>(w.model().records);
+        FillModuleSite(*site);
+        link.simulator->setImage(sim::PanelSimulator::BuildImage(link.simulator->config(), site.get()));
+        ReadSettingsFromPanel(w, link);
         w.resize(1280, 800);
         w.show();
 
