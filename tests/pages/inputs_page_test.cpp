@@ -78,7 +78,7 @@ InputRecord expectedAfterRoundTrip(const InputRecord& in) {
 
 } // namespace
 
-TEST_F(InputsFixture, RandomInputsChangeOnlyAsSpecified) {
+TEST_F(InputsFixture, RandomInputsChangeOnlyInOwnedFields) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
         test::RandomFill fill(seed);
         fill.bytes(r.inputs.bytes());

@@ -69,7 +69,7 @@ OutputRecord expectedAfterRoundTrip(const OutputRecord& in) {
 
 } // namespace
 
-TEST_F(OutputsFixture, RandomOutputsChangeOnlyAsSpecified) {
+TEST_F(OutputsFixture, RandomOutputsChangeOnlyInOwnedFields) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
         test::RandomFill fill(seed);
         fill.bytes(r.outputs.bytes());
