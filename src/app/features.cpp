@@ -12,6 +12,14 @@
 #include "pages/zones/zones_page.h"
 #include "protocol/command_sink.h"
 
+#include <memory>
+#include <QStackedWidget>
+
+#include "pages/inputs/inputs_outputs.h"
+#include "pages/inputs/inputs_page.h"
+#include "pages/modules/modules_page.h"
+#include "pages/outputs/outputs_page.h"
+
 namespace kyr {
 
 MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notificationDialog) {
@@ -83,6 +91,57 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
         codecs.set("MonitoringConfigToGUI", [monitoring] { monitoring->MonitoringConfigToGUI(); });
         codecs.set("GUIToMonitoringConfig", [monitoring] { monitoring->GUIToMonitoringConfig(); });
         codecs.set("CaptionPriorityLists", [monitoring] { monitoring->CaptionPriorityLists(); });
+    }
+
+    // ---- Inputs, outputs and modules ----
+    {
+        auto* modules = new ModulesPage(model, okno);
+        auto* inputs = new InputsPage(model, okno, modules->names());
+        auto* outputs = new OutputsPage(model, okno, modules->names());
+        pages.modules = modules;
+        pages.inputs = inputs;
+        pages.outputs = outputs;
+        okno.addPage(QStringLiteral("CAP_page_inputs"), inputs);
+        okno.addPage(QStringLiteral("CAP_page_outputs"), outputs);
+        okno.addPage(QStringLiteral("CAP_page_modules"), modules);
+        inputs->rebuildOutputTree = [outputs] { outputs->RebuildOutputTree(); };
+        modules->hooks.updateInputCount = [inputs] { inputs->UpdateInputCount(); };
+
+        codecs.set("BuildModuleNameList", [modules] { modules->BuildModuleNameList(); });
+        codecs.set("ResetInputsOutputs", [inputs, outputs, modules] { ResetInputsOutputs(*inputs, *outputs, *modules); });
+        codecs.set("GUIToInputPage", [inputs] { inputs->GUIToInputPage(); });
+        codecs.set("GUIToOutputPage", [outputs] { outputs->GUIToOutputPage(); });
+        codecs.set("DetachListawejscChange", [inputs] { inputs->setListHandlersAttached(false); });
+        codecs.set("DetachListawyjscChange", [outputs] { outputs->setListHandlersAttached(false); });
+        codecs.set("OutputToGUI", [outputs](int n) {
+            outputs->setCurrentOutput(std::max(n, 0));
+            outputs->OutputToGUI(std::max(n, 0));
+        });
+        codecs.set("InputToGUI", [inputs](int n) {
+            inputs->setCurrentInput(std::max(n, 0));
+            inputs->InputToGUI(std::max(n, 0));
+        });
+        codecs.set("FillModuleLists", [modules] { modules->FillModuleLists(); });
+        codecs.set("GUIToNFC", [modules] { modules->GUIToNFC(); });
+        codecs.set("NFCToGUI", [modules] { modules->NFCToGUI(); });
+        codecs.set("GUIToTamperZones", [modules] { modules->GUIToTamperZones(); });
+        codecs.set("TamperZonesToGUI", [modules] { modules->TamperZonesToGUI(); });
+        codecs.set("AttachListawejscChange", [inputs] { inputs->setListHandlersAttached(true); });
+        codecs.set("AttachListawyjscChange", [outputs] { outputs->setListHandlersAttached(true); });
+
+        // Leaving the inputs or outputs page stores the record it shows.
+        QStackedWidget* stack = okno.pageStack();
+        auto previous = std::make_shared<QPointer<QWidget>>(stack->currentWidget());
+        QObject::connect(stack, &QStackedWidget::currentChanged, inputs, [stack, previous, inputs, outputs](int) {
+            QWidget* now = stack->currentWidget();
+            if (*previous == inputs && now != inputs) inputs->pageLeft();
+            if (*previous == outputs && now != outputs) outputs->pageLeft();
+            if (now == inputs) inputs->wejsciapageShow();
+            *previous = now;
+        });
+        okno.addReportSource([modules](DiagnosticInputs& in) {
+            for (int slot = 0; slot < ModuleSlotCount; ++slot) in.moduleNames[size_t(slot)] = modules->names().at(slot);
+        });
     }
     return pages;
 }

@@ -14,6 +14,9 @@ class OptionsPage;
 class ClockPanel;
 class TimersPage;
 class MonitoringPage;
+class ModulesPage;
+class InputsPage;
+class OutputsPage;
 
 struct MainWindowPages {
     ZonesPage* zones = nullptr;
@@ -24,6 +27,9 @@ struct MainWindowPages {
     ClockPanel* clock = nullptr;
     TimersPage* timers = nullptr;
     MonitoringPage* monitoring = nullptr;
+    ModulesPage* modules = nullptr;
+    InputsPage* inputs = nullptr;
+    OutputsPage* outputs = nullptr;
 };
 
 // Runs before the main window's creation sequence, whose reset of all settings already

@@ -11,6 +11,9 @@
 #include "image/monitoring_records.h"
 #include "image/options_records.h"
 #include "image/timer_records.h"
+#include "image/input_records.h"
+#include "image/module_records.h"
+#include "image/output_records.h"
 #include "image/zone_records.h"
 
 namespace kyr {
@@ -19,7 +22,7 @@ template <std::size_t N>
 using RecordBytes = std::array<uint8_t, N>;
 
 struct SettingsRecords {
-    RecordBytes<7936> inputs{};            // "INPUT": 64 InputRecord
+    InputSection inputs{};                 // "INPUT": 64 InputRecord
     RecordBytes<192> analogInput{};        // "ANINP"
     TestTransmissionSettings testTransmission{}; // "TEST"
     ZoneSection zones{};                   // "STREFY": 4 ZoneRecord
@@ -29,13 +32,13 @@ struct SettingsRecords {
     MonitoringConfig monitoringConfig{};   // "GPRSCFG"
     TimerSection timers{};                 // "TIMR": 4 TimerRecord
     EmailAddresses emailAddresses{};       // "EMAIL"
-    RecordBytes<1260> moduleConfig{};      // "DEV": 45 ModuleRecord
+    ModuleConfigTable moduleConfig{};      // "DEV": 45 ModuleRecord
     RecordBytes<1344> humiditySensors{};   // "HUMI"
     RecordBytes<1824> tempSensors{};       // "WIRE"
     RecordBytes<1376> co2Sensors{};        // "CO2"
     RecordBytes<1376> tvocSensors{};       // "TVOC"
     RecordBytes<1056> thermostats{};       // "TERMOST"
-    RecordBytes<8000> outputs{};           // "OUT": 40 OutputRecord
+    OutputSection outputs{};               // "OUT": 40 OutputRecord
     WifiSettings wifiSettings{};           // "WIFI"
     RecordBytes<331> oldRadioActions{};    // "QHCFG"
     SystemEventNotifications systemEvents{}; // "EVNT"
