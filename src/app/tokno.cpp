@@ -391,7 +391,14 @@ int Tokno::addPage(const QString& captionId, QWidget* page) {
     navigation_->insertItem(index, Tr(captionId));
     pageCaptions_.emplace_back(index, captionId);
     if (navigation_->currentRow() < 0) navigation_->setCurrentRow(0);
+    fitNavigationWidth();
     return index;
+}
+
+void Tokno::fitNavigationWidth() {
+    // Wide enough for the longest caption of the active language, never narrower than 190.
+    const int content = navigation_->sizeHintForColumn(0) + 2 * navigation_->frameWidth() + 12;
+    navigation_->setFixedWidth(std::max(190, content));
 }
 
 void Tokno::showPage(QWidget* page) {
@@ -417,6 +424,7 @@ void Tokno::retranslate() {
     }
     for (const auto& [index, captionId] : pageCaptions_)
         if (QListWidgetItem* item = navigation_->item(index)) item->setText(Tr(captionId));
+    if (navigation_) fitNavigationWidth();
     const Language lang = TextTable::instance().language();
     if (polish_) polish_->setChecked(lang == Language::Polish);
     if (english_) english_->setChecked(lang == Language::English);

@@ -180,6 +180,7 @@ private:
     void buildMenus();
     void buildStatusBar();
     void buildPageContainer();
+    void fitNavigationWidth();
     QAction* addAction(QMenu* menu, const char* objectName, const QString& captionId, const QString& hintId = {});
     void translateLater(QObject* object, const QString& captionId, const QString& hintId = {});
 
