@@ -47,7 +47,10 @@ public:
         run([](RemoteConnection& o) { if (o.setConnectButtonConnected) o.setConnectButtonConnected(true); });
     }
     void RunCommTask() override {
-        run([](RemoteConnection& o) { if (o.startCommThreadOnLink) o.startCommThreadOnLink(*o.bridgeClient_); });
+        run([](RemoteConnection& o) {
+            // A click may have closed the connection while the handshake's last reports ran.
+            if (o.state_.remoteSession && o.startCommThreadOnLink) o.startCommThreadOnLink(*o.bridgeClient_);
+        });
     }
 
     // DiscoveryReport
