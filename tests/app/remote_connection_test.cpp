@@ -150,6 +150,32 @@ protected:
         return QTest::qWaitFor([&] { return int(rig.front->visits().size()) >= count; }, 10000);
     }
 
+    // What the user does once connected: the panel's settings onto the pages, a zone
+    // renamed, the settings written; the panel keeps the new name.
+    void readEditWrite() {
+        // Read: the panel's settings on the pages.
+        SettingsContainer& container = okno->model().container;
+        container.image = *runner->image;
+        std::memcpy(container.workingHeader.data(), container.image.data() + HeaderOffsetInImage, HeaderSize);
+        ASSERT_TRUE(container.DecodeSettingsImage());
+        okno->codecs().SettingsToGUI();
+        EXPECT_EQ(tcpKeyField()->text(), PanelKey);
+
+        // Edit and write.
+        pages.zones->controls().zones[0].name->setText(QStringLiteral("Garaż"));
+        ASSERT_EQ(container.BuildSettingsImage(), ImageSize);
+        runner->requestWrite(container.image, *runner->image);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runner->writeDone.load(); }, 30000));
+        EXPECT_EQ(runner->write.result, sim::Exchange::Ok) << sim::ExchangeName(runner->write.result);
+        auto records = std::make_unique<SettingsRecords>();
+        NullFeedback quiet;
+        SettingsContainer panelSide(*records, quiet);
+        panelSide.image = rig.panel->image();
+        std::memcpy(panelSide.workingHeader.data(), panelSide.image.data() + HeaderOffsetInImage, HeaderSize);
+        ASSERT_TRUE(panelSide.DecodeSettingsImage());
+        EXPECT_EQ(Utf8FieldToText(records->zones.zone[0].name, 20), QStringLiteral("Garaż"));
+    }
+
     QLineEdit* tcpKeyField() const { return okno->findChild<QLineEdit*>(QStringLiteral("tcpippassword")); }
     bool waitForOperatorEnd() {
         return QTest::qWaitFor([&] { return !remote->operatorRunning(); }, 30000);
@@ -287,27 +313,8 @@ TEST_F(RemoteWindow, AUserFindsThePanelConnectsReadsEditsWritesAndDisconnects) {
     ASSERT_EQ(runner->read, sim::Exchange::Ok);
     EXPECT_EQ(rig.front->visits().at(0).panelId, PanelId.toLatin1());
 
-    // Read: the panel's settings on the pages.
-    SettingsContainer& container = okno->model().container;
-    container.image = *runner->image;
-    std::memcpy(container.workingHeader.data(), container.image.data() + HeaderOffsetInImage, HeaderSize);
-    ASSERT_TRUE(container.DecodeSettingsImage());
-    okno->codecs().SettingsToGUI();
-    EXPECT_EQ(tcpKeyField()->text(), PanelKey);
-
-    // Edit and write.
-    pages.zones->controls().zones[0].name->setText(QStringLiteral("Garaż"));
-    ASSERT_EQ(container.BuildSettingsImage(), ImageSize);
-    runner->requestWrite(container.image, *runner->image);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runner->writeDone.load(); }, 30000));
-    EXPECT_EQ(runner->write.result, sim::Exchange::Ok) << sim::ExchangeName(runner->write.result);
-    auto records = std::make_unique<SettingsRecords>();
-    NullFeedback quiet;
-    SettingsContainer panelSide(*records, quiet);
-    panelSide.image = rig.panel->image();
-    std::memcpy(panelSide.workingHeader.data(), panelSide.image.data() + HeaderOffsetInImage, HeaderSize);
-    ASSERT_TRUE(panelSide.DecodeSettingsImage());
-    EXPECT_EQ(Utf8FieldToText(records->zones.zone[0].name, 20), QStringLiteral("Garaż"));
+    readEditWrite();
+    if (HasFatalFailure()) return;
 
     // While connected the discovery rests.
     const int passes = remote->scanThread()->passes();
@@ -324,6 +331,29 @@ TEST_F(RemoteWindow, AUserFindsThePanelConnectsReadsEditsWritesAndDisconnects) {
     EXPECT_FALSE(remote->bridgeClient().flags().bridgeLink);
     EXPECT_EQ(buttonStates, QList<bool>({true, false}));
     EXPECT_FALSE(state.commThreadRunning);
+}
+
+TEST_F(RemoteWindow, AUserConnectsThroughTheBridgeReadsEditsWritesAndDisconnects) {
+    sim::SimConfig config;
+    config.uplink = 0;   // GPRS: single frames all the way
+    rig.open(FrontKind::Bridge, config);
+    create(QStringLiteral("BRIDGEHOST=127.0.0.1\nBRIDGEPORT=%1\nDISCOVERY=0\n").arg(rig.port).toLatin1());
+    remote->remoteconnectClick(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runner && runner->readDone; }, 30000));
+    EXPECT_EQ(feedback.popUps.value(0), QStringLiteral("Wyślij do centrali sms o treści: **** connect"));
+    EXPECT_EQ(rig.front->visits().at(0).preamble, QByteArray("00000000000000091.0"));
+    EXPECT_TRUE(state.remoteSession);
+    EXPECT_TRUE(remote->bridgeClient().flags().usesSingleFrames());
+    ASSERT_EQ(runner->read, sim::Exchange::Ok);
+    readEditWrite();
+    if (HasFatalFailure()) return;
+
+    remote->remoteconnectClick(2);
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(state.remoteSession);
+    EXPECT_FALSE(remote->bridgeClient().IsSessionOpen());
+    EXPECT_FALSE(remote->bridgeClient().flags().bridgeLink);
+    EXPECT_EQ(buttonStates, QList<bool>({true, false}));
 }
 
 TEST_F(RemoteWindow, TheCommunicationThreadClosesALostLinkThroughTheWindowThread) {
