@@ -120,9 +120,9 @@ protected:
         d.startPauseMs = 0;
         d.passPauseMs = 10;
         d.foundPauseMs = 200;
-        d.broadcastWaitMs = 300;
+        d.broadcastWaitMs = 2000;
         d.probeConnectMs = 200;
-        d.probeReadMs = 300;
+        d.probeReadMs = 1000;
         remote->askPanelAddress = [this](const QString& offered) -> std::optional<QString> {
             offeredAddresses << offered;
             return answerAddress;

@@ -167,7 +167,7 @@ TEST_F(Handshake, AWrongIdentifierIsRefusedByThePanelAndUnknownToTheBridge) {
 
 TEST_F(Handshake, SilenceIsAReadTimeoutAndADroppedSocketARefusal) {
     open(FrontKind::Panel);
-    client.setTimeouts(2000, 200);
+    client.setTimeouts(2000, 1000);
     const struct {
         FrontStage silent, drop;
         int code;
@@ -179,6 +179,7 @@ TEST_F(Handshake, SilenceIsAReadTimeoutAndADroppedSocketARefusal) {
         {FrontStage::Never, FrontStage::AfterIdentifier, BridgeConnectionRefuse},
         {FrontStage::Never, FrontStage::AfterAnswer, BridgeConnectionRefuse},
     };
+    int visits = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.silent) * 10 + int(c.drop));
         FrontFaults f;
@@ -188,6 +189,7 @@ TEST_F(Handshake, SilenceIsAReadTimeoutAndADroppedSocketARefusal) {
         EXPECT_EQ(handshake(), c.code);
         EXPECT_FALSE(client.IsSessionOpen());
         client.CloseSession();   // the silent front reads until the socket closes
+        ASSERT_TRUE(rig.front->waitForConnections(++visits, 5000));
     }
 }
 

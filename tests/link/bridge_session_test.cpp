@@ -140,21 +140,24 @@ TEST_P(Session, ReadsAndWritesTheSettingsEnciphered) {
 
 TEST_P(Session, EveryMessageTravelsUnderTheTransferKey) {
     bool said = false;
-    int handled = 0;
+    // The panel keeps every message before it handles it.
+    auto waitForMessages = [&](int count) {
+        const QDeadlineTimer limit(10000);
+        while (rig.panel->messageCount() < count && !limit.hasExpired()) QThread::msleep(1);
+    };
     onCommThread([&](TransferLayer& transfer) {
         std::vector<uint8_t> reply;
         said = HelloAndFlags(transfer, client.flags(), state, reply);
-        handled = rig.panel->handledCount();
         // The same code byte under another key reaches the panel as another byte.
         const uint8_t code = 0xE5;
         uint8_t wrong[16];
         std::memcpy(wrong, "0123456789abcdeX", 16);
         transfer.SetTransferKey(wrong);
         transfer.SendBlock(&code, 1);
-        rig.panel->waitForHandled(handled + 1, 10000);
+        waitForMessages(2);
         transfer.SetTransferKey(rig.panel->transferKey().data());
         transfer.SendBlock(&code, 1);
-        rig.panel->waitForHandled(handled + 2, 10000);
+        waitForMessages(3);
     });
     ASSERT_TRUE(said);
     const auto messages = rig.panel->messages();

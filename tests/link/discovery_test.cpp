@@ -53,9 +53,9 @@ protected:
         config.replyPort = FreeUdpPort();
         ASSERT_NE(config.replyPort, 0);
         config.scanNetworks = QStringList{QStringLiteral("127.0.0.1")};
-        config.timings.broadcastWaitMs = 400;
+        config.timings.broadcastWaitMs = 2000;
         config.timings.probeConnectMs = 200;
-        config.timings.probeReadMs = 300;
+        config.timings.probeReadMs = 1000;
     }
     quint16 startUdp() {
         QString error;

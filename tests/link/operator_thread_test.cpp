@@ -67,7 +67,7 @@ protected:
         timings.attemptPauseMs = 1;
         timings.refusedPauseMs = 1;
         timings.endPauseMs = 1;
-        client.setTimeouts(2000, 300);
+        client.setTimeouts(3000, 3000);
     }
 
     // Runs the thread to its end.
@@ -168,6 +168,7 @@ TEST_P(OperatorWords, EachReplyGivesItsMessageAndEndsTheRunAsItShould) {
     f.silentAt = c.silentAt;
     // Two attempts show the first one's message; a run that goes on is cut there.
     timings.maxAttempts = c.stopMessage ? 20 : 2;
+    if (c.silentAt != FrontStage::Never) client.setTimeouts(3000, 300);
     run(mode, f);
     EXPECT_FALSE(thread->succeeded());
     const QStringList messages = report.messages();

@@ -269,9 +269,10 @@ void HandshakeFront::serve(int fd) {
         word = config_.kind == FrontKind::Panel ? QByteArray("BAD_DEVICE_ID") : QByteArray("DEVICE_NOT_FOUND");
     if (!f.replyWord.isEmpty()) word = f.replyWord;
     visit.reply = word;
-    sendAll(fd, (word + f.lineEnd).constData(), size_t(word.size() + f.lineEnd.size()));
     visit.relayed = word == "OK" && config_.panelPort != 0;
+    // Recorded before the reply goes out: a client that has its reply finds its visit.
     record(visit);
+    if (!sendAll(fd, (word + f.lineEnd).constData(), size_t(word.size() + f.lineEnd.size()))) return;
     if (visit.relayed) relay(fd);
 }
 
