@@ -37,6 +37,7 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     order_.push_back(okno);
     owned_.push_back(std::move(main));
     pages = InstallPages(*okno, [this]() -> Tsendreqwindow& { return *sendreqwindow; });
+    remote = InstallRemoteConnection(*okno, linkState);
     okno->FormCreate();
 
     create(winouts, "winouts");

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "app/features.h"
+#include "app/remote_connection.h"
 #include "app/tokno.h"
 #include "app/windows/tadddeviceform.h"
 #include "app/windows/tandroidscreen.h"
@@ -41,8 +42,12 @@ public:
     ApplicationWindows(const ApplicationWindows&) = delete;
     ApplicationWindows& operator=(const ApplicationWindows&) = delete;
 
+    // The link flags shared by the connection threads, for the whole run.
+    LinkState linkState;
     Tokno* okno = nullptr;
     MainWindowPages pages;
+    // LAN and cloud connections and the LAN discovery (a child of the main window).
+    RemoteConnection* remote = nullptr;
     Twinouts* winouts = nullptr;
     Tonline* online = nullptr;
     Tsendreqwindow* sendreqwindow = nullptr;

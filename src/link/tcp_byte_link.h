@@ -6,6 +6,7 @@
 // line's. Blocking use without an event loop (waitFor* calls); create, use and destroy
 // the link in one thread, or move the socket with moveSocketToThread() from the thread
 // that owns it before another thread takes the link over.
+#include <atomic>
 #include <memory>
 #include <QString>
 
@@ -44,7 +45,7 @@ public:
     int readByte(int timeoutMs) override;
     void purgeInput() override;
     void close() override;
-    bool isGone() const override { return gone_; }
+    bool isGone() const override { return gone_.load(); }
     QString errorString() const override { return error_; }
 
 private:
@@ -52,7 +53,8 @@ private:
     bool peerClosed() const;
 
     std::unique_ptr<QTcpSocket> socket_;
-    bool gone_ = true;
+    // Read by other threads (is the session still open?); written by the user of the link.
+    std::atomic<bool> gone_{true};
     int readTimeoutMs_ = DefaultReadTimeoutMs;
     int writeTimeoutMs_ = 4000;
     QString error_;

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 
 #include "sim/panel_simulator.h"
+#include "sim/sim_bridge.h"
+#include "sim/sim_discovery.h"
 
 using namespace kyr::sim;
 
@@ -34,6 +36,11 @@ int main(int argc, char** argv) {
         "                                     device path to the manager as the USB port\n"
         "  kyrsimulator --tcp 8982            serve TCP on 127.0.0.1:8982 (direct LAN link)\n"
         "  kyrsimulator --tcp 8982 --framing gprs   single frames, as through the bridge\n"
+        "  kyrsimulator --lan 8982            the panel behind its own handshake, as the\n"
+        "                                     manager's LAN connection expects it\n"
+        "  kyrsimulator --bridge 8080         a cloud bridge relaying to the panel (add\n"
+        "                                     --gprs-uplink for single frames)\n"
+        "  --discovery-udp 30303 --discovery-probe 7000   answer the LAN discovery\n"
         "\n"
         "It answers the connect byte, the status poll and the settings read and write,\n"
         "keeps the settings it was sent, and prints what went wrong when it stops\n"
@@ -60,14 +67,23 @@ int main(int argc, char** argv) {
     const QCommandLineOption garbage(QStringLiteral("garbage"), QStringLiteral("Send <n> noise bytes before every message."), QStringLiteral("n"));
     const QCommandLineOption drop(QStringLiteral("drop-after"), QStringLiteral("Close the link after sending <n> bytes."), QStringLiteral("n"));
     const QCommandLineOption wrongPassword(QStringLiteral("wrong-password"), QStringLiteral("Refuse every settings read."));
+    const QCommandLineOption lan(QStringLiteral("lan"), QStringLiteral("Serve the panel behind its direct-link handshake on 127.0.0.1:<port>."), QStringLiteral("port"));
+    const QCommandLineOption bridge(QStringLiteral("bridge"), QStringLiteral("Serve a cloud bridge on 127.0.0.1:<port> that relays to the panel."), QStringLiteral("port"));
+    const QCommandLineOption replyWord(QStringLiteral("reply-word"), QStringLiteral("The handshake's reply instead of OK (LIMIT, DEVICE_NOT_FOUND, ..., BAD_TCP_KEY, BAD_DEVICE_ID)."), QStringLiteral("word"));
+    const QCommandLineOption frontSilent(QStringLiteral("front-silent"), QStringLiteral("Stop answering the handshake at <step>: connect, identifier or answer."), QStringLiteral("step"));
+    const QCommandLineOption frontDrop(QStringLiteral("front-drop"), QStringLiteral("Close the handshake's connection at <step>: connect, identifier or answer."), QStringLiteral("step"));
+    const QCommandLineOption discoveryUdp(QStringLiteral("discovery-udp"), QStringLiteral("Answer the LAN discovery's broadcast on UDP <port>."), QStringLiteral("port"));
+    const QCommandLineOption discoveryProbe(QStringLiteral("discovery-probe"), QStringLiteral("Answer the LAN discovery's line probe on 127.0.0.1:<port>."), QStringLiteral("port"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Stop after <n> seconds (default: run until Ctrl+C)."), QStringLiteral("n"));
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
-                  badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, seconds});
+                  badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,
+                  frontSilent, frontDrop, discoveryUdp, discoveryProbe, seconds});
     p.process(app);
 
-    if (p.isSet(pty) == p.isSet(tcp)) return fail(QStringLiteral("give exactly one of --pty and --tcp (see --help)"));
+    if (int(p.isSet(pty)) + int(p.isSet(tcp)) + int(p.isSet(lan)) + int(p.isSet(bridge)) != 1)
+        return fail(QStringLiteral("give exactly one of --pty, --tcp, --lan and --bridge (see --help)"));
     SimConfig config;
-    config.framing = p.isSet(pty) ? SimFraming::Xmodem : SimFraming::XmodemEnciphered;
+    config.framing = p.isSet(pty) ? SimFraming::Xmodem : p.isSet(bridge) ? SimFraming::SingleFrame : SimFraming::XmodemEnciphered;
     if (p.isSet(framing)) {
         const QString f = p.value(framing);
         if (f == QLatin1String("usb")) config.framing = SimFraming::Xmodem;
@@ -95,10 +111,39 @@ int main(int argc, char** argv) {
     faults.dropAfterBytes = p.isSet(drop) ? p.value(drop).toLongLong() : -1;
     faults.wrongPassword = p.isSet(wrongPassword);
 
+    auto stage = [&](const QCommandLineOption& option, FrontStage& out) {
+        if (!p.isSet(option)) return true;
+        const QString v = p.value(option);
+        if (v == QLatin1String("connect")) out = FrontStage::OnConnect;
+        else if (v == QLatin1String("identifier")) out = FrontStage::AfterIdentifier;
+        else if (v == QLatin1String("answer")) out = FrontStage::AfterAnswer;
+        else return false;
+        return true;
+    };
+    FrontFaults frontFaults;
+    frontFaults.replyWord = p.value(replyWord).toLatin1();
+    if (!stage(frontSilent, frontFaults.silentAt) || !stage(frontDrop, frontFaults.dropAt))
+        return fail(QStringLiteral("a handshake step is connect, identifier or answer"));
+
     PanelSimulator simulator(config);
     simulator.setFaults(faults);
     QString error;
-    if (p.isSet(pty)) {
+    std::unique_ptr<HandshakeFront> front;
+    if (p.isSet(lan) || p.isSet(bridge)) {
+        const quint16 panelPort = simulator.startTcp(0, &error);
+        if (panelPort == 0) return fail(error);
+        FrontConfig fc;
+        fc.kind = p.isSet(lan) ? FrontKind::Panel : FrontKind::Bridge;
+        fc.panelId = config.panelId;
+        fc.panelPort = panelPort;
+        front = std::make_unique<HandshakeFront>(fc);
+        front->setFaults(frontFaults);
+        if (p.isSet(bridge)) ServeBehindBridge(simulator, *front);
+        const quint16 port = front->start(quint16(p.value(p.isSet(lan) ? lan : bridge).toUInt()), &error);
+        if (port == 0) return fail(error);
+        std::printf("Serving a simulated panel %s on 127.0.0.1:%u.\n",
+                    p.isSet(lan) ? "behind its direct-link handshake" : "behind a cloud bridge", unsigned(port));
+    } else if (p.isSet(pty)) {
         const QString path = simulator.startPty(&error);
         if (path.isEmpty()) return fail(error);
         std::printf("Serving a simulated panel on %s (open it as the panel's serial port).\n", qPrintable(path));
@@ -106,6 +151,17 @@ int main(int argc, char** argv) {
         const quint16 port = simulator.startTcp(quint16(p.value(tcp).toUInt()), &error);
         if (port == 0) return fail(error);
         std::printf("Serving a simulated panel on 127.0.0.1:%u.\n", unsigned(port));
+    }
+    DiscoveryResponder responder;
+    if (p.isSet(discoveryUdp)) {
+        const quint16 port = responder.startUdp(quint16(p.value(discoveryUdp).toUInt()), &error);
+        if (port == 0) return fail(error);
+        std::printf("Answering the LAN discovery's broadcast on UDP port %u.\n", unsigned(port));
+    }
+    if (p.isSet(discoveryProbe)) {
+        const quint16 port = responder.startTcp(QStringLiteral("127.0.0.1"), quint16(p.value(discoveryProbe).toUInt()), &error);
+        if (port == 0) return fail(error);
+        std::printf("Answering the LAN discovery's line probe on 127.0.0.1:%u.\n", unsigned(port));
     }
     std::printf("Communication password \"%s\", TCP/IP key \"%s\", panel %s. Ctrl+C stops.\n",
                 config.communicationPassword.constData(), config.tcpKey.constData(), config.panelId.constData());
@@ -117,11 +173,17 @@ int main(int argc, char** argv) {
     const int limit = p.value(seconds).toInt();
     while (!quit && (limit <= 0 || std::chrono::steady_clock::now() - start < std::chrono::seconds(limit)))
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    responder.stop();
+    if (front) front->stop();
     simulator.stop();
 
     std::printf("Stopped: %d messages, %lld bytes sent, %lld received, %d settings writes kept, %d refused.\n",
                 simulator.messageCount(), simulator.bytesSent(), simulator.bytesReceived(), simulator.writesAccepted(),
                 simulator.writesRefused());
     for (const QString& problem : simulator.problems()) std::printf("  %s\n", qPrintable(problem));
+    if (front) {
+        std::printf("Handshakes: %d connections, %lld bytes relayed.\n", front->connectionCount(), front->bytesRelayed());
+        for (const QString& problem : front->problems()) std::printf("  %s\n", qPrintable(problem));
+    }
     return 0;
 }

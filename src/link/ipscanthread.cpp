@@ -1,0 +1,231 @@
+#include "link/ipscanthread.h"
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+#include "link/tcp_byte_link.h"
+
+namespace kyr {
+
+namespace {
+
+constexpr int MaxDatagram = 1500;
+constexpr int MaxProbeLine = 256;
+
+QString networkOf(const QHostAddress& address) {
+    const quint32 a = address.toIPv4Address();
+    return QStringLiteral("%1.%2.%3").arg(a >> 24).arg((a >> 16) & 0xFF).arg((a >> 8) & 0xFF);
+}
+
+} // namespace
+
+QByteArray DiscoveryRequest() {
+    QByteArray request(DiscoveryWord);
+    request.append('\n');
+    request.append('\0');
+    return request;
+}
+
+QString CleanAnswerText(const QByteArray& text) {
+    // The text comes from any machine of the network and is shown in the status line
+    // and a hint: no control characters and nothing a label could take for markup.
+    QString out;
+    for (char c : text) {
+        if (c == '\0') break;
+        if (c >= 0x20 && c < 0x7F && c != '<' && c != '>' && c != '&') out.append(QLatin1Char(c));
+        if (out.size() >= 100) break;
+    }
+    return out;
+}
+
+DiscoveryConfig DiscoveryConfig::From(const NetworkSettings& s) {
+    DiscoveryConfig c;
+    c.broadcastAddress = s.discoveryAddress;
+    c.requestPort = s.discoveryPort;
+    c.replyPort = s.discoveryReplyPort;
+    c.probePort = s.probePort;
+    c.scanNetworks = s.scanNetworks;
+    return c;
+}
+
+QStringList LocalIpv4Networks() {
+    QStringList networks;
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& i : interfaces) {
+        const auto flags = i.flags();
+        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
+            (flags & QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry& e : i.addressEntries()) {
+            if (e.ip().protocol() != QAbstractSocket::IPv4Protocol) continue;
+            const QString n = networkOf(e.ip());
+            if (!networks.contains(n)) networks << n;
+        }
+    }
+    return networks;
+}
+
+// ---- the probes -----------------------------------------------------------------------
+
+Discovery::Discovery(const DiscoveryConfig& config, DiscoveryReport& report, std::function<bool()> stop)
+    : config_(config), report_(report), stop_(std::move(stop)) {}
+
+bool Discovery::DiscoverByBroadcast(QString& address) {
+    // One socket both sends and listens, bound before the request goes out, so that an
+    // answer cannot come before anyone listens; our own broadcast comes back to it too
+    // and is passed over.
+    QUdpSocket socket;
+    if (!socket.bind(QHostAddress::AnyIPv4, config_.replyPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+        return false;
+    const QByteArray request = DiscoveryRequest();
+    ++broadcasts_;
+    if (socket.writeDatagram(request, QHostAddress(config_.broadcastAddress), config_.requestPort) != request.size())
+        return false;
+
+    const QDeadlineTimer deadline(config_.timings.broadcastWaitMs);
+    while (!deadline.hasExpired() && !stopping()) {
+        if (!socket.hasPendingDatagrams() &&
+            !socket.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 50))))
+            continue;
+        while (socket.hasPendingDatagrams()) {
+            QByteArray datagram(qMin<qint64>(std::max<qint64>(socket.pendingDatagramSize(), 0), MaxDatagram), '\0');
+            QHostAddress sender;
+            const qint64 n = socket.readDatagram(datagram.data(), datagram.size(), &sender);
+            if (n < 0) return false;
+            datagram.truncate(n);
+            if (datagram == request) continue;   // a request: ours, or another program's
+            // The first answer decides.
+            if (!datagram.startsWith("IP:")) return false;
+            bool v4 = false;
+            const quint32 a = sender.toIPv4Address(&v4);
+            if (!v4) return false;
+            address = QHostAddress(a).toString();
+            report_.PanelAnswered(CleanAnswerText(datagram));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Discovery::ProbePanelTcp(const QString& address, quint16 port) {
+    ++probes_;
+    TcpByteLink probeClient;
+    if (!probeClient.connectTo(address, port, config_.timings.probeConnectMs)) return false;
+    probeClient.setReadTimeout(config_.timings.probeReadMs);
+    probeClient.purgeInput();
+    const QByteArray line = QByteArray(DiscoveryWord) + "\r\n";
+    QByteArray answer;
+    bool complete = false;
+    if (probeClient.sendNow(reinterpret_cast<const uint8_t*>(line.constData()), int(line.size()))) {
+        while (answer.size() < MaxProbeLine) {
+            const int b = probeClient.readByte(config_.timings.probeReadMs);
+            if (b < 0) break;
+            if (b == '\n') {
+                complete = true;
+                break;
+            }
+            answer.append(char(b));
+        }
+    }
+    probeClient.close();
+    if (answer.endsWith('\r')) answer.chop(1);
+    if ((complete || answer.size() >= MaxProbeLine) && answer.startsWith("IP:")) {
+        report_.PanelAnswered(CleanAnswerText(answer));
+        return true;
+    }
+    report_.PanelAddressUnknown();
+    return false;
+}
+
+bool Discovery::ScanSubnet(QString& address) {
+    const QStringList networks = config_.scanNetworks.isEmpty() ? LocalIpv4Networks() : [&] {
+        QStringList n;
+        for (const QString& a : config_.scanNetworks) {
+            const QString net = networkOf(QHostAddress(a));
+            if (!n.contains(net)) n << net;
+        }
+        return n;
+    }();
+    for (const QString& net : networks) {
+        for (int n = 0; n <= 255; ++n) {
+            if (stopping()) return false;
+            const QString candidate = net + u'.' + QString::number(n);
+            if (ProbePanelTcp(candidate, config_.probePort)) {
+                address = candidate;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// ---- the thread -----------------------------------------------------------------------
+
+ipscanthread::ipscanthread(LinkState& state, LanPanelAddress& lanPanelAddress, DiscoveryReport& report,
+                           const DiscoveryConfig& config, bool checkNewVersion)
+    : state_(state), lanPanelAddress_(lanPanelAddress), report_(report), config_(config),
+      checkNewVersion_(checkNewVersion), discovery_(config, report, [this] { return isInterruptionRequested(); }) {
+    setObjectName(QStringLiteral("ipscanthread"));
+}
+
+ipscanthread::~ipscanthread() {
+    requestInterruption();
+    wait();
+}
+
+bool ipscanthread::pause(int ms) {
+    const QDeadlineTimer deadline(std::max(ms, 0));
+    while (!isInterruptionRequested()) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0) return true;
+        QThread::msleep(unsigned(std::min<qint64>(left, 5)));
+    }
+    return false;
+}
+
+void ipscanthread::setFound(bool found) {
+    panelFound_ = found;
+    report_.ShowPanelFound(found);
+}
+
+void ipscanthread::run() {
+    if (!pause(config_.timings.startPauseMs)) return;
+    panelFound_ = false;
+    report_.ClearHint();
+    if (checkNewVersion_) report_.CheckLatestVersion();
+
+    while (!isInterruptionRequested()) {
+        if (!pause(config_.timings.passPauseMs)) return;
+        ++loops_;
+        if (state_.commThreadRunning || state_.usbPanelPresent) continue;
+        ++passes_;
+
+        QString address;
+        if (discovery_.DiscoverByBroadcast(address)) {
+            lanPanelAddress_.set(address);
+            setFound(true);
+            pause(config_.timings.foundPauseMs);
+            continue;
+        }
+        if (isInterruptionRequested()) return;
+        if (panelFound_) {
+            if (!pause(config_.timings.foundPauseMs)) return;
+            const QString known = lanPanelAddress_.get();
+            const bool still = !known.isEmpty() && discovery_.ProbePanelTcp(known, config_.probePort);
+            panelFound_ = still;
+            if (!still) report_.ShowPanelFound(false);
+        }
+        if (!panelFound_) {
+            if (discovery_.ScanSubnet(address)) {
+                lanPanelAddress_.set(address);
+                setFound(true);
+            }
+        }
+        if (!panelFound_ && !isInterruptionRequested()) report_.ShowPanelFound(false);
+    }
+}
+
+} // namespace kyr
