@@ -22,7 +22,8 @@
 namespace kyr::sim {
 
 namespace {
-constexpr uint8_t CmdHello = 1, CmdWriteSettings = 2, CmdReadSettings = 3, CmdStatusPoll = 36, CmdEndSession = 71;
+constexpr uint8_t CmdHello = 1, CmdWriteSettings = 2, CmdReadSettings = 3, CmdStatusPoll = 36, CmdRestartPanel = 47,
+                  CmdEndSession = 71;
 constexpr int CommKeyOffset = 13;
 constexpr int ModuleRecordSize = 28;
 
@@ -340,6 +341,11 @@ void PanelSimulator::installDefaultHandlers() {
     handlers_[CmdReadSettings] = [this](PanelSession& s, const std::vector<uint8_t>& m) { handleReadSettings(s, m); };
     handlers_[CmdWriteSettings] = [this](PanelSession& s, const std::vector<uint8_t>& m) { handleWriteSettings(s, m); };
     handlers_[CmdEndSession] = [](PanelSession&, const std::vector<uint8_t>&) {};
+    // The panel confirms a restart; it then comes back and waits for a new handshake.
+    handlers_[CmdRestartPanel] = [this](PanelSession& s, const std::vector<uint8_t>&) {
+        ++restarts_;
+        s.sendStatusWord(1);
+    };
 }
 
 // ---- built-in commands ----------------------------------------------------------------

@@ -35,9 +35,10 @@ int main(int argc, char** argv) {
         "  kyrsimulator --tcp 8982            serve TCP on 127.0.0.1:8982 (direct LAN link)\n"
         "  kyrsimulator --tcp 8982 --framing gprs   single frames, as through the bridge\n"
         "\n"
-        "It answers the connect byte, the status poll and the settings read and write,\n"
-        "keeps the settings it was sent, and prints what went wrong when it stops\n"
-        "(Ctrl+C, or after --seconds). The failure switches below imitate a bad line."));
+        "It answers the connect byte, the status poll, the settings read and write and\n"
+        "the restart, keeps the settings it was sent, and prints what went wrong when it\n"
+        "stops"
+        " (Ctrl+C, or after --seconds). The failure switches below imitate a bad line."));
     p.addHelpOption();
     const QCommandLineOption pty(QStringLiteral("pty"), QStringLiteral("Serve a new pseudo-terminal."));
     const QCommandLineOption tcp(QStringLiteral("tcp"), QStringLiteral("Serve TCP on 127.0.0.1:<port> (0: any free port)."), QStringLiteral("port"));
