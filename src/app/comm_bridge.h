@@ -1,22 +1,35 @@
 #pragma once
 // The communication thread's window calls, run in the window thread while the thread
-// waits (a blocking queued call). Once detached (the window is going away) every call
-// returns at once without running, so a thread still finishing never waits for a window
-// thread that no longer serves it.
+// waits. Once detached (the window is going away) every call returns at once without
+// running, so a thread still finishing never waits for a window thread that no longer
+// serves it.
+//
+// The wait is the one of a blocking queued call, built from a queued call and a condition
+// variable: the thread is released when the call has run or when its event was dropped
+// unrun (its receiver gone), and the hand-over uses locks that ThreadSanitizer sees.
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <type_traits>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <QThread>
 
 #include "protocol/comm_window.h"
+#include "protocol/tsan_annotations.h"
+
 
 namespace kyr {
 
 class CommBridge final : public CommWindow {
 public:
-    // `target` runs in the thread of `receiver` (the window thread).
-    CommBridge(CommWindow& target, QObject* receiver) : target_(target), receiver_(receiver) {}
+    // `target` runs in the thread of `parent` (the window thread); the bridge's receiver
+    // is a child of it.
+    CommBridge(CommWindow& target, QObject* parent) : target_(target), receiver_(new Receiver(parent)) {}
 
     void detach() { detached_ = true; }
     bool detached() const { return detached_.load(); }
@@ -50,18 +63,66 @@ public:
     void TouchPanelsWriteFailed() override { call([&] { target_.TouchPanelsWriteFailed(); }); }
 
 private:
+    // Signals the waiting thread when the call's event goes, run or dropped unrun.
+    struct Waiter {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool done = false;
+    };
+    class CallEvent : public QEvent {
+    public:
+        CallEvent(std::function<void()> run, std::shared_ptr<Waiter> waiter)
+            : QEvent(kind()), run_(std::move(run)), waiter_(std::move(waiter)) {}
+        ~CallEvent() override {
+            std::lock_guard l(waiter_->lock);
+            waiter_->done = true;
+            waiter_->changed.notify_all();
+        }
+        static QEvent::Type kind() {
+            static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+            return type;
+        }
+        void run() {
+            // The event queue's own lock is invisible to ThreadSanitizer: mark the hand-over.
+            KYR_TSAN_ACQUIRE(this);
+            run_();
+        }
+
+    private:
+        std::function<void()> run_;
+        std::shared_ptr<Waiter> waiter_;
+    };
+    // Lives in the window thread and runs the calls posted to it.
+    class Receiver : public QObject {
+    public:
+        explicit Receiver(QObject* parent) : QObject(parent) {}
+        bool event(QEvent* e) override {
+            KYR_TSAN_ACQUIRE(e);   // before anything of a posted call is read
+            if (e->type() != CallEvent::kind()) return QObject::event(e);
+            static_cast<CallEvent*>(e)->run();
+            return true;
+        }
+    };
+
     template <class F>
     auto call(F&& f) -> decltype(f()) {
         using R = decltype(f());
         if (detached_) return R();
         if (QThread::currentThread() == receiver_->thread()) return f();
-        if constexpr (std::is_void_v<R>) {
-            QMetaObject::invokeMethod(receiver_, [&] { if (!detached_) f(); }, Qt::BlockingQueuedConnection);
-        } else {
-            R result{};
-            QMetaObject::invokeMethod(receiver_, [&] { if (!detached_) result = f(); }, Qt::BlockingQueuedConnection);
-            return result;
-        }
+        auto waiter = std::make_shared<Waiter>();
+        std::conditional_t<std::is_void_v<R>, char, R> result{};
+        auto* event = new CallEvent(
+            [this, &f, &result] {
+                if (detached_) return;
+                if constexpr (std::is_void_v<R>) f();
+                else result = f();
+            },
+            waiter);
+        KYR_TSAN_RELEASE(event);
+        QCoreApplication::postEvent(receiver_, event);
+        std::unique_lock l(waiter->lock);
+        waiter->changed.wait(l, [&] { return waiter->done; });
+        if constexpr (!std::is_void_v<R>) return result;
     }
 
     CommWindow& target_;

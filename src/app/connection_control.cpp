@@ -68,7 +68,8 @@ QIcon arrowIcon(bool read) {
 }
 } // namespace
 
-ConnectionControl::ConnectionControl(Tokno& okno) : QObject(&okno), okno_(okno), bridge_(*this, this) {
+ConnectionControl::ConnectionControl(Tokno& okno)
+    : QObject(&okno), okno_(okno), bridge_(std::make_unique<CommBridge>(*this, this)) {
     setObjectName(QStringLiteral("connectionControl"));
     listUsbPorts = [this] {
         QStringList ports = ListPanelUsbPorts();
@@ -326,7 +327,7 @@ bool ConnectionControl::startThread(CommSetup setup) {
     std::memcpy(setup.transferKey.data(), okno_.model().records.commSettings.data() + TransferLayer::CommKeyOffset, 16);
     state_.searchModules = okno_.currentProgramSettings().searchModules;
     state_.linkAbort = false;
-    commThread_ = std::make_unique<Komunikacja>(std::move(setup), state_, flags_, queue_, bridge_);
+    commThread_ = std::make_unique<Komunikacja>(std::move(setup), state_, flags_, queue_, *bridge_);
     installSettingsSteps(*commThread_);
     connect(commThread_.get(), &QThread::finished, this, &ConnectionControl::threadFinished, Qt::QueuedConnection);
     commThread_->connected = false;
@@ -470,9 +471,11 @@ void ConnectionControl::releaseThread() {
     if (commThread_->isRunning()) {
         // It does not end: leave it (and what it uses) to the end of the process rather
         // than free what it may still touch. Its window calls no longer run.
-        bridge_.detach();
+        bridge_->detach();
         okno_.showPopUp(Tr(QStringLiteral("MSG_comm_thread_stuck")));
         (void)commThread_.release();
+        (void)bridge_.release();
+        bridge_ = std::make_unique<CommBridge>(*this, this);
         return;
     }
     commThread_.reset();

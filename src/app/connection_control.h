@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "app/comm_bridge.h"
+#include "image/settings_image.h"
 #include "protocol/command_queue.h"
 #include "protocol/comm_window.h"
 #include "protocol/komunikacja.h"
@@ -90,6 +91,15 @@ public:
     QString modemInfoText() const { return modemInfoText_; }
     // The panel's settings format version from the last handshake.
     int panelFormatVersion() const { return panelFormatVersion_; }
+
+    // The image the panel last confirmed (a good read or a confirmed write): a write
+    // sends only the banks that differ from it. Configuration files never change it.
+    bool baselineValid() const { return baselineValid_; }
+    const ImageBytes& baseline() const { return *baseline_; }
+    // A read that could not be decoded blocks writing until a read or a file load.
+    bool settingsWriteBlocked() const { return settingsWriteBlocked_; }
+    // A configuration file was loaded: the pages hold a whole configuration again.
+    void SettingsFileLoaded();
 
     // Network connections (the connection thread calls these in the window thread).
     void RunCommTask(LinkOpener opener, bool directLink, bool bridgeLink);
@@ -169,7 +179,7 @@ private:
     LinkState state_;
     LinkFlags flags_;
     CommandQueue queue_;
-    CommBridge bridge_;
+    std::unique_ptr<CommBridge> bridge_;   // left alive with a thread that did not end
     std::unique_ptr<Komunikacja> commThread_;
 
     mutable std::mutex portLock_;
@@ -179,6 +189,9 @@ private:
     int openedConnectionMode_ = 0;
     int panelFormatVersion_ = 0;
     bool settingsWriteBlocked_ = false;
+    bool baselineValid_ = false;
+    std::unique_ptr<ImageBytes> baseline_ = std::make_unique<ImageBytes>();
+    bool writeRefusedFor(bool fromButton);
 
     StatusBlock statusBlock_;
     QString modemInfoText_;

@@ -1,5 +1,8 @@
 #include "app/features.h"
 
+#include <QLineEdit>
+
+#include "app/connection_control.h"
 #include "app/tokno.h"
 #include "pages/comm/comm_page.h"
 #include "pages/notify/sendreq_window.h"
@@ -35,6 +38,9 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
     codecs.set("SetDefaultSystemEventOptions", [comm] { comm->SetDefaultEventOptions(); });
     codecs.set("EventOptionsToGUI", [comm] { comm->EventOptionsToGUI(); });
     codecs.set("GUIToSystemEventOptions", [comm] { comm->GUIToEventOptions(); });
+
+    // Connection: a settings read sends the password as it stands in the page's field.
+    okno.connection().hooks.commPasswordField = [comm] { return comm->controls().commPassword->text(); };
     return pages;
 }
 

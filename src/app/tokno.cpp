@@ -673,6 +673,7 @@ void Tokno::odczytplik(QString& fileName) {
     // Only an accepted file becomes the current one, so that a later save without the
     // dialog never writes over a file that was refused.
     fileName = path;
+    connection_->SettingsFileLoaded();
     codecs_->run("EmptyModemNumberField");
     showStatus(createdText);
     codecs_->SettingsToGUI();

@@ -8,6 +8,7 @@
 #include "image/texts.h"
 #include "protocol/commands.h"
 #include "protocol/lzjb.h"
+#include "protocol/tsan_annotations.h"
 
 namespace kyr {
 
@@ -28,6 +29,7 @@ Komunikacja::Komunikacja(CommSetup setup, LinkState& state, LinkFlags& flags, Co
 
 Komunikacja::~Komunikacja() {
     // The owner joins the thread before it lets the object go.
+    KYR_TSAN_ACQUIRE(this);
     transfer_.reset();
     link_.reset();
 }
@@ -112,6 +114,7 @@ void Komunikacja::run() {
     FreeSerialPort();
     if (openState_.load() == 1) window_.StopProgress();
     state_.commThreadRunning = false;
+    KYR_TSAN_RELEASE(this);
 }
 
 void Komunikacja::execute() {

@@ -61,9 +61,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption garbage(QStringLiteral("garbage"), QStringLiteral("Send <n> noise bytes before every message."), QStringLiteral("n"));
     const QCommandLineOption drop(QStringLiteral("drop-after"), QStringLiteral("Close the link after sending <n> bytes."), QStringLiteral("n"));
     const QCommandLineOption wrongPassword(QStringLiteral("wrong-password"), QStringLiteral("Refuse every settings read."));
+    const QCommandLineOption corruptBank(QStringLiteral("corrupt-read-bank"), QStringLiteral("Spoil bank <n> (1-3) of every settings read."), QStringLiteral("n"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Stop after <n> seconds (default: run until Ctrl+C)."), QStringLiteral("n"));
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
-                  badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, seconds});
+                  badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, corruptBank, seconds});
     p.process(app);
 
     if (p.isSet(pty) == p.isSet(tcp)) return fail(QStringLiteral("give exactly one of --pty and --tcp (see --help)"));
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     faults.garbageBytes = p.value(garbage).toInt();
     faults.dropAfterBytes = p.isSet(drop) ? p.value(drop).toLongLong() : -1;
     faults.wrongPassword = p.isSet(wrongPassword);
+    faults.corruptReadBank = p.value(corruptBank).toInt();
 
     PanelSimulator simulator(config);
     simulator.setFaults(faults);
