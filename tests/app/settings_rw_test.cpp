@@ -291,15 +291,19 @@ TEST_F(SettingsFixture, ScreenshotOfTheLinkedWindow) {
     QDir().mkpath(dir);
     Tokno& w = startWindow();
     w.resize(1250, 929);
-    startSimulator(sim::SimConfig(), sim::SimFraming::Xmodem);
+    sim::SimConfig config;
+    config.compressBanks = false;
+    startSimulator(config, sim::SimFraming::Xmodem);
     ASSERT_TRUE(connectUsb());
     QTest::qWait(300);
     ASSERT_TRUE(w.grab().save(QDir(dir).filePath(QStringLiteral("linked.png"))));
-    connection().StartReadProgress();
-    connection().state().transferProgress = 60;
-    connection().SetBusyIndicator(BusyColour::Green, true);
-    QTest::qWait(120);
+    // A read at the wire's pace, caught half-way.
+    sim::SimFaults slow;
+    slow.byteDelayNs = sim::WireSpeedByteDelayNs;
+    simulator->setFaults(slow);
+    connection().readAction()->trigger();
+    ASSERT_TRUE(waitFor([&] { return connection().state().transferProgress > 40 && connection().progressBar()->isVisible(); }));
+    QTest::qWait(100);
     ASSERT_TRUE(w.grab().save(QDir(dir).filePath(QStringLiteral("reading.png"))));
-    connection().StopProgress();
-    connection().SetBusyIndicator(BusyColour::LightBlue, true);
+    ASSERT_TRUE(waitFor([&] { return verdicts() > 0 && transferEnded(); }));
 }
