@@ -341,8 +341,13 @@ bool ConnectionControl::startThread(CommSetup setup) {
             // A linked thread ends the session with the panel; one still handshaking
             // has nothing to close and stops at once.
             queue_.ClearCommandQueue();
-            if (thread->connected) queue_.QueueCommand(CmdEndSession, 0);
-            else thread->requestInterruption();
+            if (thread->connected) {
+                queue_.QueueCommand(CmdEndSession, 0);
+            } else {
+                // Nothing to close with the panel: stop the handshake's transfer at once.
+                state_.linkAbort = true;
+                thread->requestInterruption();
+            }
         },
         [this, thread] {
             state_.linkAbort = true;
@@ -368,11 +373,14 @@ void ConnectionControl::opencomm() {
         flags_.bridgeLink = false;
         state_.remoteSession = false;
         startThread(std::move(setup));
-        // The thread opens its port first; the answer comes at once or not at all.
+        // The thread opens its port first; the answer comes at once or not at all. A
+        // thread that ends meanwhile stays where it is until this wait is over.
+        opening_ = true;
         QElapsedTimer t;
         t.start();
         while (commThread_->openState() == 0 && t.elapsed() < openWaitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        opening_ = false;
         if (commThread_->openState() != 1) {
             const QString why = commThread_->openError();
             StopCommThread(true);
@@ -483,7 +491,7 @@ void ConnectionControl::releaseThread() {
 
 void ConnectionControl::threadFinished() {
     // A thread that ended by itself (end of session, a network connection given up).
-    if (!commThread_ || commThread_->isRunning()) return;
+    if (opening_ || !commThread_ || commThread_->isRunning()) return;
     state_.commThreadRunning = false;
     ball_timer_.stop();
     wii_->setVisible(false);

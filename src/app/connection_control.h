@@ -190,6 +190,7 @@ private:
     int panelFormatVersion_ = 0;
     bool settingsWriteBlocked_ = false;
     bool baselineValid_ = false;
+    bool opening_ = false;   // opencomm waits for the thread to open its port
     std::unique_ptr<ImageBytes> baseline_ = std::make_unique<ImageBytes>();
     bool writeRefusedFor(bool fromButton);
 

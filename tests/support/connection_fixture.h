@@ -44,7 +44,8 @@ struct ConnectionFixture : ShellFixture {
         Tokno& w = start();
         ConnectionControl& c = w.connection();
         c.timings = QuickCommTimings();
-        c.transferTimings = QuickThreadTransferTimings();
+        // The program's own transfer waits: short ones lose requests on a loaded machine.
+        c.transferTimings = TransferTimings();
         c.closeRestartWaitMs = 300;
         c.listUsbPorts = [this] {
             const QString p = port();

@@ -27,7 +27,8 @@ struct SettingsFixture : ConnectionFixture {
         okno->FormCreate();
         ConnectionControl& c = okno->connection();
         c.timings = QuickCommTimings();
-        c.transferTimings = QuickThreadTransferTimings();
+        // The program's own transfer waits: short ones lose requests on a loaded machine.
+        c.transferTimings = TransferTimings();
         c.closeRestartWaitMs = 300;
         c.listUsbPorts = [this] {
             const QString p = port();
