@@ -307,3 +307,45 @@ TEST_F(SettingsFixture, ScreenshotOfTheLinkedWindow) {
     ASSERT_TRUE(w.grab().save(QDir(dir).filePath(QStringLiteral("reading.png"))));
     ASSERT_TRUE(waitFor([&] { return verdicts() > 0 && transferEnded(); }));
 }
+
+TEST_F(SettingsFixture, AWriteBeforeAnyReadAsksFirst) {
+    startWindow();
+    startSimulator(sim::SimConfig(), sim::SimFraming::Xmodem);
+    ASSERT_TRUE(connectUsb());
+    feedback.answer = false;
+    connection().writeAction()->trigger();
+    EXPECT_TRUE(feedback.questions.contains(Tr(QStringLiteral("MSG_write_not_read"))));
+    QTest::qWait(200);
+    EXPECT_EQ(countOf(CmdWriteSettings), 0);
+    // Yes writes: without a baseline every bank goes.
+    feedback.answer = true;
+    ASSERT_TRUE(writeSettings());
+    EXPECT_TRUE(feedback.statuses.contains(Ids(573)));
+    for (uint32_t mode : lastWriteModes()) EXPECT_NE(mode, BankUnchanged);
+    EXPECT_TRUE(banksEqualSimulator());
+}
+
+TEST_F(SettingsFixture, TouchPanelsConfirmTheirShare) {
+    startWindow();
+    startSimulator(sim::SimConfig(), sim::SimFraming::Xmodem);
+    ASSERT_TRUE(connectUsb());
+    ASSERT_TRUE(readSettings());
+    okno->model().records.moduleConfig.data()[0] = 1;   // a touch panel in slot 1
+    ASSERT_TRUE(writeSettings());
+    ASSERT_TRUE(waitFor([&] { return feedback.statuses.contains(Ids(574)); }));
+    EXPECT_FALSE(feedback.statuses.contains(Ids(575)));
+    EXPECT_FALSE(connection().state().forceFullWrite);
+}
+
+TEST_F(SettingsFixture, ReadAfterConnectReadsWhenTheUserAgrees) {
+    Tokno& w = startWindow();
+    startSimulator(sim::SimConfig(), sim::SimFraming::Xmodem);
+    ImageBytes image = simulator->image();
+    setPanelZoneName(image, 2, "Po polaczeniu");
+    simulator->setImage(image);
+    w.autoReadSettings = true;
+    ASSERT_TRUE(connectUsb());
+    ASSERT_TRUE(waitFor([&] { return feedback.statuses.contains(Ids(133)) && transferEnded(); }));
+    EXPECT_EQ(feedback.questions.count(Tr(QStringLiteral("MSG_ask_read"))), 1);
+    EXPECT_EQ(zoneName(2)->text(), QStringLiteral("Po polaczeniu"));
+}
