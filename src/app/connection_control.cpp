@@ -586,6 +586,8 @@ void ConnectionControl::StoreHandshake(const HandshakeReply& reply, const QStrin
     c.ResetSettingsImage();
     c.image[HeaderOffsetInImage + hdr::FormatVersion] = reply.formatVersion;
     panelFormatVersion_ = reply.formatVersion;
+    // A new link may lead to another panel: what an earlier one confirmed is no baseline.
+    baselineValid_ = false;
     if (hooks.setJammingBoxesVisible) hooks.setJammingBoxesVisible(!reply.lte());
     if (!connectionType.isEmpty()) conn_type_->setText(connectionType);
     std::copy(reply.panelId.begin(), reply.panelId.end(), okno_.model().panelId.begin());

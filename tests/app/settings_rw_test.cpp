@@ -349,3 +349,19 @@ TEST_F(SettingsFixture, ReadAfterConnectReadsWhenTheUserAgrees) {
     EXPECT_EQ(feedback.questions.count(Tr(QStringLiteral("MSG_ask_read"))), 1);
     EXPECT_EQ(zoneName(2)->text(), QStringLiteral("Po polaczeniu"));
 }
+
+TEST_F(SettingsFixture, ANewConnectionStartsWithoutABaseline) {
+    startWindow();
+    startSimulator(sim::SimConfig(), sim::SimFraming::Xmodem);
+    ASSERT_TRUE(connectUsb());
+    ASSERT_TRUE(readSettings());
+    EXPECT_TRUE(connection().baselineValid());
+    connection().openCommAction()->trigger();   // close
+    ASSERT_FALSE(connection().state().commThreadRunning);
+    ASSERT_TRUE(connectUsb());                  // the panel on the cable may be another one
+    EXPECT_FALSE(connection().baselineValid());
+    zoneName(0)->setText(QStringLiteral("Po ponownym polaczeniu"));
+    ASSERT_TRUE(writeSettings());
+    EXPECT_TRUE(feedback.statuses.contains(Ids(573)));
+    for (uint32_t mode : lastWriteModes()) EXPECT_NE(mode, BankUnchanged);
+}
