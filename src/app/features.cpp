@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "app/connection_control.h"
 #include "app/tokno.h"
 #include "pages/comm/comm_page.h"
 #include "pages/monitoring/monitoring_page.h"
@@ -143,6 +144,8 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
             for (int slot = 0; slot < ModuleSlotCount; ++slot) in.moduleNames[size_t(slot)] = modules->names().at(slot);
         });
     }
+    // Connection: a settings read sends the password as it stands in the page's field.
+    okno.connection().hooks.commPasswordField = [comm] { return comm->controls().commPassword->text(); };
     return pages;
 }
 

@@ -31,6 +31,7 @@
 #include <QThread>
 #include <QToolBar>
 
+#include "app/connection_control.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
 
@@ -217,6 +218,7 @@ Tokno::Tokno(const ShellEnvironment& env, QWidget* parent) : QMainWindow(parent)
     buildStatusBar();
     popUp_ = new PopUpLabel(this);
     about_ = new AboutWindow(this);
+    connection_ = new ConnectionControl(*this);
 
     openFileDialog = [this](const QString& fileName, const QString& filter) {
         QFileDialog dialog(this);
@@ -253,6 +255,9 @@ Tokno::~Tokno() {
         workers_.stopComm(env_.closeLimits);
         workers_.releaseShared();
     }
+    // Before the members it uses go: it joins (or leaves behind) its thread.
+    delete connection_;
+    connection_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -676,6 +681,7 @@ void Tokno::odczytplik(QString& fileName) {
     // Only an accepted file becomes the current one, so that a later save without the
     // dialog never writes over a file that was refused.
     fileName = path;
+    connection_->SettingsFileLoaded();
     codecs_->run("EmptyModemNumberField");
     showStatus(createdText);
     codecs_->SettingsToGUI();

@@ -37,6 +37,7 @@ namespace kyr {
 
 class PopUpLabel;
 class AboutWindow;
+class ConnectionControl;
 
 // Where the program finds its files, and what tests replace.
 struct ShellEnvironment {
@@ -84,6 +85,8 @@ public:
     SettingsModel& model() { return *model_; }
     PageCodecs& codecs() { return *codecs_; }
     WorkerShutdown& workers() { return workers_; }
+    // The connect, read and write buttons, the command queue and the communication thread.
+    ConnectionControl& connection() { return *connection_; }
     const ShellEnvironment& environment() const { return env_; }
 
     // Page container: a page adds itself under the caption of a text identifier; the
@@ -200,6 +203,7 @@ private:
     std::unique_ptr<SettingsModel> model_;
     std::unique_ptr<PageCodecs> codecs_;
     WorkerShutdown workers_;
+    ConnectionControl* connection_ = nullptr;   // a child object
     std::vector<std::function<void(DiagnosticInputs&)>> reportSources_;
     std::vector<Translated> translated_;
     std::vector<std::pair<int, QString>> pageCaptions_;

@@ -42,34 +42,49 @@ bool TextTable::load(const QString& path) {
 }
 
 void TextTable::loadFromText(const QString& text) {
-    QString current;
-    const QStringList lines = text.split(u'\n');
-    for (QString line : lines) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(u'#')) continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            current = line.mid(1, line.size() - 2).trimmed();
-            continue;
+    {
+        std::unique_lock lock(lock_);
+        QString current;
+        const QStringList lines = text.split(u'\n');
+        for (QString line : lines) {
+            line = line.trimmed();
+            if (line.isEmpty() || line.startsWith(u'#')) continue;
+            if (line.startsWith(u'[') && line.endsWith(u']')) {
+                current = line.mid(1, line.size() - 2).trimmed();
+                continue;
+            }
+            const qsizetype eq = line.indexOf(u'=');
+            if (current.isEmpty() || eq < 0) continue;
+            const int lang = languageOf(line.left(eq).trimmed());
+            if (lang == 0) continue;
+            texts_[current][lang] = unescape(line.mid(eq + 1).trimmed());
         }
-        const qsizetype eq = line.indexOf(u'=');
-        if (current.isEmpty() || eq < 0) continue;
-        const int lang = languageOf(line.left(eq).trimmed());
-        if (lang == 0) continue;
-        texts_[current][lang] = unescape(line.mid(eq + 1).trimmed());
     }
     // Windows built before the file was read show its texts now.
     Q_EMIT languageChanged();
 }
 
-void TextTable::set(const QString& id, Language lang, const QString& text) { texts_[id][int(lang)] = text; }
+void TextTable::set(const QString& id, Language lang, const QString& text) {
+    std::unique_lock lock(lock_);
+    texts_[id][int(lang)] = text;
+}
+
+Language TextTable::language() const {
+    std::shared_lock lock(lock_);
+    return language_;
+}
 
 void TextTable::setLanguage(Language lang) {
-    if (lang == language_) return;
-    language_ = lang;
+    {
+        std::unique_lock lock(lock_);
+        if (lang == language_) return;
+        language_ = lang;
+    }
     Q_EMIT languageChanged();
 }
 
 QString TextTable::text(const QString& id) const {
+    std::shared_lock lock(lock_);
     const auto it = texts_.constFind(id);
     if (it == texts_.constEnd()) return id;
     const QString active = it->value(int(language_));
@@ -79,6 +94,7 @@ QString TextTable::text(const QString& id) const {
 }
 
 bool TextTable::contains(const QString& id, Language lang) const {
+    std::shared_lock lock(lock_);
     const auto it = texts_.constFind(id);
     return it != texts_.constEnd() && !it->value(int(lang)).isEmpty();
 }

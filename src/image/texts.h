@@ -12,6 +12,9 @@
 //     sk = Chyba
 // Leading and trailing blanks of a text are dropped; write \s for a kept blank, \n for a
 // line break and \\ for a backslash.
+#include <mutex>
+#include <shared_mutex>
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -32,7 +35,7 @@ public:
     // Sets one text, e.g. a default that a page supplies before the file is read.
     void set(const QString& id, Language lang, const QString& text);
 
-    Language language() const { return language_; }
+    Language language() const;
     void setLanguage(Language lang);
 
     QString text(const QString& id) const;
@@ -43,6 +46,9 @@ Q_SIGNALS:
     void languageChanged();
 
 private:
+    // The communication thread fetches its texts while the window thread may load or
+    // switch languages.
+    mutable std::shared_mutex lock_;
     Language language_ = Language::Polish;
     QHash<QString, QHash<int, QString>> texts_;
 };

@@ -9,8 +9,7 @@
 #include <QString>
 
 #include "link/byte_link.h"
-
-class QSerialPort;
+#include "link/comm_port.h"
 
 namespace kyr {
 
@@ -33,12 +32,14 @@ public:
     void close() override;
     bool isGone() const override { return gone_; }
     QString errorString() const override { return error_; }
+    // The port error code of the last failure (0 when none).
+    int lastErrorCode() const { return lastCode_; }
 
 private:
-    bool hungUp() const;
-    void fail(const QString& what);
+    void fail(const ECommError& e);
 
-    std::unique_ptr<QSerialPort> port_;
+    std::unique_ptr<TCommPort> port_;
+    int lastCode_ = 0;
     bool gone_ = true;
     QString error_;
 };

@@ -30,6 +30,13 @@ struct LinkState {
     std::atomic<bool> autoDetectUsb{true};
     std::atomic<bool> forceFullWrite{false};
     std::atomic<bool> settingsRead{false};
+
+    // Set at program start; cleared by a module scan requested by the user or by the
+    // one automatic scan of the status poll (when searchModules is set).
+    std::atomic<bool> moduleRescanPending{true};
+    std::atomic<bool> searchModules{false};
+    // Language index of the panel's firmware from the last handshake.
+    std::atomic<uint8_t> panelLanguage{0};
 };
 
 // The two framing flags of the TCP link object. Both clear: a USB link (plain XMODEM).

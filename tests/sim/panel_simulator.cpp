@@ -22,7 +22,8 @@
 namespace kyr::sim {
 
 namespace {
-constexpr uint8_t CmdHello = 1, CmdWriteSettings = 2, CmdReadSettings = 3, CmdStatusPoll = 36, CmdEndSession = 71;
+constexpr uint8_t CmdHello = 1, CmdWriteSettings = 2, CmdReadSettings = 3, CmdStatusPoll = 36, CmdRestartPanel = 47,
+                  CmdEndSession = 71;
 constexpr int CommKeyOffset = 13;
 constexpr int ModuleRecordSize = 28;
 
@@ -340,6 +341,11 @@ void PanelSimulator::installDefaultHandlers() {
     handlers_[CmdReadSettings] = [this](PanelSession& s, const std::vector<uint8_t>& m) { handleReadSettings(s, m); };
     handlers_[CmdWriteSettings] = [this](PanelSession& s, const std::vector<uint8_t>& m) { handleWriteSettings(s, m); };
     handlers_[CmdEndSession] = [](PanelSession&, const std::vector<uint8_t>&) {};
+    // The panel confirms a restart; it then comes back and waits for a new handshake.
+    handlers_[CmdRestartPanel] = [this](PanelSession& s, const std::vector<uint8_t>&) {
+        ++restarts_;
+        s.sendStatusWord(1);
+    };
 }
 
 // ---- built-in commands ----------------------------------------------------------------
@@ -373,24 +379,47 @@ void PanelSimulator::handleReadSettings(PanelSession& s, const std::vector<uint8
         return;
     }
 
+    // The header tells, per bank, how it follows and the CRC of its 20000 bytes.
     HeaderBytes header{};
     std::memcpy(header.data(), image.data() + HeaderOffsetInImage, HeaderSize);
-    putU16(header.data() + hdr::Crc, Crc16Xmodem(header.data(), hdr::Crc));
-    if (!s.send(header.data(), HeaderSize)) return;
-
+    std::vector<uint8_t> out[BankCount];
     for (int b = 0; b < BankCount; ++b) {
         const uint8_t* bank = image.data() + BankOffsetInImage(b);
-        std::vector<uint8_t> out(2 + 4000 + 64);
-        const uint32_t n = config_.compressBanks ? LzjbCompress(bank, out.data() + 2, BankSize, 4000) : 0;
-        bool sent;
+        out[b].resize(2 + 4000 + 64);
+        const uint32_t n = config_.compressBanks ? LzjbCompress(bank, out[b].data() + 2, BankSize, 4000) : 0;
+        BankDescriptor d;
+        d.crc = Crc16Xmodem(bank, BankSize);
         if (n > 0) {
-            putU16(out.data(), uint16_t(n));
-            sent = s.send(out.data(), int(2 + n));
+            putU16(out[b].data(), uint16_t(n));
+            out[b].resize(2 + n);
+            d.mode = BankCompressed;
+            d.length = uint16_t(n);
         } else {
-            sent = s.send(bank, BankSize);
+            out[b].assign(bank, bank + BankSize);
+            d.mode = BankRaw;
+            d.length = BankSize;
         }
-        if (!sent) return;
+        SetBankDescriptor(header.data(), b, d);
     }
+    putU16(header.data() + hdr::Crc, Crc16Xmodem(header.data(), hdr::Crc));
+    const SimFaults f = faults();
+    if (f.corruptReadBank >= 1 && f.corruptReadBank <= BankCount) {
+        // The bank is damaged after its CRC was taken: raw or compressed, it no longer
+        // matches its descriptor.
+        std::vector<uint8_t>& damaged = out[f.corruptReadBank - 1];
+        if (damaged.size() == size_t(BankSize)) damaged[100] ^= 0x5A;
+        else damaged.back() ^= 0x01;
+    }
+    // The panel keeps the descriptors it reported last.
+    if (std::memcmp(header.data(), image.data() + HeaderOffsetInImage, HeaderSize) != 0) {
+        ImageBytes kept = image;
+        std::memcpy(kept.data() + HeaderOffsetInImage, header.data(), HeaderSize);
+        putU16(kept.data() + ImageCrcOffset, Crc16Xmodem(kept.data(), ImageCrcOffset));
+        commitImage(kept);
+    }
+    if (!s.send(header.data(), HeaderSize)) return;
+    for (int b = 0; b < BankCount; ++b)
+        if (!s.send(out[b])) return;
 }
 
 void PanelSimulator::handleWriteSettings(PanelSession& s, const std::vector<uint8_t>& m) {
@@ -458,6 +487,10 @@ void PanelSimulator::handleWriteSettings(PanelSession& s, const std::vector<uint
             refuse(QStringLiteral("bank %1 CRC mismatch").arg(b + 1));
             good = false;
         }
+    }
+    if (good && faults().refuseWrites) {
+        refuse(QStringLiteral("refused by the fault switch"));
+        good = false;
     }
     if (!good) {
         s.sendStatusWord(0);

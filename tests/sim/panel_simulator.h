@@ -3,10 +3,10 @@
 // loopback TCP or one end of an in-memory pair. Tests start it in-process; the
 // kyrsimulator program serves it by hand.
 //
-// It keeps a settings image, answers the connect byte, the status poll and the settings
-// read and write (checking every CRC and keeping the image it was sent), and has a
-// switch for each link failure. Commands are dispatched through a table: later work adds
-// a code with setHandler().
+// It keeps a settings image, answers the connect byte, the status poll, the settings
+// read and write (checking every CRC and keeping the image it was sent), the restart and
+// the end of a session, and has a switch for each link failure. Commands are dispatched
+// through a table: later work adds a code with setHandler().
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -47,6 +47,8 @@ struct SimFaults {
     int garbageBytes = 0;          // noise bytes sent before every message
     long long dropAfterBytes = -1; // close the link once this many bytes have been sent in total
     bool wrongPassword = false;    // refuse every settings read as if the password differed
+    bool refuseWrites = false;     // answer every settings write with 0 and keep the old image
+    int corruptReadBank = 0;       // spoil this bank (1-3) of every settings read after its CRC was taken
     int byteDelayNs = 0;           // time per byte, both directions; WireSpeedByteDelayNs imitates the wire
 };
 
@@ -151,6 +153,7 @@ public:
     int handledCount() const { return handled_; }
     int writesAccepted() const { return writesAccepted_; }
     int writesRefused() const { return writesRefused_; }
+    int restarts() const { return restarts_; }
     QStringList problems() const;   // every failure the panel noticed, in order
 
     // Used by the serving code.
@@ -186,7 +189,7 @@ private:
     QStringList problems_;
 
     std::atomic<long long> bytesSent_{0}, bytesReceived_{0};
-    std::atomic<int> handled_{0}, writesAccepted_{0}, writesRefused_{0};
+    std::atomic<int> handled_{0}, writesAccepted_{0}, writesRefused_{0}, restarts_{0};
     std::atomic<bool> stop_{false}, finished_{false};
     std::thread thread_;
     int listenFd_ = -1;

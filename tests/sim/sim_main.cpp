@@ -42,9 +42,10 @@ int main(int argc, char** argv) {
         "                                     --gprs-uplink for single frames)\n"
         "  --discovery-udp 30303 --discovery-probe 7000   answer the LAN discovery\n"
         "\n"
-        "It answers the connect byte, the status poll and the settings read and write,\n"
-        "keeps the settings it was sent, and prints what went wrong when it stops\n"
-        "(Ctrl+C, or after --seconds). The failure switches below imitate a bad line."));
+        "It answers the connect byte, the status poll, the settings read and write and\n"
+        "the restart, keeps the settings it was sent, and prints what went wrong when it\n"
+        "stops"
+        " (Ctrl+C, or after --seconds). The failure switches below imitate a bad line."));
     p.addHelpOption();
     const QCommandLineOption pty(QStringLiteral("pty"), QStringLiteral("Serve a new pseudo-terminal."));
     const QCommandLineOption tcp(QStringLiteral("tcp"), QStringLiteral("Serve TCP on 127.0.0.1:<port> (0: any free port)."), QStringLiteral("port"));
@@ -74,10 +75,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption frontDrop(QStringLiteral("front-drop"), QStringLiteral("Close the handshake's connection at <step>: connect, identifier or answer."), QStringLiteral("step"));
     const QCommandLineOption discoveryUdp(QStringLiteral("discovery-udp"), QStringLiteral("Answer the LAN discovery's broadcast on UDP <port>."), QStringLiteral("port"));
     const QCommandLineOption discoveryProbe(QStringLiteral("discovery-probe"), QStringLiteral("Answer the LAN discovery's line probe on 127.0.0.1:<port>."), QStringLiteral("port"));
+    const QCommandLineOption corruptBank(QStringLiteral("corrupt-read-bank"), QStringLiteral("Spoil bank <n> (1-3) of every settings read."), QStringLiteral("n"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Stop after <n> seconds (default: run until Ctrl+C)."), QStringLiteral("n"));
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
                   badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,
-                  frontSilent, frontDrop, discoveryUdp, discoveryProbe, seconds});
+                  frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, seconds});
     p.process(app);
 
     if (int(p.isSet(pty)) + int(p.isSet(tcp)) + int(p.isSet(lan)) + int(p.isSet(bridge)) != 1)
@@ -110,6 +112,7 @@ int main(int argc, char** argv) {
     faults.garbageBytes = p.value(garbage).toInt();
     faults.dropAfterBytes = p.isSet(drop) ? p.value(drop).toLongLong() : -1;
     faults.wrongPassword = p.isSet(wrongPassword);
+    faults.corruptReadBank = p.value(corruptBank).toInt();
 
     auto stage = [&](const QCommandLineOption& option, FrontStage& out) {
         if (!p.isSet(option)) return true;

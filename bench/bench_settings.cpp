@@ -1,0 +1,162 @@
+// The settings read and write as the communication thread runs them, against the
+// simulated panel over a pseudo-terminal paced like the 460800-baud USB line: the time of
+// a full read and of a one-field write, the bytes moved, and the ratio to the bare wire
+// time of those bytes. The write includes the program's own pauses (before each bank and
+// before the confirmation), which are printed apart.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <QCoreApplication>
+
+#include "link/serial_byte_link.h"
+#include "protocol/commands.h"
+#include "protocol/komunikacja.h"
+#include "protocol/settings_steps.h"
+#include "protocol/settings_transfer.h"
+#include "sim/panel_simulator.h"
+
+using namespace kyr;
+using namespace kyr::sim;
+
+namespace {
+
+constexpr double WireBytesPerSecond = 460800.0 / 10.0;   // 10 bits a byte
+
+// The window side, reduced to what the two commands need.
+class BenchWindow : public CommWindow {
+public:
+    std::mutex lock;
+    std::atomic<int> linkUps{0}, reads{0}, writes{0};
+    std::atomic<bool> lastGood{false};
+    ImageBytes readImage{};
+    QByteArray password;
+
+    void ShowThreadMessage(const QString&) override {}
+    void ShowThreadStatus(const QString&) override {}
+    void StartReadProgress() override {}
+    void StartWriteProgress() override {}
+    void StopProgress() override {}
+    void ErrorBeep() override {}
+    void InfoBeep() override {}
+    void SetWaitCursor(bool) override {}
+    void SetBusyIndicator(BusyColour, bool) override {}
+    void ShowIncompatibleDevice() override {}
+    void StoreHandshake(const HandshakeReply&, const QString&) override {}
+    void ShowLinkUp() override { ++linkUps; }
+    void ShowLinkLost() override {}
+    void ShowConnectionFailed() override {}
+    void CloseLocalConnection() override {}
+    void ShowStatusPoll(const StatusBlock&, const QByteArray&) override {}
+    QByteArray CommPassword() override { return password; }
+    SettingsWritePlan PrepareSettingsWrite() override {
+        std::lock_guard l(lock);
+        auto image = std::make_unique<ImageBytes>(readImage);
+        // One field: the first byte of the first zone name.
+        const SectionLocation zones = FindImageSection(image->data() + HeaderOffsetInImage, "STREFY");
+        (*image)[size_t(BankOffsetInImage(zones.bank) + zones.entry.offset)] ^= 0x20;
+        HeaderBytes header{};
+        std::memcpy(header.data(), image->data() + HeaderOffsetInImage, HeaderSize);
+        SettingsWritePlan plan = PlanSettingsWrite(*image, header, &readImage, false);
+        const SectionLocation comm = FindImageSection(image->data() + HeaderOffsetInImage, "COMM");
+        std::memcpy(plan.newKey, image->data() + BankOffsetInImage(comm.bank) + comm.entry.offset + 13, 16);
+        return plan;
+    }
+    void SettingsReadFinished(const SettingsReadResult& r) override {
+        std::lock_guard l(lock);
+        lastGood = r.good;
+        if (r.good) std::copy(r.image.begin(), r.image.end(), readImage.begin());
+        ++reads;
+    }
+    void SettingsWriteFinished(const SettingsWritePlan&, bool ok) override {
+        lastGood = ok;
+        ++writes;
+    }
+    void TouchPanelsWriteFailed() override {}
+};
+
+bool waitFor(const std::function<bool()>& f, int seconds = 120) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!f()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    for (bool compressed : {true, false}) {
+        SimConfig config;
+        config.compressBanks = compressed;
+        config.pollIntervalMs = 5;
+        PanelSimulator simulator(config);
+        SimFaults faults;
+        faults.byteDelayNs = WireSpeedByteDelayNs;
+        simulator.setFaults(faults);
+        QString error;
+        const QString port = simulator.startPty(&error);
+        if (port.isEmpty()) {
+            std::fprintf(stderr, "bench_settings: %s\n", qPrintable(error));
+            return 1;
+        }
+        BenchWindow window;
+        window.password = config.communicationPassword;
+        LinkState state;
+        LinkFlags flags;
+        CommandQueue queue;
+        CommSetup setup;
+        setup.usb = true;
+        setup.timings.startMs = 0;
+        setup.openLink = [port](QString* why) -> std::unique_ptr<ByteLink> {
+            auto link = std::make_unique<SerialByteLink>();
+            if (!link->open(port)) {
+                if (why) *why = link->errorString();
+                return nullptr;
+            }
+            return link;
+        };
+        Komunikacja thread(std::move(setup), state, flags, queue, window);
+        InstallSettingsSteps(thread);
+        state.commThreadRunning = true;
+        thread.start();
+        if (!waitFor([&] { return window.linkUps > 0; })) {
+            std::fprintf(stderr, "bench_settings: no link\n");
+            return 1;
+        }
+        const CommTimings& t = thread.timings();
+        auto measure = [&](int32_t command, std::atomic<int>& done, const char* what, double pauses) {
+            const int before = done;
+            const long long bytes = simulator.bytesSent() + simulator.bytesReceived();
+            const auto start = std::chrono::steady_clock::now();
+            queue.ClearCommandQueue();
+            queue.QueueCommand(command, 0);
+            const bool finished = waitFor([&] { return done > before; });
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const long long moved = simulator.bytesSent() + simulator.bytesReceived() - bytes;
+            const double wire = double(moved) / WireBytesPerSecond;
+            std::printf("  %-22s %7.3f s  %7lld bytes  wire time %6.3f s  ratio %6.2f", what, seconds, moved, wire,
+                        seconds / wire);
+            if (pauses > 0)
+                std::printf("  (of which %.1f s the program's pauses; without them ratio %5.2f)", pauses,
+                            (seconds - pauses) / wire);
+            std::printf("%s\n", finished && window.lastGood ? "" : "  FAILED");
+        };
+        std::printf("Settings over a pseudo-terminal at 460800 baud, the panel's banks %s:\n",
+                    compressed ? "LZJB-compressed" : "raw");
+        measure(CmdReadSettings, window.reads, "full read", 0);
+        const double writePauses = (3 * t.bankPauseMs + t.confirmPauseMs) / 1000.0;
+        measure(CmdWriteSettings, window.writes, "one-field write", writePauses);
+        queue.ClearCommandQueue();
+        thread.requestInterruption();
+        state.linkAbort = true;
+        thread.wait();
+        simulator.stop();
+    }
+    return 0;
+}

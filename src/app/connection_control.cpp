@@ -1,0 +1,651 @@
+#include "app/connection_control.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "app/tokno.h"
+#include "image/texts.h"
+#include "link/serial_byte_link.h"
+#include "link/usb_detect.h"
+#include "protocol/commands.h"
+
+namespace kyr {
+
+namespace {
+const QColor LightBlue(0, 207, 238), Green(0, 238, 0), Red(238, 0, 0), Orange(238, 207, 0);
+
+QColor colourOf(BusyColour c) {
+    switch (c) {
+    case BusyColour::Green: return Green;
+    case BusyColour::Red: return Red;
+    case BusyColour::Orange: return Orange;
+    case BusyColour::LightBlue: break;
+    }
+    return LightBlue;
+}
+
+// The connect button's two images: a grey plug (6, not connected) and a green one (7).
+QIcon plugIcon(bool connected) {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(connected ? QColor(0, 170, 0) : QColor(150, 150, 150));
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRoundedRect(6, 10, 20, 14, 3, 3);
+    p.drawRect(10, 3, 3, 7);
+    p.drawRect(19, 3, 3, 7);
+    p.drawRect(14, 24, 4, 6);
+    return QIcon(pm);
+}
+
+QIcon arrowIcon(bool read) {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(read ? QColor(0, 150, 0) : QColor(200, 0, 0));
+    p.setPen(Qt::NoPen);
+    QPolygon arrow;
+    if (read) arrow << QPoint(16, 28) << QPoint(4, 14) << QPoint(11, 14) << QPoint(11, 3) << QPoint(21, 3) << QPoint(21, 14) << QPoint(28, 14);
+    else arrow << QPoint(16, 3) << QPoint(4, 17) << QPoint(11, 17) << QPoint(11, 28) << QPoint(21, 28) << QPoint(21, 17) << QPoint(28, 17);
+    p.drawPolygon(arrow);
+    return QIcon(pm);
+}
+} // namespace
+
+ConnectionControl::ConnectionControl(Tokno& okno)
+    : QObject(&okno), okno_(okno), bridge_(std::make_unique<CommBridge>(*this, this)) {
+    setObjectName(QStringLiteral("connectionControl"));
+    listUsbPorts = [this] {
+        QStringList ports = ListPanelUsbPorts();
+        const QString manual = manualPort();
+        if (!manual.isEmpty() && QFileInfo::exists(manual) && !ports.contains(manual)) ports.prepend(manual);
+        return ports;
+    };
+    buildControls();
+
+    showtimer_.setInterval(3000);
+    connect(&showtimer_, &QTimer::timeout, this, &ConnectionControl::showtimerTimer);
+    showtimer_.start();
+    ball_timer_.setInterval(500);
+    connect(&ball_timer_, &QTimer::timeout, this, &ConnectionControl::ball_timerTimer);
+    progress_timer_.setInterval(50);
+    connect(&progress_timer_, &QTimer::timeout, this, &ConnectionControl::progress_timerTimer);
+    commTimer_.setInterval(500);
+    connect(&commTimer_, &QTimer::timeout, this, &ConnectionControl::commTimerTimer);
+    commTimer_.start();
+
+    okno_.panelConnected = [this] { return state_.panelConnected.load(); };
+    okno_.ltePanel = [this] { return state_.ltePanel.load(); };
+}
+
+ConnectionControl::~ConnectionControl() {
+    // The close sequence has normally stopped the thread already.
+    if (commThread_ && commThread_->isRunning()) StopCommThread(true);
+    releaseThread();
+}
+
+void ConnectionControl::buildControls() {
+    QToolBar* bar = okno_.pasek();
+    QAction* before = okno_.toolbarHelpAction();
+
+    open_comm_ = new QAction(plugIcon(false), Tr(QStringLiteral("CAP_conn_open_comm")), this);
+    open_comm_->setObjectName(QStringLiteral("open_comm"));
+    connect(open_comm_, &QAction::triggered, this, &ConnectionControl::open_commClick);
+    module_read_ = new QAction(arrowIcon(true), Tr(QStringLiteral("CAP_conn_read")), this);
+    module_read_->setObjectName(QStringLiteral("module_read"));
+    connect(module_read_, &QAction::triggered, this, &ConnectionControl::module_readClick);
+    module_write_ = new QAction(arrowIcon(false), Tr(QStringLiteral("CAP_conn_write")), this);
+    module_write_->setObjectName(QStringLiteral("module_write"));
+    connect(module_write_, &QAction::triggered, this, &ConnectionControl::module_writeClick);
+
+    connection_mode_ = new QComboBox(bar);
+    connection_mode_->setObjectName(QStringLiteral("connection_mode"));
+    connection_mode_->addItems({Tr(QStringLiteral("CAP_conn_mode_usb")), Tr(QStringLiteral("CAP_conn_mode_lan")),
+                                Tr(QStringLiteral("CAP_conn_mode_cloud"))});
+    commsCombo_ = new QComboBox(bar);
+    commsCombo_->setObjectName(QStringLiteral("commsCombo"));
+    commsCombo_->setToolTip(Tr(QStringLiteral("CAP_conn_comms_hint")));
+    connect(commsCombo_, &QComboBox::activated, this, &ConnectionControl::commsComboClick);
+    usbpict_ = new QLabel(QStringLiteral("USB"), bar);
+    usbpict_->setObjectName(QStringLiteral("usbpict"));
+    usbpict_->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgb(0,120,215); padding: 2px 4px; font-weight: bold; }"));
+    wii_ = new QLabel(bar);
+    wii_->setObjectName(QStringLiteral("wii"));
+    wii_->setFixedSize(22, 22);
+    setBusyColour(LightBlue);
+    conn_type_ = new QLabel(bar);
+    conn_type_->setObjectName(QStringLiteral("conn_type"));
+    antena1_ = new QLabel(QStringLiteral("((•))"), bar);
+    antena1_->setObjectName(QStringLiteral("antena1"));
+    antena2_ = new QLabel(QStringLiteral("(•)"), bar);
+    antena2_->setObjectName(QStringLiteral("antena2"));
+    advprogress_ = new QProgressBar(bar);
+    advprogress_->setObjectName(QStringLiteral("advprogress"));
+    advprogress_->setRange(0, 100);
+    advprogress_->setFixedWidth(160);
+    advprogress_->setTextVisible(false);
+
+    const QList<QAction*> panelActions = {open_comm_, module_read_, module_write_};
+    bar->insertActions(before, panelActions);
+    QList<QAction*> widgetActions;
+    for (QWidget* w : std::initializer_list<QWidget*>{connection_mode_, commsCombo_, usbpict_, conn_type_, antena1_, antena2_})
+        widgetActions << bar->insertWidget(before, w);
+    // The busy indicator and the progress bar sit at the right of the status bar, where
+    // a narrow window never hides them.
+    okno_.statusBar()->addPermanentWidget(advprogress_);
+    okno_.statusBar()->addPermanentWidget(wii_);
+    advprogress_->hide();
+    wii_->hide();
+    bar->insertSeparator(before);
+    // A widget in a tool bar is shown and hidden through its action.
+    auto show = [bar](QWidget* w, bool visible) {
+        for (QAction* a : bar->actions())
+            if (bar->widgetForAction(a) == w) a->setVisible(visible);
+    };
+    show(commsCombo_, false);
+    show(usbpict_, false);
+    show(conn_type_, false);
+    show(antena1_, false);
+    show(antena2_, false);
+
+    QMenu* menu = okno_.menuCentrala();
+    menu->addSeparator();
+    OtwarcieportuCOM1_ = menu->addAction(Tr(QStringLiteral("CAP_conn_open_comm")));
+    OtwarcieportuCOM1_->setObjectName(QStringLiteral("OtwarcieportuCOM1"));
+    connect(OtwarcieportuCOM1_, &QAction::triggered, this, &ConnectionControl::OtwarcieportuCOM1Click);
+    Odczytmenu_ = menu->addAction(Tr(QStringLiteral("CAP_conn_read")));
+    Odczytmenu_->setObjectName(QStringLiteral("Odczytmenu"));
+    connect(Odczytmenu_, &QAction::triggered, this, &ConnectionControl::module_readClick);
+    Zapismenu_ = menu->addAction(Tr(QStringLiteral("CAP_conn_write")));
+    Zapismenu_->setObjectName(QStringLiteral("Zapismenu"));
+    connect(Zapismenu_, &QAction::triggered, this, &ConnectionControl::module_writeClick);
+    manualPort_action_ = menu->addAction(Tr(QStringLiteral("CAP_conn_manual_port")));
+    manualPort_action_->setObjectName(QStringLiteral("manualPort"));
+    connect(manualPort_action_, &QAction::triggered, this, &ConnectionControl::manualPortClick);
+    setLinkControls(false);
+    Odczytmenu_->setEnabled(false);
+    Zapismenu_->setEnabled(false);
+
+    connect(&TextTable::instance(), &TextTable::languageChanged, this, [this] {
+        open_comm_->setText(Tr(QStringLiteral("CAP_conn_open_comm")));
+        OtwarcieportuCOM1_->setText(Tr(QStringLiteral("CAP_conn_open_comm")));
+        module_read_->setText(Tr(QStringLiteral("CAP_conn_read")));
+        module_write_->setText(Tr(QStringLiteral("CAP_conn_write")));
+        Odczytmenu_->setText(Tr(QStringLiteral("CAP_conn_read")));
+        Zapismenu_->setText(Tr(QStringLiteral("CAP_conn_write")));
+        manualPort_action_->setText(Tr(QStringLiteral("CAP_conn_manual_port")));
+        connection_mode_->setItemText(0, Tr(QStringLiteral("CAP_conn_mode_usb")));
+        connection_mode_->setItemText(1, Tr(QStringLiteral("CAP_conn_mode_lan")));
+        connection_mode_->setItemText(2, Tr(QStringLiteral("CAP_conn_mode_cloud")));
+        commsCombo_->setToolTip(Tr(QStringLiteral("CAP_conn_comms_hint")));
+    });
+}
+
+static void setToolWidgetVisible(QToolBar* bar, QWidget* w, bool visible) {
+    for (QAction* a : bar->actions())
+        if (bar->widgetForAction(a) == w) a->setVisible(visible);
+}
+
+void ConnectionControl::setBusyColour(const QColor& colour) {
+    busyColour_ = colour;
+    wii_->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid rgb(60,60,60); border-radius: 4px; }")
+                            .arg(colour.name()));
+}
+
+void ConnectionControl::setLinkControls(bool linked) {
+    module_read_->setEnabled(linked);
+    module_write_->setEnabled(linked);
+    if (Odczytmenu_) Odczytmenu_->setEnabled(linked);
+    if (Zapismenu_) Zapismenu_->setEnabled(linked);
+}
+
+void ConnectionControl::setConnectedImage(bool connected) { open_comm_->setIcon(plugIcon(connected)); }
+
+void ConnectionControl::waitProcessing(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// ---- ports ----------------------------------------------------------------------------
+
+void ConnectionControl::setUsbDetectInterval(int ms) { showtimer_.setInterval(ms); }
+
+void ConnectionControl::setManualPort(const QString& path) {
+    std::lock_guard lock(portLock_);
+    manualPort_ = path;
+}
+
+QString ConnectionControl::manualPort() const {
+    std::lock_guard lock(portLock_);
+    return manualPort_;
+}
+
+QString ConnectionControl::usbPortName() const {
+    std::lock_guard lock(portLock_);
+    return usbPortName_;
+}
+
+void ConnectionControl::setUsbPortName(const QString& name) {
+    std::lock_guard lock(portLock_);
+    usbPortName_ = name;
+}
+
+void ConnectionControl::showtimerTimer() {
+    if (state_.panelConnected || !state_.autoDetectUsb) return;
+    const QStringList ports = listUsbPorts ? listUsbPorts() : QStringList();
+    setUsbPortName(ports.value(0));
+    state_.usbPanelPresent = !ports.isEmpty();
+    if (fillList_) {
+        commsCombo_->clear();
+        commsCombo_->addItems(ports);
+        setToolWidgetVisible(okno_.pasek(), commsCombo_, ports.size() >= 2);
+    }
+    const bool present = state_.usbPanelPresent;
+    if (present != previousPresence_) {
+        setToolWidgetVisible(okno_.pasek(), usbpict_, present);
+        if (present) {
+            connection_mode_->setCurrentIndex(0);
+            connection_mode_->setEnabled(false);
+            fillList_ = false;
+            const QString text = Tr(QStringLiteral("MSG_usb_found")) + usbPortName();
+            usbpict_->setToolTip(text);
+            okno_.showStatus(text);
+        } else {
+            connection_mode_->setEnabled(true);
+        }
+    }
+    previousPresence_ = present;
+}
+
+void ConnectionControl::commsComboClick(int index) {
+    state_.autoDetectUsb = false;
+    const QString name = commsCombo_->itemText(index);
+    setUsbPortName(name);
+    okno_.showStatus(Tr(QStringLiteral("MSG_port_chosen")) + name);
+    usbpict_->setToolTip(Tr(QStringLiteral("MSG_usb_found")) + name);
+}
+
+void ConnectionControl::manualPortClick() {
+    bool ok = false;
+    const QString path = QInputDialog::getText(&okno_, Tr(QStringLiteral("CAP_conn_manual_port")),
+                                               Tr(QStringLiteral("CAP_conn_manual_port_prompt")), QLineEdit::Normal,
+                                               manualPort(), &ok);
+    if (!ok) return;
+    setManualPort(path.trimmed());
+    showtimerTimer();
+}
+
+// ---- connect button -------------------------------------------------------------------
+
+void ConnectionControl::open_commClick() {
+    const int item = connection_mode_->currentIndex();
+    if (state_.remoteSession) {
+        if (remoteconnect) remoteconnect(openedConnectionMode_);
+        else StopCommTask();
+        return;
+    }
+    openedConnectionMode_ = item;
+    if (item == 1 || item == 2) {
+        if (remoteconnect) {
+            remoteconnect(item);
+        } else {
+            okno_.errorBeep();
+            okno_.showPopUp(Tr(QStringLiteral("MSG_network_not_available")));
+        }
+        return;
+    }
+    if (state_.usbPanelPresent || state_.commThreadRunning) {
+        opencomm();
+        return;
+    }
+    okno_.errorBeep();
+    okno_.showPopUp(Tr(QStringLiteral("MSG_no_usb_panel")));
+}
+
+bool ConnectionControl::startThread(CommSetup setup) {
+    releaseThread();
+    setup.timings = timings;
+    setup.transferTimings = transferTimings;
+    // The key of network links: the TCP/IP key held in the records at this moment.
+    std::memcpy(setup.transferKey.data(), okno_.model().records.commSettings.data() + TransferLayer::CommKeyOffset, 16);
+    state_.searchModules = okno_.currentProgramSettings().searchModules;
+    state_.linkAbort = false;
+    commThread_ = std::make_unique<Komunikacja>(std::move(setup), state_, flags_, queue_, *bridge_);
+    installSettingsSteps(*commThread_);
+    connect(commThread_.get(), &QThread::finished, this, &ConnectionControl::threadFinished, Qt::QueuedConnection);
+    commThread_->connected = false;
+    state_.commThreadRunning = true;
+    commThread_->start(QThread::NormalPriority);
+
+    Komunikacja* thread = commThread_.get();
+    okno_.workers().setCommThread(
+        thread,
+        [this, thread] {
+            // A linked thread ends the session with the panel; one still handshaking
+            // has nothing to close and stops at once.
+            queue_.ClearCommandQueue();
+            if (thread->connected) {
+                queue_.QueueCommand(CmdEndSession, 0);
+            } else {
+                // Nothing to close with the panel: stop the handshake's transfer at once.
+                state_.linkAbort = true;
+                thread->requestInterruption();
+            }
+        },
+        [this, thread] {
+            state_.linkAbort = true;
+            thread->requestInterruption();
+        });
+    return true;
+}
+
+void ConnectionControl::opencomm() {
+    if (!state_.commThreadRunning && !usbPortName().isEmpty()) {
+        CommSetup setup;
+        setup.usb = true;
+        setup.usbPortName = [this] { return usbPortName(); };
+        setup.openLink = [this](QString* error) -> std::unique_ptr<ByteLink> {
+            auto link = std::make_unique<SerialByteLink>();
+            if (!link->open(usbPortName())) {
+                if (error) *error = link->errorString();
+                return nullptr;
+            }
+            return link;
+        };
+        flags_.directLink = false;
+        flags_.bridgeLink = false;
+        state_.remoteSession = false;
+        startThread(std::move(setup));
+        // The thread opens its port first; the answer comes at once or not at all. A
+        // thread that ends meanwhile stays where it is until this wait is over.
+        opening_ = true;
+        QElapsedTimer t;
+        t.start();
+        while (commThread_->openState() == 0 && t.elapsed() < openWaitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        opening_ = false;
+        if (commThread_->openState() != 1) {
+            const QString why = commThread_->openError();
+            StopCommThread(true);
+            state_.commThreadRunning = false;
+            okno_.errorBeep();
+            const QString text = Tr(QStringLiteral("MSG_usb_open_failed")) + usbPortName() +
+                                 (why.isEmpty() ? QString() : QStringLiteral(" (") + why + u')');
+            okno_.showPopUp(text);
+            okno_.showStatus(text);
+            return;
+        }
+        setConnectedImage(true);
+        Odczytmenu_->setEnabled(true);
+        Zapismenu_->setEnabled(true);
+        if (!state_.autoDetectUsb) setToolWidgetVisible(okno_.pasek(), commsCombo_, false);
+        okno_.showStatus(Ids(505));
+        okno_.showPopUp(Ids(505));
+        return;
+    }
+    if (state_.commThreadRunning) {
+        if (commThread_) {
+            if (commThread_->connected) {
+                // The panel restarts when its USB session closes; say so.
+                queue_.ClearCommandQueue();
+                queue_.QueueCommand(CmdRestartPanel, 0);
+                okno_.showStatus(Ids(519) + u' ' + Tr(QStringLiteral("MSG_close_restarts_panel")));
+                okno_.showPopUp(Ids(519));
+                waitProcessing(closeRestartWaitMs);
+            }
+            StopCommThread(true);
+            okno_.showStatus(Ids(520));
+            setConnectedImage(false);
+            setLinkControls(false);
+            if (!state_.autoDetectUsb) setToolWidgetVisible(okno_.pasek(), commsCombo_, commsCombo_->count() >= 2);
+        }
+        state_.commThreadRunning = commThread_ && commThread_->isRunning();
+    }
+}
+
+void ConnectionControl::RunCommTask(LinkOpener opener, bool directLink, bool bridgeLink) {
+    if (state_.commThreadRunning) return;
+    CommSetup setup;
+    setup.usb = false;
+    setup.openLink = std::move(opener);
+    flags_.directLink = directLink;
+    flags_.bridgeLink = bridgeLink;
+    state_.remoteSession = true;
+    startThread(std::move(setup));
+    setConnectedImage(true);
+    okno_.showStatus(Ids(478));
+    okno_.infoBeep();
+}
+
+void ConnectionControl::StopCommTask() {
+    if (!state_.commThreadRunning) return;
+    if (commThread_ && commThread_->connected && !state_.linkAbort) {
+        queue_.ClearCommandQueue();
+        queue_.QueueCommand(CmdEndSession, 0);
+        for (int k = 0; k < 50 && state_.commThreadRunning; ++k) waitProcessing(50);
+        waitProcessing(50);
+    }
+    StopCommThread(false);
+    setLinkControls(false);
+    setConnectedImage(false);
+    setToolWidgetVisible(okno_.pasek(), antena1_, false);
+    setToolWidgetVisible(okno_.pasek(), antena2_, false);
+    state_.remoteSession = false;
+    flags_.directLink = false;
+    flags_.bridgeLink = false;
+}
+
+bool ConnectionControl::StopCommThread(bool freePort) {
+    (void)freePort;   // the thread frees its own port when it ends
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ended = true;
+    if (commThread_) {
+        commThread_->requestInterruption();
+        QPointer<QThread> thread(commThread_.get());
+        ended = WorkerShutdown::JoinProcessingEvents(thread, stopRounds * stopRoundMs + stopExtraMs);
+        if (!ended) {
+            // A transfer still waits for the panel: stop it and give the thread a moment.
+            state_.linkAbort = true;
+            ended = WorkerShutdown::JoinProcessingEvents(thread, stopAbortMs);
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    ball_timer_.stop();
+    wii_->setVisible(false);
+    releaseThread();
+    if (ended) state_.commThreadRunning = false;
+    return ended;
+}
+
+void ConnectionControl::releaseThread() {
+    if (!commThread_) return;
+    if (commThread_->isRunning()) {
+        // It does not end: leave it (and what it uses) to the end of the process rather
+        // than free what it may still touch. Its window calls no longer run.
+        bridge_->detach();
+        okno_.showPopUp(Tr(QStringLiteral("MSG_comm_thread_stuck")));
+        (void)commThread_.release();
+        (void)bridge_.release();
+        bridge_ = std::make_unique<CommBridge>(*this, this);
+        return;
+    }
+    commThread_.reset();
+}
+
+void ConnectionControl::threadFinished() {
+    // A thread that ended by itself (end of session, a network connection given up).
+    if (opening_ || !commThread_ || commThread_->isRunning()) return;
+    state_.commThreadRunning = false;
+    ball_timer_.stop();
+    wii_->setVisible(false);
+    setLinkControls(false);
+    setConnectedImage(false);
+    releaseThread();
+}
+
+// ---- timers ---------------------------------------------------------------------------
+
+void ConnectionControl::ball_timerTimer() {
+    if (okno_.autoReadSettings) {
+        ball_timer_.stop();
+        okno_.autoReadSettings = false;
+        if (okno_.askQuestion(Tr(QStringLiteral("MSG_ask_read")))) {
+            queue_.ClearCommandQueue();
+            QueueOrReport(queue_, okno_, CmdReadSettings, 0);
+        }
+        ball_timer_.start();
+    }
+    if (state_.remoteSession) {
+        setToolWidgetVisible(okno_.pasek(), conn_type_, true);
+        antennaToggle_ = !antennaToggle_;
+        setToolWidgetVisible(okno_.pasek(), antena1_, antennaToggle_);
+        setToolWidgetVisible(okno_.pasek(), antena2_, !antennaToggle_);
+    } else {
+        setToolWidgetVisible(okno_.pasek(), conn_type_, false);
+    }
+}
+
+void ConnectionControl::commTimerTimer() {
+    if (commThread_ && commThread_->errorCount > 0) okno_.showStatus(Tr(QStringLiteral("MSG_transmission_error")));
+}
+
+void ConnectionControl::progress_timerTimer() { advprogress_->setValue(state_.transferProgress.load()); }
+
+// ---- the thread's calls ---------------------------------------------------------------
+
+void ConnectionControl::ShowThreadMessage(const QString& text) {
+    okno_.showPopUp(text);
+    okno_.showStatus(text);
+    waitProcessing(50);
+}
+
+void ConnectionControl::ShowThreadStatus(const QString& text) { okno_.showStatus(text); }
+
+void ConnectionControl::StartReadProgress() {
+    advprogress_->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: rgb(0,200,0); }"));
+    advprogress_->setProperty("writing", false);
+    advprogress_->setValue(0);
+    state_.transferProgress = 0;
+    advprogress_->setVisible(true);
+    progress_timer_.start();
+}
+
+void ConnectionControl::StartWriteProgress() {
+    advprogress_->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: rgb(220,0,0); }"));
+    advprogress_->setProperty("writing", true);
+    advprogress_->setValue(0);
+    state_.transferProgress = 0;
+    advprogress_->setVisible(true);
+    progress_timer_.start();
+}
+
+void ConnectionControl::StopProgress() {
+    progress_timer_.stop();
+    advprogress_->setVisible(false);
+}
+
+void ConnectionControl::ErrorBeep() { okno_.errorBeep(); }
+void ConnectionControl::InfoBeep() { okno_.infoBeep(); }
+
+void ConnectionControl::SetWaitCursor(bool wait) {
+    if (wait) {
+        if (!QApplication::overrideCursor()) QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    }
+}
+
+void ConnectionControl::SetBusyIndicator(BusyColour colour, bool visible) {
+    setBusyColour(colourOf(colour));
+    wii_->setVisible(visible);
+}
+
+void ConnectionControl::ShowIncompatibleDevice() { okno_.errorBox(Ids(415)); }
+
+void ConnectionControl::StoreHandshake(const HandshakeReply& reply, const QString& connectionType) {
+    SettingsContainer& c = okno_.model().container;
+    c.panelFirmwareVersion = reply.firmwareVersion;
+    c.panelHardwareVersion = reply.hardwareVersion;
+    c.ResetSettingsImage();
+    c.image[HeaderOffsetInImage + hdr::FormatVersion] = reply.formatVersion;
+    panelFormatVersion_ = reply.formatVersion;
+    // A new link may lead to another panel: what an earlier one confirmed is no baseline.
+    baselineValid_ = false;
+    if (hooks.setJammingBoxesVisible) hooks.setJammingBoxesVisible(!reply.lte());
+    if (!connectionType.isEmpty()) conn_type_->setText(connectionType);
+    std::copy(reply.panelId.begin(), reply.panelId.end(), okno_.model().panelId.begin());
+    linkUpReply_ = reply;
+}
+
+void ConnectionControl::ShowLinkUp() {
+    ball_timer_.start();
+    setLinkControls(true);
+    wii_->setVisible(true);
+    const auto& id = linkUpReply_.panelId;
+    const qsizetype n = std::find(id.begin(), id.end(), uint8_t(0)) - id.begin();
+    okno_.CheckVersionAndShow(state_.panelFirmwareVersion, state_.panelHardwareVersion, panelFormatVersion_,
+                              state_.panelLanguage, QString::fromLatin1(reinterpret_cast<const char*>(id.data()), n), true);
+}
+
+void ConnectionControl::ShowLinkLost() {
+    state_.panelConnected = false;
+    ball_timer_.stop();
+    wii_->setVisible(false);
+    setLinkControls(false);
+    setToolWidgetVisible(okno_.pasek(), antena1_, false);
+    setToolWidgetVisible(okno_.pasek(), antena2_, false);
+}
+
+void ConnectionControl::ShowConnectionFailed() { setConnectedImage(false); }
+
+void ConnectionControl::CloseLocalConnection() {
+    if (closeLocalConnection) closeLocalConnection();
+}
+
+void ConnectionControl::ShowStatusPoll(const StatusBlock& block, const QByteArray& cellInfo) {
+    statusBlock_ = block;
+    try {
+        modemInfoText_ = cellInfo.isEmpty() ? QString()
+                         : hooks.formatCellInfo ? hooks.formatCellInfo(cellInfo, state_.ltePanel)
+                                                : QString::fromLatin1(cellInfo);
+        auto run = [](const std::function<void()>& f) {
+            if (f) f();
+        };
+        run(hooks.ShowOnlineStatus);
+        if (block.ModulePresent(6)) run(hooks.ShowKeyfobStatus);
+        if (block.ModulePresent(5)) run(hooks.ShowPowerSupplyStatus);
+        if (block.ModulePresent(39)) run(hooks.DecodeHubStatus);
+        if (block.ModulePresent(4)) run(hooks.ShowOldRadioStatus);
+        if (block.ModulePresent(0) || block.ModulePresent(1) || block.ModulePresent(2) || block.ModulePresent(3))
+            run(hooks.RefreshPanelStatus);
+        if (block.ModulePresent(7)) run(hooks.ShowPlcStatus);
+        run(hooks.ShowExpanderOutputs);
+        run(hooks.ShowExpanderInputs);
+        run(hooks.ShowEnvSensorStatus);
+        run(hooks.ShowRadioModuleVersions);
+        run(hooks.ShowShutterStatus);
+        run(hooks.ShowLightStatus);
+        run(hooks.ShowNfcStatus);
+    } catch (...) {
+        ShowThreadMessage(Ids(533));
+    }
+}
+
+} // namespace kyr
