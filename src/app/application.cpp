@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include "pages/inputs/inputs_page.h"
+
 namespace kyr {
 
 namespace {
@@ -60,7 +62,14 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(OutsHistoryWindow, "OutsHistoryWindow");
     create(MemoryInputsWindow, "MemoryInputsWindow");
     create(tempPlotWindow, "tempPlotWindow");
-    create(search2EOLCWindow, "search2EOLCWindow");
+    {
+        auto detection = std::make_unique<Tsearch2EOLCWindow>(*okno);
+        detection->setObjectName(QStringLiteral("search2EOLCWindow"));
+        search2EOLCWindow = detection.get();
+        order_.push_back(search2EOLCWindow);
+        owned_.push_back(std::move(detection));
+        if (pages.inputs) pages.inputs->setDetectionWindow(search2EOLCWindow);
+    }
     create(rssiPlotWindow, "rssiPlotWindow");
     create(ruvRSSI, "ruvRSSI");
     create(APKQRForm, "APKQRForm");

@@ -20,7 +20,6 @@
 #include "app/windows/toutshistorywindow.h"
 #include "app/windows/tqhnrssi.h"
 #include "app/windows/trssiplotwindow.h"
-#include "app/windows/tsearch2eolcwindow.h"
 #include "app/windows/tsearchwindow.h"
 #include "app/windows/ttempplotwindow.h"
 #include "app/windows/tuserswindow.h"
@@ -28,6 +27,7 @@
 #include "app/windows/tvirtualsms.h"
 #include "app/windows/twinouts.h"
 #include "app/windows/twinscreen.h"
+#include "pages/inputs/search2eolc_window.h"
 #include "pages/notify/sendreq_window.h"
 
 namespace kyr {

@@ -1,9 +1,24 @@
 #include "app/features.h"
 
+#include <QLineEdit>
+
 #include "app/tokno.h"
 #include "pages/comm/comm_page.h"
+#include "pages/monitoring/monitoring_page.h"
 #include "pages/notify/sendreq_window.h"
+#include "pages/options/clock_panel.h"
+#include "pages/options/options_page.h"
+#include "pages/timers/timers_page.h"
 #include "pages/zones/zones_page.h"
+#include "protocol/command_sink.h"
+
+#include <memory>
+#include <QStackedWidget>
+
+#include "pages/inputs/inputs_outputs.h"
+#include "pages/inputs/inputs_page.h"
+#include "pages/modules/modules_page.h"
+#include "pages/outputs/outputs_page.h"
 
 namespace kyr {
 
@@ -35,6 +50,99 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
     codecs.set("SetDefaultSystemEventOptions", [comm] { comm->SetDefaultEventOptions(); });
     codecs.set("EventOptionsToGUI", [comm] { comm->EventOptionsToGUI(); });
     codecs.set("GUIToSystemEventOptions", [comm] { comm->GUIToEventOptions(); });
+
+    // --- SIM, modem, SMS, WiFi and e-mail; timers; monitoring station ---------------------
+    {
+        // Until the communication thread's queue is wired in, panel commands are refused
+        // (the user gets the "command refused" status).
+        struct NoCommandQueue final : CommandSink {
+            bool queue(int32_t, int32_t, std::span<const uint8_t>) override { return false; }
+        };
+        static NoCommandQueue noCommandQueue;
+
+        auto* options = new OptionsPage(model, okno, okno.smsCentres);
+        pages.options = options;
+        okno.addPage(QStringLiteral("CAP_page_options"), options);
+        // Fields of the general options that other pages show, through views of their own controls.
+        options->generalOptions().addView(SiteNameView(zones->controls().siteName));
+        auto* clock = new ClockPanel(okno);
+        pages.clock = clock;
+        comm->addPanel(clock);
+        options->generalOptions().addView(clock->view());
+        codecs.set("GeneralOptionsToGUI", [options] { options->GeneralOptionsToGUI(); });
+        codecs.set("GUIToGeneralOptions", [options] { options->GUIToGeneralOptions(); });
+        codecs.set("EmailSettingsToGUI", [options] { options->EmailSettingsToGUI(); });
+        codecs.set("GUIToEmailSettings", [options] { options->GUIToEmailSettings(); });
+        codecs.set("EmptyModemNumberField", [options] { options->EmptyModemNumberField(); });
+
+        auto* timers = new TimersPage(model, okno);
+        pages.timers = timers;
+        okno.addPage(QStringLiteral("CAP_page_timers"), timers);
+        codecs.set("ResetTimers", [timers] { timers->ResetTimers(); });
+        codecs.set("TimersToGUI", [timers] { timers->TimersToGUI(); });
+        codecs.set("GUIToTimers", [timers] { timers->GUIToTimers(); });
+
+        auto* monitoring = new MonitoringPage(model, okno, noCommandQueue);
+        pages.monitoring = monitoring;
+        okno.addPage(QStringLiteral("CAP_page_monitoring"), monitoring);
+        monitoring->bindApnGrid(options->controls().apngrid);
+        monitoring->panelIdentifier = [&okno] { return okno.boardID()->text(); };
+        codecs.set("ResetMonitoringConfig", [monitoring] { monitoring->ResetMonitoringConfig(); });
+        codecs.set("MonitoringConfigToGUI", [monitoring] { monitoring->MonitoringConfigToGUI(); });
+        codecs.set("GUIToMonitoringConfig", [monitoring] { monitoring->GUIToMonitoringConfig(); });
+        codecs.set("CaptionPriorityLists", [monitoring] { monitoring->CaptionPriorityLists(); });
+    }
+
+    // ---- Inputs, outputs and modules ----
+    {
+        auto* modules = new ModulesPage(model, okno);
+        auto* inputs = new InputsPage(model, okno, modules->names());
+        auto* outputs = new OutputsPage(model, okno, modules->names());
+        pages.modules = modules;
+        pages.inputs = inputs;
+        pages.outputs = outputs;
+        okno.addPage(QStringLiteral("CAP_page_inputs"), inputs);
+        okno.addPage(QStringLiteral("CAP_page_outputs"), outputs);
+        okno.addPage(QStringLiteral("CAP_page_modules"), modules);
+        inputs->rebuildOutputTree = [outputs] { outputs->RebuildOutputTree(); };
+        modules->hooks.updateInputCount = [inputs] { inputs->UpdateInputCount(); };
+
+        codecs.set("BuildModuleNameList", [modules] { modules->BuildModuleNameList(); });
+        codecs.set("ResetInputsOutputs", [inputs, outputs, modules] { ResetInputsOutputs(*inputs, *outputs, *modules); });
+        codecs.set("GUIToInputPage", [inputs] { inputs->GUIToInputPage(); });
+        codecs.set("GUIToOutputPage", [outputs] { outputs->GUIToOutputPage(); });
+        codecs.set("DetachListawejscChange", [inputs] { inputs->setListHandlersAttached(false); });
+        codecs.set("DetachListawyjscChange", [outputs] { outputs->setListHandlersAttached(false); });
+        codecs.set("OutputToGUI", [outputs](int n) {
+            outputs->setCurrentOutput(std::max(n, 0));
+            outputs->OutputToGUI(std::max(n, 0));
+        });
+        codecs.set("InputToGUI", [inputs](int n) {
+            inputs->setCurrentInput(std::max(n, 0));
+            inputs->InputToGUI(std::max(n, 0));
+        });
+        codecs.set("FillModuleLists", [modules] { modules->FillModuleLists(); });
+        codecs.set("GUIToNFC", [modules] { modules->GUIToNFC(); });
+        codecs.set("NFCToGUI", [modules] { modules->NFCToGUI(); });
+        codecs.set("GUIToTamperZones", [modules] { modules->GUIToTamperZones(); });
+        codecs.set("TamperZonesToGUI", [modules] { modules->TamperZonesToGUI(); });
+        codecs.set("AttachListawejscChange", [inputs] { inputs->setListHandlersAttached(true); });
+        codecs.set("AttachListawyjscChange", [outputs] { outputs->setListHandlersAttached(true); });
+
+        // Leaving the inputs or outputs page stores the record it shows.
+        QStackedWidget* stack = okno.pageStack();
+        auto previous = std::make_shared<QPointer<QWidget>>(stack->currentWidget());
+        QObject::connect(stack, &QStackedWidget::currentChanged, inputs, [stack, previous, inputs, outputs](int) {
+            QWidget* now = stack->currentWidget();
+            if (*previous == inputs && now != inputs) inputs->pageLeft();
+            if (*previous == outputs && now != outputs) outputs->pageLeft();
+            if (now == inputs) inputs->wejsciapageShow();
+            *previous = now;
+        });
+        okno.addReportSource([modules](DiagnosticInputs& in) {
+            for (int slot = 0; slot < ModuleSlotCount; ++slot) in.moduleNames[size_t(slot)] = modules->names().at(slot);
+        });
+    }
     return pages;
 }
 

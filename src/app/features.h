@@ -10,10 +10,26 @@ class Tokno;
 class Tsendreqwindow;
 class CommPage;
 class ZonesPage;
+class OptionsPage;
+class ClockPanel;
+class TimersPage;
+class MonitoringPage;
+class ModulesPage;
+class InputsPage;
+class OutputsPage;
 
 struct MainWindowPages {
     ZonesPage* zones = nullptr;
     CommPage* comm = nullptr;
+    // SIM, modem, SMS, WiFi and e-mail; the clock panel on the communication page; timers;
+    // monitoring station.
+    OptionsPage* options = nullptr;
+    ClockPanel* clock = nullptr;
+    TimersPage* timers = nullptr;
+    MonitoringPage* monitoring = nullptr;
+    ModulesPage* modules = nullptr;
+    InputsPage* inputs = nullptr;
+    OutputsPage* outputs = nullptr;
 };
 
 // Runs before the main window's creation sequence, whose reset of all settings already

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "image/module_records.h"
+
 namespace kyr {
 
 // A grid's cell texts, row by row (row 0 is the header row where the grid has one).
@@ -22,9 +24,6 @@ struct OnlineMasks {
     uint64_t violated = 0, tamper = 0, blocked = 0, failure = 0, alarmMemory = 0;
     uint64_t outputsOn = 0;
 };
-
-constexpr int ModuleSlotCount = 45;
-constexpr int ModuleRecordSize = 28;
 
 struct DiagnosticInputs {
     // Status bar panel 4 (firmware and language) and panel 2 (hardware), the board ID field.

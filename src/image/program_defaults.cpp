@@ -8,7 +8,7 @@ namespace kyr {
 
 ProgramDefaults ProgramDefaults::builtIn() {
     return ProgramDefaults{QStringLiteral("123456"), QStringLiteral("1234"), QStringLiteral("12345678"),
-                           QStringLiteral("pool.ntp.org")};
+                           QStringLiteral("pool.ntp.org"), QString()};
 }
 
 namespace {
@@ -37,6 +37,16 @@ bool ProgramDefaults::validTimeServerHost(const QString& text) {
     return text.size() >= 5 && text.toUtf8().size() <= 60 && !text.contains(QRegularExpression(QStringLiteral("\\s")));
 }
 
+bool ProgramDefaults::validStationAddress(const QString& text) {
+    static const QRegularExpression dotted(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    if (text.isEmpty()) return true;
+    const QRegularExpressionMatch m = dotted.match(text);
+    if (!m.hasMatch()) return false;
+    for (int k = 1; k <= 4; ++k)
+        if (m.captured(k).toInt() > 255) return false;
+    return true;
+}
+
 ProgramDefaults ProgramDefaults::fromIni(const QString& path, QStringList* problems) {
     IniFile ini;
     ini.load(path);
@@ -57,6 +67,7 @@ ProgramDefaults ProgramDefaults::fromIni(const IniFile& ini, QStringList* proble
     take("SERVICEPASSWORD", d.servicePassword, [](const QString& v) { return validPassword(v, 4); });
     take("WIFIKEY", d.wifiKey, validWifiKey);
     take("NTPSERVER", d.timeServerHost, validTimeServerHost);
+    take("SAFESTARSTATION", d.safestarStation, validStationAddress);
     return d;
 }
 

@@ -15,12 +15,15 @@ struct ProgramDefaults {
     QString servicePassword;  // 4 letters or digits
     QString wifiKey;          // 8-32 printable ASCII characters
     QString timeServerHost;   // at least 5 characters, at most 60 bytes of UTF-8
+    // The station address the monitoring page offers for the Safestar protocol: a dotted
+    // IPv4 address of the station operator, or empty (the installer types it).
+    QString safestarStation{};
 
     static ProgramDefaults builtIn();
     static const ProgramDefaults& current();
     static void setCurrent(const ProgramDefaults& defaults);
 
-    // Reads the keys COMMPASSWORD, SERVICEPASSWORD, WIFIKEY and NTPSERVER of the
+    // Reads the keys COMMPASSWORD, SERVICEPASSWORD, WIFIKEY, NTPSERVER and SAFESTARSTATION of the
     // [DEFAULTS] section. A missing key keeps the built-in value; a malformed one keeps it
     // too and is named in `problems`, so the caller can tell the user.
     static ProgramDefaults fromIni(const QString& path, QStringList* problems = nullptr);
@@ -30,6 +33,7 @@ struct ProgramDefaults {
     static bool validPassword(const QString& text, int length);
     static bool validWifiKey(const QString& text);
     static bool validTimeServerHost(const QString& text);
+    static bool validStationAddress(const QString& text);   // empty, or a.b.c.d
 };
 
 } // namespace kyr

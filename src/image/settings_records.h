@@ -8,6 +8,12 @@
 #include <string_view>
 
 #include "image/comm_records.h"
+#include "image/monitoring_records.h"
+#include "image/options_records.h"
+#include "image/timer_records.h"
+#include "image/input_records.h"
+#include "image/module_records.h"
+#include "image/output_records.h"
 #include "image/zone_records.h"
 
 namespace kyr {
@@ -16,24 +22,24 @@ template <std::size_t N>
 using RecordBytes = std::array<uint8_t, N>;
 
 struct SettingsRecords {
-    RecordBytes<7936> inputs{};            // "INPUT": 64 InputRecord
+    InputSection inputs{};                 // "INPUT": 64 InputRecord
     RecordBytes<192> analogInput{};        // "ANINP"
     TestTransmissionSettings testTransmission{}; // "TEST"
     ZoneSection zones{};                   // "STREFY": 4 ZoneRecord
-    RecordBytes<172> emailSettings{};      // "SMTP"
+    EmailSettings emailSettings{};         // "SMTP"
     CommSettings commSettings{};           // "COMM"
-    RecordBytes<144> generalOptions{};     // "OPT"
-    RecordBytes<268> monitoringConfig{};   // "GPRSCFG"
-    RecordBytes<648> timers{};             // "TIMR": 4 TimerRecord
+    GeneralOptions generalOptions{};       // "OPT"
+    MonitoringConfig monitoringConfig{};   // "GPRSCFG"
+    TimerSection timers{};                 // "TIMR": 4 TimerRecord
     EmailAddresses emailAddresses{};       // "EMAIL"
-    RecordBytes<1260> moduleConfig{};      // "DEV": 45 ModuleRecord
+    ModuleConfigTable moduleConfig{};      // "DEV": 45 ModuleRecord
     RecordBytes<1344> humiditySensors{};   // "HUMI"
     RecordBytes<1824> tempSensors{};       // "WIRE"
     RecordBytes<1376> co2Sensors{};        // "CO2"
     RecordBytes<1376> tvocSensors{};       // "TVOC"
     RecordBytes<1056> thermostats{};       // "TERMOST"
-    RecordBytes<8000> outputs{};           // "OUT": 40 OutputRecord
-    RecordBytes<644> wifiSettings{};       // "WIFI"
+    OutputSection outputs{};               // "OUT": 40 OutputRecord
+    WifiSettings wifiSettings{};           // "WIFI"
     RecordBytes<331> oldRadioActions{};    // "QHCFG"
     SystemEventNotifications systemEvents{}; // "EVNT"
     RecordBytes<1240> shutters{};          // "SHUTT"

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTextStream>
+#include <QTimeEdit>
+#include <QSignalBlocker>
 
 namespace kyr::kit {
 
@@ -26,6 +28,9 @@ enum Role {
     ItemsRole,
     IndexRole,
     GroupRole,
+    StepRole,
+    SecretRole,
+    ReadOnlyRole,
 };
 } // namespace
 
@@ -85,13 +90,14 @@ void KitGrid::setTextCell(int row, int column, const QString& text, int maxLengt
     it->setText(text);
 }
 
-void KitGrid::setSpinCell(int row, int column, int value, int minimum, int maximum) {
+void KitGrid::setSpinCell(int row, int column, int value, int minimum, int maximum, int step) {
     QTableWidgetItem* it = itemAt(row, column);
     if (!it) return;
     removeCellWidget(row, column);
     it->setData(KindRole, int(CellKind::Spin));
     it->setData(MinRole, minimum);
     it->setData(MaxRole, maximum);
+    it->setData(StepRole, std::max(1, step));
     it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
     it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setIntValue(row, column, value);
@@ -137,6 +143,51 @@ void KitGrid::setButtonCell(int row, int column, const QString& caption) {
     auto* button = new QPushButton(caption);
     connect(button, &QPushButton::clicked, this, [this, row, column] { Q_EMIT buttonClicked(row, column); });
     setCellWidget(row, column, button);
+}
+
+void KitGrid::setTimeCell(int row, int column, const QString& text) {
+    QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return;
+    removeCellWidget(row, column);
+    it->setData(KindRole, int(CellKind::Time));
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    it->setText(text);
+}
+
+void KitGrid::setSecret(int row, int column, bool secret) {
+    if (QTableWidgetItem* it = itemAt(row, column)) {
+        it->setData(SecretRole, secret);
+        if (QTableWidgetItem* cell = item(row, column)) update(indexFromItem(cell));
+    }
+}
+
+bool KitGrid::isSecret(int row, int column) const {
+    const QTableWidgetItem* it = itemAt(row, column);
+    return it && it->data(SecretRole).toBool();
+}
+
+void KitGrid::setSecretsShown(bool shown) {
+    secretsShown_ = shown;
+    viewport()->update();
+}
+
+void KitGrid::setCellEditable(int row, int column, bool editable) {
+    QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return;
+    const CellKind kind = CellKind(it->data(KindRole).toInt());
+    if (kind == CellKind::Fixed || kind == CellKind::Button) return;
+    it->setData(ReadOnlyRole, !editable);
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (kind == CellKind::Check || kind == CellKind::Radio)
+        flags = editable ? (Qt::ItemIsEnabled | Qt::ItemIsUserCheckable) : Qt::ItemIsEnabled;
+    else if (editable)
+        flags |= Qt::ItemIsEditable;
+    it->setFlags(flags);
+}
+
+bool KitGrid::isCellEditable(int row, int column) const {
+    const QTableWidgetItem* it = itemAt(row, column);
+    return it && (it->flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
 }
 
 void KitGrid::setCellColors(int row, int column, const QColor& background, const QColor& foreground) {
@@ -342,6 +393,7 @@ QWidget* KitDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& 
         e->setFrame(false);
         if (const int max = index.data(MaxLengthRole).toInt(); max > 0) e->setMaxLength(max);
         if (const QString mask = index.data(MaskRole).toString(); !mask.isEmpty()) e->setInputMask(mask);
+        if (index.data(SecretRole).toBool() && !grid_->secretsShown()) e->setEchoMode(QLineEdit::Password);
         editor = e;
         break;
     }
@@ -349,6 +401,16 @@ QWidget* KitDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& 
         auto* e = new QSpinBox(parent);
         e->setFrame(false);
         e->setRange(index.data(MinRole).toInt(), index.data(MaxRole).toInt());
+        e->setSingleStep(std::max(1, index.data(StepRole).toInt()));
+        editor = e;
+        break;
+    }
+    case CellKind::Time: {
+        auto* e = new QTimeEdit(parent);
+        e->setFrame(false);
+        e->setDisplayFormat(QString::fromLatin1(KitGrid::TimeFormat));
+        const int row = index.row(), column = index.column();
+        connect(e, &QTimeEdit::timeChanged, grid_, [g = grid_, row, column](const QTime& t) { Q_EMIT g->timeEdited(row, column, t); });
         editor = e;
         break;
     }
@@ -365,7 +427,11 @@ QWidget* KitDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& 
 }
 
 void KitDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    if (auto* e = qobject_cast<QLineEdit*>(editor)) e->setText(index.data(Qt::DisplayRole).toString());
+    if (auto* t = qobject_cast<QTimeEdit*>(editor)) {
+        const QTime time = QTime::fromString(index.data(Qt::DisplayRole).toString(), QString::fromLatin1(KitGrid::TimeFormat));
+        QSignalBlocker blocker(t);
+        t->setTime(time.isValid() ? time : QTime(0, 0));
+    } else if (auto* e = qobject_cast<QLineEdit*>(editor)) e->setText(index.data(Qt::DisplayRole).toString());
     else if (auto* s = qobject_cast<QSpinBox*>(editor)) s->setValue(index.data(Qt::DisplayRole).toInt());
     else if (auto* c = qobject_cast<QComboBox*>(editor))
         c->setCurrentIndex(index.data(IndexRole).isValid() ? index.data(IndexRole).toInt() : -1);
@@ -373,7 +439,12 @@ void KitDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 
 void KitDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
     const int row = index.row(), column = index.column();
-    if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+    if (auto* t = qobject_cast<QTimeEdit*>(editor)) {
+        const QString before = grid_->cellText(row, column);
+        const QString text = t->time().toString(QString::fromLatin1(KitGrid::TimeFormat));
+        grid_->setCellText(row, column, text);
+        if (text != before) Q_EMIT grid_->cellEdited(row, column);
+    } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
         const QString before = grid_->cellText(row, column);
         const QString kept = grid_->validated(row, column, e->text());
         grid_->setCellText(row, column, kept);
@@ -392,6 +463,15 @@ void KitDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QMode
 
 void KitDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const CellKind kind = CellKind(index.data(KindRole).toInt());
+    if (kind == CellKind::Text && index.data(SecretRole).toBool() && !grid_->secretsShown()) {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text = QString(opt.text.size(), u'*');
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
     if (kind != CellKind::Check && kind != CellKind::Radio) {
         QStyledItemDelegate::paint(painter, option, index);
         return;

@@ -11,7 +11,10 @@
 //   setCheckCell   check box (centred; left-aligned when the item's alignment is AlignLeft)
 //   setRadioCell   radio button; one checked per group number
 //   setButtonCell  push button; clicks come out as buttonClicked(row, column)
-// plus setCellColors, setValidator (a typed value is checked when the editor closes and a
+//   setTimeCell    time of day as "HH:mm:ss" (TimeFormat), edited with a time editor whose
+//                  changes come out as timeEdited(row, column, time)
+// plus setSecret (a text cell shown as "*" until setSecretsShown(true), edited with a
+// password editor), setCellEditable (read-only without the fixed look), setCellColors, setValidator (a typed value is checked when the editor closes and a
 // substitute kept; the validator's message comes out as validationMessage), closeEditor
 // (commits an open cell editor: call it first in every store) and toCsv / exportCsv.
 #include <functional>
@@ -21,10 +24,11 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTime>
 
 namespace kyr::kit {
 
-enum class CellKind { Text, Spin, Combo, Check, Radio, Button, Fixed };
+enum class CellKind { Text, Spin, Combo, Check, Radio, Button, Fixed, Time };
 
 class KitGrid : public QTableWidget {
     Q_OBJECT
@@ -36,12 +40,23 @@ public:
 
     void setFixedCell(int row, int column, const QString& text);
     void setTextCell(int row, int column, const QString& text = {}, int maxLength = 0, const QString& inputMask = {});
-    void setSpinCell(int row, int column, int value, int minimum, int maximum);
+    void setSpinCell(int row, int column, int value, int minimum, int maximum, int step = 1);
     void setComboCell(int row, int column, const QStringList& items, int index);
     void setCheckCell(int row, int column, bool checked);
     void setRadioCell(int row, int column, int group, bool checked);
     void setButtonCell(int row, int column, const QString& caption);
+    void setTimeCell(int row, int column, const QString& text = {});
     void setCellColors(int row, int column, const QColor& background, const QColor& foreground = {});
+    // A text cell holding a secret; all secret cells of the grid are revealed together.
+    void setSecret(int row, int column, bool secret);
+    bool isSecret(int row, int column) const;
+    void setSecretsShown(bool shown);
+    bool secretsShown() const { return secretsShown_; }
+    // Read-only (no editor, no toggling) without changing the cell's kind or look.
+    void setCellEditable(int row, int column, bool editable);
+    bool isCellEditable(int row, int column) const;
+
+    static constexpr const char* TimeFormat = "HH:mm:ss";
 
     CellKind cellKind(int row, int column) const;
 
@@ -78,6 +93,7 @@ Q_SIGNALS:
     void buttonClicked(int row, int column);
     void validationMessage(const QString& message);
     void cellEdited(int row, int column);   // a value changed by the user
+    void timeEdited(int row, int column, const QTime& time);   // while a time editor turns
 
 private:
     friend class KitDelegate;
@@ -91,6 +107,7 @@ private:
     QHash<int, Validator> validators_;
     QPointer<QWidget> openEditor_;
     bool settingRadio_ = false;
+    bool secretsShown_ = false;
 };
 
 // Creates the editor each cell kind needs.

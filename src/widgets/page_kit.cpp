@@ -358,6 +358,16 @@ void Captions::cell(KitGrid* grid, int row, int column, const QString& key) {
     });
 }
 
+QLabel* Captions::pageTitle(const QString& key) {
+    auto* title = new QLabel;
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.25);
+    title->setFont(f);
+    text(title, key);
+    return title;
+}
+
 void Captions::applyAll() {
     for (const auto& apply : entries_) apply();
 }

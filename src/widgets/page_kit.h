@@ -184,6 +184,8 @@ public:
     void items(QComboBox* combo, const QStringList& keys);      // keeps the selected index
     void cell(KitGrid* grid, int row, int column, const QString& key);
     void custom(std::function<void()> apply);                   // composed texts
+    // The bold title line at the top of a page.
+    QLabel* pageTitle(const QString& key);
     void applyAll();
 
 private:

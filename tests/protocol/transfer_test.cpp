@@ -65,6 +65,20 @@ struct Peer {
     }
     // One block as the sender built it: type, number, complement, data, CRC high first.
     Bytes block(int size) { return read(3 + size + 2); }
+    // Polls as a panel does, until the sender answers (a sender drops what came before it
+    // started waiting), then reads the rest of n bytes.
+    Bytes pollThenRead(int n) {
+        int first = -1;
+        for (int k = 0; k < 50 && first < 0; ++k) {
+            put(uint8_t('C'));
+            first = get(100);
+        }
+        if (first < 0) return {};
+        Bytes out{uint8_t(first)};
+        const Bytes rest = read(n - 1);
+        out.insert(out.end(), rest.begin(), rest.end());
+        return out;
+    }
 };
 
 Bytes makeBlock(uint8_t number, const Bytes& data, int size, bool goodComplement = true) {
@@ -669,10 +683,7 @@ TEST_F(SFrameTest, SendWaitsForThePollAndSendsOneEncipheredFrame) {
     const Bytes msg = pattern(600);
     Bytes seen;
     const int r = withPeer(
-        [&](Peer& p) {
-            p.put(C);
-            seen = p.read(3 + 600 + 2);
-        },
+        [&](Peer& p) { seen = p.pollThenRead(3 + 600 + 2); },
         [&] { return transfer->SendBlock(msg.data(), 600); });
     EXPECT_EQ(r, 600);
     EXPECT_EQ(seen, frame(msg, key));
@@ -775,7 +786,7 @@ TEST_F(SFrameTest, AFailedFlushFailsTheSend) {
         timings.frameWaitMs = 2000;
         TransferLayer t(flaky, state, flags, timings);
         t.SetTransferKey(key);
-        const int r = withPeer([&](Peer& p) { p.put(C); while (p.get(300) >= 0) {} },
+        const int r = withPeer([&](Peer& p) { p.pollThenRead(1); while (p.get(300) >= 0) {} },
                                [&] { return t.SendBlock(pattern(300).data(), 300); });
         EXPECT_EQ(r, -1);
         EXPECT_TRUE(state.linkAbort);

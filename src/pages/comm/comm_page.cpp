@@ -80,14 +80,9 @@ CommPage::CommPage(SettingsModel& model, Feedback& feedback, DialogAccess notifi
     setObjectName(QStringLiteral("commPage"));
     captions_ = new kit::Captions(this);
 
-    auto* title = new QLabel;
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    title->setFont(f);
-    captions_->text(title, QStringLiteral("CAP_comm_page"));
+    QLabel* title = captions_->pageTitle(QStringLiteral("CAP_comm_page"));
 
-    auto* right = new QVBoxLayout;
+    auto* right = rightColumn_ = new QVBoxLayout;
     right->addWidget(buildTestPanel());
     right->addWidget(buildStatePanel());
     right->addWidget(buildPasswordsPanel());
@@ -523,6 +518,8 @@ void CommPage::SetDefaultSettings() {
 }
 
 void CommPage::SetDefaultEventOptions() { kyr::SetDefaultEventOptions(model_.records.systemEvents); }
+
+void CommPage::addPanel(QWidget* panel) { rightColumn_->insertWidget(rightColumn_->count() - 1, panel); }
 
 void CommPage::testintervalClick() {
     const int mode = c_.testMode->checkedId();

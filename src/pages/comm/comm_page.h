@@ -23,6 +23,7 @@ class QListWidget;
 class QPushButton;
 class QSpinBox;
 class QTimeEdit;
+class QVBoxLayout;
 class QToolButton;
 class QWidget;
 
@@ -61,6 +62,10 @@ public:
     // a new TCP/IP key, WiFi settings. Then the default system-event options.
     void SetDefaultSettings();
     void SetDefaultEventOptions();
+
+    // Adds a panel to the page's right column: the clock and time-server controls, whose
+    // fields belong to the general options and are shown and stored by their codec.
+    void addPanel(QWidget* panel);
 
     // Handlers.
     void testintervalClick();
@@ -111,6 +116,7 @@ private:
     Feedback& feedback_;
     DialogAccess dialog_;
     kit::Captions* captions_;
+    QVBoxLayout* rightColumn_ = nullptr;
     Controls c_{};
     kit::BindingTable eventOptions_, generalOptions_, testTransmission_, commPasswords_;
 };

@@ -36,12 +36,7 @@ ZonesPage::ZonesPage(SettingsModel& model, Feedback& feedback, QWidget* parent)
     setObjectName(QStringLiteral("zonesPage"));
     captions_ = new kit::Captions(this);
 
-    auto* title = new QLabel;
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    title->setFont(f);
-    captions_->text(title, QStringLiteral("CAP_zones_page"));
+    QLabel* title = captions_->pageTitle(QStringLiteral("CAP_zones_page"));
 
     // Zones two by two on the left; the phone book, the site name and the notes on the right.
     auto* zones = new QGridLayout;

@@ -1,0 +1,15 @@
+#include "image/input_records.h"
+
+#include "image/text_fields.h"
+#include "image/texts.h"
+
+namespace kyr {
+
+void ResetInput(int n, InputRecord& record) {
+    record.fill(0);
+    TextToUtf8Field(Tr(QStringLiteral("IDS_481")) + QString::number(n + 1), record.name, InputNameWidth);
+    record.sensitivity = 500;
+    record.zones[0] = 1;
+}
+
+} // namespace kyr

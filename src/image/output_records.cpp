@@ -1,0 +1,15 @@
+#include "image/output_records.h"
+
+#include "image/text_fields.h"
+#include "image/texts.h"
+
+namespace kyr {
+
+void ResetOutput(int n, OutputRecord& record) {
+    record.fill(0);
+    TextToUtf8Field(Tr(QStringLiteral("IDS_482")) + QString::number(n + 1), record.name, OutputNameWidth);
+    record.onTime = 360;
+    record.zones[0] = 1;
+}
+
+} // namespace kyr

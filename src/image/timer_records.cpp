@@ -1,0 +1,36 @@
+#include "image/timer_records.h"
+
+namespace kyr {
+
+bool TimerCellEditable(int mode, int column) {
+    using namespace TimerMode;
+    if (mode < Yearly || mode > FixedDate) return false;   // off, astronomical, unknown
+    switch (column) {
+    case TimerColumn::State:
+    case TimerColumn::Time: return true;
+    case TimerColumn::Year: return mode == FixedDate;
+    case TimerColumn::Month: return mode == Yearly || mode == FixedDate;
+    case TimerColumn::Day: return mode == Yearly || mode == Monthly || mode == FixedDate;
+    case TimerColumn::WeekDay: return mode == Weekly;
+    default: return false;
+    }
+}
+
+bool TimerCellShown(int mode, int column) {
+    if (column == TimerColumn::Number || column == TimerColumn::State) return true;
+    return column != TimerColumn::State && TimerCellEditable(mode, column);
+}
+
+void ResetTimerRecords(TimerSection& timers) {
+    for (TimerRecord& t : timers.timer) {
+        t.mode = TimerMode::Off;
+        t.count = 1;
+        TimerEntry& e = t.entry[0];
+        e.state = 1;
+        e.hour = 3;
+        e.minute = 50;
+        e.weekDay = 1;
+    }
+}
+
+} // namespace kyr

@@ -1,0 +1,727 @@
+#include "pages/inputs/inputs_page.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "image/bytes.h"
+#include "image/feedback.h"
+#include "image/module_records.h"
+#include "image/output_records.h"
+#include "image/settings_model.h"
+#include "image/text_fields.h"
+#include "image/texts.h"
+#include "pages/inputs/line_kind_icons.h"
+#include "pages/inputs/search2eolc_window.h"
+#include "pages/notify/notification_editor.h"
+#include "widgets/bit_bindings.h"
+#include "widgets/grid_kit.h"
+
+namespace kyr {
+
+namespace {
+
+// A text with its number; no "%1" in it (texts not read yet) gives the text as it is.
+QString numbered(const char* id, int n) { return Tr(QString::fromLatin1(id)).replace(QStringLiteral("%1"), QString::number(n)); }
+
+const QStringList lineKindKeys = {
+    QStringLiteral("CAP_in_kind_0"), QStringLiteral("CAP_in_kind_1"), QStringLiteral("CAP_in_kind_2"),
+    QStringLiteral("CAP_in_kind_3"), QStringLiteral("CAP_in_kind_4"), QStringLiteral("CAP_in_kind_5"),
+    QStringLiteral("CAP_in_kind_6"),
+};
+
+QStringList typeKeys() {
+    QStringList keys;
+    for (int k = 0; k < InputTypeCount; ++k) keys << QStringLiteral("CAP_in_type_%1").arg(k);
+    return keys;
+}
+
+// The kinds offered by "change the line kind of all inputs" (no output-driven kind).
+constexpr int bulkKinds[] = {LineNO, LineNC, LineEOL, Line2EolNc, Line2EolNo, LineNone};
+
+int nodeInput(const QTreeWidgetItem* item) { return item ? item->data(0, Qt::UserRole).toInt() : -1; }
+
+QString inputName(const InputRecord& r) { return Utf8FieldToText(r.name, InputNameWidth); }
+
+} // namespace
+
+void SetTreeNodeText(QTreeWidget* tree, int index, const QString& text) {
+    if (QTreeWidgetItem* item = tree->topLevelItem(index)) item->setText(0, text);
+}
+
+InputsPage::InputsPage(SettingsModel& model, Feedback& feedback, const ModuleNames& names, QWidget* parent)
+    : QWidget(parent), model_(model), feedback_(feedback), names_(names) {
+    setObjectName(QStringLiteral("wejsciapage"));
+    captions_ = new kit::Captions(this);
+
+    c_.tree = new QTreeWidget;
+    c_.tree->setObjectName(QStringLiteral("listawejsc"));
+    c_.tree->setHeaderHidden(true);
+    c_.tree->setColumnCount(1);
+    c_.tree->setMinimumWidth(195);
+    c_.tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(c_.tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item, QTreeWidgetItem*) { listawejscChange(item); });
+
+    c_.previous = new QPushButton;
+    c_.previous->setObjectName(QStringLiteral("previnputbutton"));
+    c_.next = new QPushButton;
+    c_.next->setObjectName(QStringLiteral("nextinputbutton"));
+    captions_->text(c_.previous, QStringLiteral("CAP_in_previous"));
+    captions_->text(c_.next, QStringLiteral("CAP_in_next"));
+    connect(c_.previous, &QPushButton::clicked, this, &InputsPage::previnputbuttonClick);
+    connect(c_.next, &QPushButton::clicked, this, &InputsPage::nextinputbuttonClick);
+    c_.copy = new QPushButton;
+    c_.copy->setObjectName(QStringLiteral("copyinput"));
+    c_.paste = new QPushButton;
+    c_.paste->setObjectName(QStringLiteral("pasteinput"));
+    captions_->text(c_.copy, QStringLiteral("CAP_in_copy"));
+    captions_->text(c_.paste, QStringLiteral("CAP_in_paste"));
+    captions_->toolTip(c_.copy, QStringLiteral("CAP_in_copy_hint"));
+    captions_->toolTip(c_.paste, QStringLiteral("CAP_in_paste_hint"));
+    // Nothing to paste before the first copy: an empty clipboard would wipe the input.
+    c_.paste->setEnabled(false);
+    connect(c_.copy, &QPushButton::clicked, this, &InputsPage::CopyInputSettings);
+    connect(c_.paste, &QPushButton::clicked, this, &InputsPage::PasteInputSettings);
+
+    c_.treeMenu = new QMenu(this);
+    c_.treeMenu->addMenu(buildLineKindMenu(c_.treeMenu));
+    connect(c_.tree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { c_.treeMenu->popup(c_.tree->viewport()->mapToGlobal(at)); });
+
+    auto* navigation = new QGridLayout;
+    navigation->addWidget(c_.previous, 0, 0);
+    navigation->addWidget(c_.next, 0, 1);
+    navigation->addWidget(c_.copy, 1, 0);
+    navigation->addWidget(c_.paste, 1, 1);
+    auto* left = new QVBoxLayout;
+    left->addWidget(c_.tree, 1);
+    left->addLayout(navigation);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addWidget(buildEditor(), 1);
+
+    auto* content = new QWidget;
+    content->setLayout(columns);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    buildBindings();
+}
+
+QMenu* InputsPage::buildLineKindMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    captions_->custom([menu] { menu->setTitle(Tr(QStringLiteral("CAP_in_all_kind_menu"))); });
+    for (int kind : bulkKinds) {
+        QAction* a = menu->addAction(QString());
+        a->setIcon(LineKindIcon(kind));
+        captions_->custom([a, kind] { a->setText(Tr(lineKindKeys[kind])); });
+        connect(a, &QAction::triggered, this, [this, kind] { SetAllInputsType(kind); });
+    }
+    return menu;
+}
+
+QWidget* InputsPage::buildEditor() {
+    auto label = [this](const char* key, QWidget* buddy) {
+        auto* l = new QLabel;
+        captions_->text(l, QString::fromLatin1(key));
+        l->setBuddy(buddy);
+        return l;
+    };
+    auto spin = [](const char* name, int lo, int hi, int step) {
+        auto* s = new QSpinBox;
+        s->setObjectName(QString::fromLatin1(name));
+        s->setRange(lo, hi);
+        s->setSingleStep(step);
+        s->setMinimumWidth(90);
+        return s;
+    };
+    auto box = [this](const char* name, const char* key) {
+        auto* b = new QCheckBox;
+        b->setObjectName(QString::fromLatin1(name));
+        captions_->text(b, QString::fromLatin1(key));
+        return b;
+    };
+
+    c_.caption = new QLabel;
+    c_.caption->setObjectName(QStringLiteral("inputcaption"));
+    QFont f = c_.caption->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.25);
+    c_.caption->setFont(f);
+    c_.location = new QLineEdit;
+    c_.location->setObjectName(QStringLiteral("in_location"));
+    c_.location->setReadOnly(true);
+    c_.location->setFocusPolicy(Qt::NoFocus);
+
+    c_.name = new QLineEdit;
+    c_.name->setObjectName(QStringLiteral("in_name"));
+    connect(c_.name, &QLineEdit::textEdited, this, &InputsPage::in_nameKeyUp);
+
+    c_.lineKind = new QComboBox;
+    c_.lineKind->setObjectName(QStringLiteral("in_pol"));
+    captions_->items(c_.lineKind, lineKindKeys);
+    for (int k = 0; k < LineKindCount; ++k) c_.lineKind->setItemIcon(k, LineKindIcon(k));
+    captions_->custom([this] {
+        for (int k = 0; k < c_.lineKind->count(); ++k) c_.lineKind->setItemIcon(k, LineKindIcon(k));
+    });
+    connect(c_.lineKind, &QComboBox::currentIndexChanged, this, &InputsPage::in_polChange);
+
+    c_.type = new QComboBox;
+    c_.type->setObjectName(QStringLiteral("in_type"));
+    captions_->items(c_.type, typeKeys());
+    connect(c_.type, &QComboBox::currentIndexChanged, this, [this] {
+        in_typeClick();
+        in_typeChange();
+    });
+
+    c_.sensitivity = spin("in_sens", 100, 60000, 250);
+    c_.maxViolation = spin("in_maxviol", 0, 600, 1);
+    c_.maxQuiet = spin("in_maxquiet", 0, 600, 1);
+    c_.delay = spin("in_delay", 0, 600, 10);
+    c_.lock = spin("in_lock", 0, 255, 1);
+    c_.outputNumber = spin("in_output", 1, OutputCount, 1);
+
+    auto* form = new QGridLayout;
+    int row = 0;
+    form->addWidget(label("CAP_in_name", c_.name), row, 0);
+    form->addWidget(c_.name, row++, 1);
+    form->addWidget(label("CAP_in_line_kind", c_.lineKind), row, 0);
+    form->addWidget(c_.lineKind, row++, 1);
+    form->addWidget(label("CAP_in_type", c_.type), row, 0);
+    form->addWidget(c_.type, row++, 1);
+    c_.outputNumberLabel = label("CAP_in_output_number", c_.outputNumber);
+    form->addWidget(c_.outputNumberLabel, row, 0);
+    form->addWidget(c_.outputNumber, row++, 1, Qt::AlignLeft);
+    form->addWidget(label("CAP_in_sensitivity", c_.sensitivity), row, 0);
+    form->addWidget(c_.sensitivity, row++, 1, Qt::AlignLeft);
+    form->addWidget(label("CAP_in_max_violation", c_.maxViolation), row, 0);
+    form->addWidget(c_.maxViolation, row++, 1, Qt::AlignLeft);
+    form->addWidget(label("CAP_in_max_quiet", c_.maxQuiet), row, 0);
+    form->addWidget(c_.maxQuiet, row++, 1, Qt::AlignLeft);
+    form->addWidget(label("CAP_in_delay", c_.delay), row, 0);
+    form->addWidget(c_.delay, row++, 1, Qt::AlignLeft);
+    form->addWidget(label("CAP_in_lock", c_.lock), row, 0);
+    form->addWidget(c_.lock, row++, 1, Qt::AlignLeft);
+    form->setColumnStretch(1, 1);
+
+    auto* zonesGroup = new QGroupBox;
+    captions_->title(zonesGroup, QStringLiteral("CAP_in_zones"));
+    auto* zonesLayout = new QHBoxLayout(zonesGroup);
+    for (int z = 0; z < 4; ++z) {
+        auto* b = new QCheckBox;
+        b->setObjectName(QStringLiteral("s%1checkbox").arg(z + 1));
+        captions_->custom([b, z] { b->setText(numbered("CAP_in_zone", z + 1)); });
+        connect(b, &QCheckBox::clicked, this, &InputsPage::s1checkboxClick);
+        c_.zones[size_t(z)] = b;
+        zonesLayout->addWidget(b);
+    }
+    zonesLayout->addStretch(1);
+
+    auto radioGroup = [this](const char* titleKey, const char* key0, const char* key1, QButtonGroup*& group) {
+        auto* g = new QGroupBox;
+        captions_->title(g, QString::fromLatin1(titleKey));
+        group = new QButtonGroup(g);
+        auto* v = new QVBoxLayout(g);
+        int id = 0;
+        for (const char* key : {key0, key1}) {
+            auto* r = new QRadioButton;
+            captions_->text(r, QString::fromLatin1(key));
+            group->addButton(r, id++);
+            v->addWidget(r);
+        }
+        group->button(0)->setChecked(true);
+        return g;
+    };
+    c_.zoneLogicGroup = radioGroup("CAP_in_zone_logic", "CAP_in_zone_logic_and", "CAP_in_zone_logic_or", c_.zoneLogic);
+    c_.zoneLogicGroup->setObjectName(QStringLiteral("zonelogic"));
+    auto* radioLossGroup = radioGroup("CAP_in_radio_loss", "CAP_in_radio_loss_tamper", "CAP_in_radio_loss_failure",
+                                      c_.radioLoss);
+    radioLossGroup->setObjectName(QStringLiteral("radiolost"));
+
+    c_.nightLine = box("nightline", "CAP_in_night_line");
+    c_.checkWhenArming = box("checkarming", "CAP_in_check_arming");
+    c_.userCannotLock = box("nolock", "CAP_in_no_lock");
+    c_.onlyThreeAlarms = box("threealarms", "CAP_in_three_alarms");
+    c_.mqtt = box("inmqtt", "CAP_in_mqtt");
+    auto* optionsGroup = new QGroupBox;
+    captions_->title(optionsGroup, QStringLiteral("CAP_in_options"));
+    auto* optionsLayout = new QVBoxLayout(optionsGroup);
+    for (QCheckBox* b : {c_.nightLine, c_.checkWhenArming, c_.userCannotLock, c_.onlyThreeAlarms, c_.mqtt})
+        optionsLayout->addWidget(b);
+
+    c_.detect = new QToolButton;
+    c_.detect->setObjectName(QStringLiteral("detectbutton"));
+    c_.detect->setPopupMode(QToolButton::MenuButtonPopup);
+    c_.detect->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    captions_->text(c_.detect, QStringLiteral("CAP_in_detect"));
+    c_.detectMenu = new QMenu(c_.detect);
+    c_.detectMenu->addMenu(buildLineKindMenu(c_.detectMenu));
+    QAction* identify = c_.detectMenu->addAction(QString());
+    captions_->custom([identify] { identify->setText(Tr(QStringLiteral("CAP_in_detect_menu"))); });
+    connect(identify, &QAction::triggered, this, &InputsPage::I1Click);
+    c_.detect->setMenu(c_.detectMenu);
+    connect(c_.detect, &QToolButton::clicked, this, &InputsPage::I1Click);
+
+    c_.mapping = new QPushButton;
+    c_.mapping->setObjectName(QStringLiteral("inputsassign"));
+    captions_->text(c_.mapping, QStringLiteral("CAP_in_mapping"));
+    c_.mapping->setEnabled(false);   // until the mapping window exists
+    connect(c_.mapping, &QPushButton::clicked, this, &InputsPage::inputsassignClick);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(c_.detect);
+    buttons->addWidget(c_.mapping);
+    buttons->addStretch(1);
+
+    c_.globalOptions = new QWidget;
+    c_.globalOptions->setObjectName(QStringLiteral("grupinputspanel"));
+    auto* globalLayout = new QVBoxLayout(c_.globalOptions);
+    globalLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto* settings = new QVBoxLayout;
+    settings->addLayout(form);
+    settings->addWidget(zonesGroup);
+    settings->addWidget(c_.zoneLogicGroup);
+    settings->addWidget(optionsGroup);
+    settings->addWidget(radioLossGroup);
+    settings->addLayout(buttons);
+    settings->addWidget(c_.globalOptions);
+    settings->addStretch(1);
+
+    auto notificationGroup = [this](const char* key, NotificationEditor*& editor, const char* name) {
+        auto* g = new QGroupBox;
+        captions_->title(g, QString::fromLatin1(key));
+        editor = new NotificationEditor;
+        editor->setObjectName(QString::fromLatin1(name));
+        connect(editor, &NotificationEditor::message, this, [this](const QString& text) { feedback_.showPopUp(text); });
+        auto* v = new QVBoxLayout(g);
+        v->addWidget(editor);
+        return g;
+    };
+    auto* notifications = new QVBoxLayout;
+    notifications->addWidget(notificationGroup("CAP_in_notify_violation", c_.violation, "violationnotify"));
+    notifications->addWidget(notificationGroup("CAP_in_notify_restore", c_.restore, "restorenotify"));
+    notifications->addStretch(1);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(c_.caption, 1);
+    header->addWidget(c_.location, 1);
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(settings, 1);
+    body->addLayout(notifications);
+
+    auto* editor = new QWidget;
+    auto* v = new QVBoxLayout(editor);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addLayout(header);
+    v->addLayout(body, 1);
+    return editor;
+}
+
+void InputsPage::buildBindings() {
+    using kit::Binding;
+    using kit::Field;
+    const Field sensitivityField = KYR_FIELD(InputRecord, sensitivity);
+    const Field zonesField = KYR_FIELD(InputRecord, zones);
+    const Field options = KYR_FIELD(InputRecord, options);
+    QList<QPointer<QObject>> zoneBoxes;
+    for (QCheckBox* b : c_.zones) zoneBoxes << b;
+
+    table_.add(kit::text(c_.name, KYR_FIELD(InputRecord, name), kit::TextCoding::Utf8, InputNameWidth));
+    table_.add(kit::choiceBits(c_.lineKind, KYR_FIELD(InputRecord, kind), 0, 3));
+    table_.add(kit::choiceBits(c_.type, KYR_FIELD(InputRecord, kind), 3, 5));
+    table_.add(kit::spin(c_.lock, KYR_FIELD(InputRecord, lockAfterAlarm)));
+    // Bytes 28-29 hold the sensitivity, or for an input driven by an output that output's
+    // number: both editors show them, the line kind chosen on the page says which is stored.
+    table_.add(Binding{sensitivityField, {c_.sensitivity, c_.outputNumber},
+                       [this](const uint8_t* f) {
+                           const int v = getU16(f);
+                           c_.sensitivity->setValue(std::clamp(v, c_.sensitivity->minimum(), c_.sensitivity->maximum()));
+                           c_.outputNumber->setValue(std::clamp(v, c_.outputNumber->minimum(), c_.outputNumber->maximum()));
+                       },
+                       [this](uint8_t* f) {
+                           const bool driven = c_.lineKind->currentIndex() == LineOutputDriven;
+                           putU16(f, uint16_t(driven ? c_.outputNumber->value() : c_.sensitivity->value()));
+                       }});
+    table_.add(kit::spin(c_.maxViolation, KYR_FIELD(InputRecord, maxViolationTime)));
+    table_.add(kit::spin(c_.maxQuiet, KYR_FIELD(InputRecord, maxQuietTime)));
+    table_.add(kit::spin(c_.delay, KYR_FIELD(InputRecord, inputDelay)));
+    table_.add(kit::check(c_.nightLine, options, InputOption::NightLine));
+    table_.add(kit::choiceBits(c_.zoneLogic, options, InputOption::ZoneLogicOr, 1));
+    table_.add(kit::check(c_.checkWhenArming, options, InputOption::CheckWhenArming));
+    table_.add(kit::check(c_.userCannotLock, options, InputOption::UserCannotLock));
+    table_.add(kit::check(c_.onlyThreeAlarms, options, InputOption::OnlyThreeAlarms));
+    table_.add(kit::check(c_.mqtt, options, InputOption::Mqtt));
+    table_.add(kit::choiceBits(c_.radioLoss, options, InputOption::RadioLossFailure, 1));
+    // Zones as 0 or 1; an input always belongs to a zone: none checked stores zone 1.
+    table_.add(Binding{zonesField, zoneBoxes,
+                       [this](const uint8_t* f) {
+                           for (int z = 0; z < 4; ++z) c_.zones[size_t(z)]->setChecked(f[z] != 0);
+                       },
+                       [this](uint8_t* f) {
+                           bool any = false;
+                           for (int z = 0; z < 4; ++z) {
+                               f[z] = c_.zones[size_t(z)]->isChecked() ? 1 : 0;
+                               any = any || f[z];
+                           }
+                           if (!any) f[0] = 1;
+                       }});
+
+    // What the copy button takes: no name, MQTT bit, radio-link choice or output number.
+    clipboardTable_.add(kit::choiceBits(c_.lineKind, KYR_FIELD(InputRecord, kind), 0, 3));
+    clipboardTable_.add(kit::choiceBits(c_.type, KYR_FIELD(InputRecord, kind), 3, 5));
+    clipboardTable_.add(kit::spin(c_.sensitivity, sensitivityField));
+    clipboardTable_.add(kit::spin(c_.maxViolation, KYR_FIELD(InputRecord, maxViolationTime)));
+    clipboardTable_.add(kit::spin(c_.maxQuiet, KYR_FIELD(InputRecord, maxQuietTime)));
+    clipboardTable_.add(kit::spin(c_.delay, KYR_FIELD(InputRecord, inputDelay)));
+    clipboardTable_.add(kit::spin(c_.lock, KYR_FIELD(InputRecord, lockAfterAlarm)));
+    clipboardTable_.add(kit::check(c_.nightLine, options, InputOption::NightLine));
+    clipboardTable_.add(kit::choiceBits(c_.zoneLogic, options, InputOption::ZoneLogicOr, 1));
+    clipboardTable_.add(kit::check(c_.checkWhenArming, options, InputOption::CheckWhenArming));
+    clipboardTable_.add(kit::check(c_.userCannotLock, options, InputOption::UserCannotLock));
+    clipboardTable_.add(kit::check(c_.onlyThreeAlarms, options, InputOption::OnlyThreeAlarms));
+    for (int z = 0; z < 4; ++z) clipboardTable_.add(kit::flag(c_.zones[size_t(z)], KYR_ELEMENT(InputRecord, zones, z)));
+}
+
+// ---------------------------------------------------------------------------------------
+// Codecs
+
+QString InputsPage::InputLocationText(int n) const {
+    return kyr::InputLocationText(n, model_.records.moduleConfig, names_);
+}
+
+void InputsPage::InputToGUI(int n) {
+    if (n < 0 || n >= InputCount) return;
+    const InputRecord& r = model_.records.inputs.input[n];
+    const QString location = InputLocationText(n);
+    c_.location->setText(location.isEmpty() ? QString() : location + QStringLiteral("-> I") + QString::number(n + 1));
+    table_.load(r);
+    holdsRecord_ = true;
+    NotificationToGUI(r.violation, *c_.violation);
+    NotificationToGUI(r.restore, *c_.restore);
+    CountInputZones();
+    updateZoneLogicEnabled();
+    updateOutputNumberVisibility();
+}
+
+void InputsPage::storeNotifications(InputRecord& r) {
+    QStringList dropped = GUIToNotification(r.violation, *c_.violation);
+    dropped += GUIToNotification(r.restore, *c_.restore);
+    if (!dropped.isEmpty()) feedback_.showPopUp(VoiceMessagesDroppedText(dropped));
+}
+
+void InputsPage::GUIToInput(int n) {
+    if (n < 0 || n >= InputCount) return;
+    InputRecord& r = model_.records.inputs.input[n];
+    table_.store(r);
+    storeNotifications(r);
+}
+
+void InputsPage::storeShownInput() {
+    // A page that never showed a record holds nothing to store.
+    if (holdsRecord_) GUIToInput(current_);
+}
+
+void InputsPage::GUIToInputPage(int n) {
+    if (!holdsRecord_) return;
+    GUIToInput(n);
+    if (n >= 0 && n < InputCount) storeNotifications(model_.records.inputs.input[n]);
+}
+
+void InputsPage::SelectInput(int n) {
+    if (n < 0 || n >= InputCount) return;
+    storeShownInput();
+    current_ = n;
+    InputToGUI(n);
+    showCaption(n);
+    selectNodeQuietly(n);
+}
+
+void InputsPage::setCurrentInput(int n) {
+    if (n < 0 || n >= InputCount) return;
+    current_ = n;
+    showCaption(n);
+    selectNodeQuietly(n);
+}
+
+void InputsPage::showCaption(int n) {
+    c_.caption->setText(QString::number(n + 1) + QStringLiteral(". ") + inputName(model_.records.inputs.input[n]));
+}
+
+void InputsPage::selectNodeQuietly(int n) {
+    QSignalBlocker blocker(c_.tree);
+    if (QTreeWidgetItem* item = c_.tree->topLevelItem(n)) c_.tree->setCurrentItem(item);
+}
+
+void InputsPage::ResetInputs() {
+    for (int n = 0; n < InputCount; ++n) ResetInput(n, model_.records.inputs.input[n]);
+}
+
+void InputsPage::AddInputTreeNode(int n, bool atFront) {
+    const InputRecord& r = model_.records.inputs.input[n];
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, QString::number(n + 1) + QStringLiteral(". ") + inputName(r));
+    item->setIcon(0, LineKindIcon(LineKindOf(r)));
+    item->setData(0, Qt::UserRole, n);
+    const QString location = InputLocationText(n);
+    if (n >= BoardInputCount && !location.isEmpty()) {
+        auto* child = new QTreeWidgetItem(item);
+        child->setText(0, location);
+        child->setData(0, Qt::UserRole, n);
+    }
+    if (atFront) c_.tree->insertTopLevelItem(0, item);
+    else c_.tree->addTopLevelItem(item);
+}
+
+void InputsPage::RebuildInputTree(int count) {
+    count = std::clamp(count, 1, InputCount);
+    RecordOf(model_.records, "OPT")[InputsInUseOffset] = uint8_t(count);
+    // The page may hold edits of the shown input: they go to its record first (the drivers
+    // detach the handlers while they show records that came from elsewhere).
+    if (listHandlersAttached_) storeShownInput();
+    {
+        QSignalBlocker blocker(c_.tree);
+        c_.tree->clear();
+        for (int n = count - 1; n >= 0; --n) AddInputTreeNode(n, true);
+    }
+    current_ = 0;
+    selectNodeQuietly(0);
+    InputToGUI(0);
+    showCaption(0);
+}
+
+void InputsPage::refreshNodeIcons() {
+    for (int k = 0; k < c_.tree->topLevelItemCount(); ++k) {
+        QTreeWidgetItem* item = c_.tree->topLevelItem(k);
+        const int n = nodeInput(item);
+        if (n >= 0 && n < InputCount) item->setIcon(0, LineKindIcon(LineKindOf(model_.records.inputs.input[n])));
+    }
+}
+
+void InputsPage::UpdateInputCount() {
+    inputCount_ = AnyModuleHasInputs(model_.records.moduleConfig) ? InputCount : BoardInputCount;
+    if (rebuildOutputTree) rebuildOutputTree();
+    RebuildInputTree(inputCount_);
+    if (refreshHubDeviceGrid) refreshHubDeviceGrid();
+}
+
+int InputsPage::checkedZoneCount() const {
+    int count = 0;
+    for (QCheckBox* b : c_.zones) count += b->isChecked() ? 1 : 0;
+    return count;
+}
+
+int InputsPage::CountInputZones() {
+    const int count = checkedZoneCount();
+    if (count == 0) {
+        QSignalBlocker blocker(c_.zones[0]);
+        c_.zones[0]->setChecked(true);
+    }
+    return count;
+}
+
+// ---------------------------------------------------------------------------------------
+// Rules
+
+bool InputsPage::impulseLine() const {
+    if (impulseLineOn) return impulseLineOn();
+    return (RecordOf(model_.records, "OPT")[ImpulseLineOffset] >> ImpulseLineBit) & 1;
+}
+
+void InputsPage::updateOutputNumberVisibility() {
+    const bool driven = c_.lineKind->currentIndex() == LineOutputDriven;
+    c_.outputNumber->setVisible(driven);
+    c_.outputNumberLabel->setVisible(driven);
+}
+
+// The zone logic means something only for an input of two or more zones and a type that
+// is armed by zones.
+void InputsPage::updateZoneLogicEnabled() {
+    c_.zoneLogicGroup->setEnabled(checkedZoneCount() >= 2 && !TypeIgnoresZoneLogic(c_.type->currentIndex()));
+}
+
+void InputsPage::applyImpulseLineRule() {
+    if (checkedZoneCount() < 2 || c_.type->currentIndex() != ArmToggleType || !impulseLine()) return;
+    for (int z = 0; z < 4; ++z) {
+        QSignalBlocker blocker(c_.zones[size_t(z)]);
+        c_.zones[size_t(z)]->setChecked(z == 0);
+    }
+    s1checkboxClick();
+}
+
+void InputsPage::s1checkboxClick() {
+    if (checkedZoneCount() < 2) {
+        QSignalBlocker blocker(c_.zoneLogic);
+        c_.zoneLogic->button(0)->setChecked(true);
+        c_.zoneLogicGroup->setEnabled(false);
+        return;
+    }
+    updateZoneLogicEnabled();
+    applyImpulseLineRule();
+}
+
+void InputsPage::in_typeClick() { updateZoneLogicEnabled(); }
+void InputsPage::in_typeChange() { applyImpulseLineRule(); }
+void InputsPage::impulselineClick() { applyImpulseLineRule(); }
+
+void InputsPage::in_polChange() {
+    updateOutputNumberVisibility();
+    if (QTreeWidgetItem* item = c_.tree->topLevelItem(current_)) item->setIcon(0, LineKindIcon(c_.lineKind->currentIndex()));
+}
+
+void InputsPage::in_nameKeyUp() {
+    const int n = current_;
+    const QString name = c_.name->text();
+    c_.caption->setText(QStringLiteral("I") + QString::number(n + 1) + QStringLiteral(". ") + name);
+    SetTreeNodeText(c_.tree, n, QString::number(n + 1) + QStringLiteral(". ") + name);
+    c_.violation->textGrid()->setCellText(NotificationRow::Text, 1,
+                                          StripDiacritics(name) + QStringLiteral(" (") + QString::number(n + 1) +
+                                              QStringLiteral(")"));
+    Q_EMIT inputNameEdited(n, name);
+}
+
+// ---------------------------------------------------------------------------------------
+// Navigation
+
+void InputsPage::listawejscChange(QTreeWidgetItem* item) {
+    if (!listHandlersAttached_ || !item) return;
+    const int n = nodeInput(item);
+    if (n >= 0 && n != current_) SelectInput(n);
+}
+
+void InputsPage::nextinputbuttonClick() {
+    c_.tree->setFocus();
+    if (current_ < inputCount_ - 1) SelectInput(current_ + 1);
+}
+
+void InputsPage::previnputbuttonClick() {
+    c_.tree->setFocus();
+    if (current_ > 0) SelectInput(current_ - 1);
+}
+
+void InputsPage::wejsciapageShow() { c_.tree->setFocus(); }
+
+void InputsPage::pageLeft() {
+    if (listHandlersAttached_) storeShownInput();
+}
+
+void InputsPage::inputsassignClick() {
+    if (openInputMapping_) openInputMapping_(c_.mapping);
+}
+
+void InputsPage::setInputMappingOpener(std::function<void(QWidget* anchor)> open) {
+    openInputMapping_ = std::move(open);
+    c_.mapping->setEnabled(bool(openInputMapping_));
+}
+
+// ---------------------------------------------------------------------------------------
+// Bulk operations
+
+void InputsPage::CopyInputSettings() {
+    clipboardTable_.store(clipboard_);
+    GUIToNotification(clipboard_.violation, *c_.violation);
+    GUIToNotification(clipboard_.restore, *c_.restore);
+    c_.paste->setEnabled(true);
+}
+
+void InputsPage::PasteInputSettings() {
+    clipboardTable_.load(clipboard_);
+    NotificationToGUI(clipboard_.violation, *c_.violation);
+    NotificationToGUI(clipboard_.restore, *c_.restore);
+    updateOutputNumberVisibility();
+    updateZoneLogicEnabled();
+    if (QTreeWidgetItem* item = c_.tree->topLevelItem(current_)) item->setIcon(0, LineKindIcon(c_.lineKind->currentIndex()));
+}
+
+void InputsPage::SetAllInputsType(int kind) {
+    if (kind < 0 || kind >= LineKindCount) return;
+    if (!feedback_.askQuestion(Tr(QStringLiteral("CAP_in_all_kind_question")))) return;
+    // The shown input's edits go to its record first, or showing it again would drop them.
+    storeShownInput();
+    for (InputRecord& r : model_.records.inputs.input) SetLineKind(r, kind);
+    InputToGUI(current_);
+    refreshNodeIcons();
+    feedback_.showStatus(Tr(QStringLiteral("MSG_in_all_kind_changed")));
+    feedback_.infoBeep();
+}
+
+// ---------------------------------------------------------------------------------------
+// 2EOL/NC detection
+
+void InputsPage::connectionOpened() { lineValuesFresh_ = false; }
+void InputsPage::connectionClosed() { lineValuesFresh_ = false; }
+
+void InputsPage::setLineValues(const LineValues& values, bool freshSinceConnect) {
+    lineValues_ = values;
+    lineValuesFresh_ = freshSinceConnect;
+}
+
+void InputsPage::I1Click() {
+    // Without line values from the panel every input would read as a short line and the
+    // detection would turn every 2EOL/NC input into "Brak".
+    if (!lineValuesFresh_ || !detectionWindow_) {
+        feedback_.errorBeep();
+        feedback_.errorBox(Tr(QStringLiteral("MSG_detect_no_values")));
+        return;
+    }
+    if (listHandlersAttached_) storeShownInput();
+    std::vector<Tsearch2EOLCWindow::Item> items;
+    for (int n = 0; n < InputCount; ++n) {
+        const uint16_t v = lineValues_[size_t(n)];
+        const TwoWireReading reading = ClassifyTwoWireLine(v);
+        const QString location = InputLocationText(n);
+        Tsearch2EOLCWindow::Item item;
+        item.input = n;
+        // Only an input in use with a real reading says something about its detector.
+        item.conclusive = n < inputCount_ && !location.isEmpty() && IsConclusiveLineValue(v);
+        item.detected = item.conclusive && reading != TwoWireReading::OutOfRange;
+        item.text = QString::number(n + 1) + QStringLiteral(" ") + location + QStringLiteral("->") +
+                    inputName(model_.records.inputs.input[n]) + QStringLiteral(" [") + LineValueText(v) +
+                    QStringLiteral("] ") + TwoWireReadingText(reading);
+        items.push_back(item);
+    }
+    detectionWindow_->showDetection(items);
+}
+
+void InputsPage::setDetectionWindow(Tsearch2EOLCWindow* window) {
+    detectionWindow_ = window;
+    if (window)
+        window->onApply = [this](const Tsearch2EOLCWindow::Selection& checked, const Tsearch2EOLCWindow::Selection& conclusive) {
+            applyDetection(checked, conclusive);
+        };
+}
+
+void InputsPage::applyDetection(const std::array<bool, LineValueCount>& checked,
+                                const std::array<bool, LineValueCount>& conclusive) {
+    if (listHandlersAttached_) storeShownInput();
+    ApplyTwoWireDetection(model_.records.inputs, checked, conclusive);
+    InputToGUI(current_);
+    refreshNodeIcons();
+    feedback_.showStatus(Tr(QStringLiteral("MSG_in_detect_changed")));
+    feedback_.infoBeep();
+}
+
+} // namespace kyr

@@ -1,0 +1,703 @@
+#include "pages/outputs/outputs_page.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "image/bytes.h"
+#include "image/feedback.h"
+#include "image/input_records.h"
+#include "image/module_records.h"
+#include "image/settings_model.h"
+#include "image/text_fields.h"
+#include "image/texts.h"
+#include "pages/inputs/inputs_page.h"
+#include "pages/notify/notification_editor.h"
+#include "widgets/bit_bindings.h"
+#include "widgets/grid_kit.h"
+
+namespace kyr {
+
+namespace {
+
+// A text with its number; no "%1" in it (texts not read yet) gives the text as it is.
+QString numbered(const char* id, int n) { return Tr(QString::fromLatin1(id)).replace(QStringLiteral("%1"), QString::number(n)); }
+
+int nodeOutput(const QTreeWidgetItem* item) { return item ? item->data(0, Qt::UserRole).toInt() : -1; }
+
+QString outputName(const OutputRecord& r) { return Utf8FieldToText(r.name, OutputNameWidth); }
+
+bool isOn(QWidget* w) {
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->isChecked();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked();
+    return false;
+}
+
+void switchOff(QWidget* w) {
+    QSignalBlocker blocker(w);
+    if (auto* g = qobject_cast<QGroupBox*>(w)) g->setChecked(false);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(false);
+}
+
+// A list of check items whose captions follow the language.
+void fillCheckList(QListWidget* list, int count, const std::function<QString(int)>& caption, kit::Captions* captions) {
+    for (int k = 0; k < count; ++k) {
+        auto* item = new QListWidgetItem(list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    captions->custom([list, caption] {
+        for (int k = 0; k < list->count(); ++k) list->item(k)->setText(caption(k));
+    });
+}
+
+// Items side by side in rows, each cell as wide as the longest caption.
+void wrapList(QListWidget* list, int rows, kit::Captions* captions) {
+    list->setFlow(QListView::LeftToRight);
+    list->setWrapping(true);
+    list->setResizeMode(QListView::Adjust);
+    captions->custom([list, rows] {
+        int width = 0;
+        for (int k = 0; k < list->count(); ++k)
+            width = std::max(width, list->fontMetrics().horizontalAdvance(list->item(k)->text()));
+        const int height = list->sizeHintForRow(0) + 2;
+        list->setGridSize(QSize(width + 36, height));
+        list->setFixedHeight(height * rows + 2 * list->frameWidth() + 4);
+    });
+}
+
+} // namespace
+
+OutputsPage::OutputsPage(SettingsModel& model, Feedback& feedback, const ModuleNames& names, QWidget* parent)
+    : QWidget(parent), model_(model), feedback_(feedback), names_(names) {
+    setObjectName(QStringLiteral("wyjsciapage"));
+    captions_ = new kit::Captions(this);
+
+    c_.tree = new QTreeWidget;
+    c_.tree->setObjectName(QStringLiteral("listawyjsc"));
+    c_.tree->setHeaderHidden(true);
+    c_.tree->setColumnCount(1);
+    c_.tree->setMinimumWidth(210);
+    connect(c_.tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item, QTreeWidgetItem*) { listawyjscChange(item); });
+    c_.previous = new QPushButton;
+    c_.previous->setObjectName(QStringLiteral("outsup"));
+    c_.previous->setFocusPolicy(Qt::NoFocus);
+    c_.next = new QPushButton;
+    c_.next->setObjectName(QStringLiteral("outsdown"));
+    c_.next->setFocusPolicy(Qt::NoFocus);
+    captions_->text(c_.previous, QStringLiteral("CAP_out_previous"));
+    captions_->text(c_.next, QStringLiteral("CAP_out_next"));
+    connect(c_.previous, &QPushButton::clicked, this, &OutputsPage::outsupClick);
+    connect(c_.next, &QPushButton::clicked, this, &OutputsPage::outsdownClick);
+
+    auto* navigation = new QHBoxLayout;
+    navigation->addWidget(c_.previous);
+    navigation->addWidget(c_.next);
+    auto* left = new QVBoxLayout;
+    left->addWidget(c_.tree, 1);
+    left->addLayout(navigation);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addWidget(buildEditor(), 1);
+
+    auto* content = new QWidget;
+    content->setLayout(columns);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    buildBindings();
+}
+
+QWidget* OutputsPage::buildEditor() {
+    auto label = [this](const char* key, QWidget* buddy) {
+        auto* l = new QLabel;
+        captions_->text(l, QString::fromLatin1(key));
+        l->setBuddy(buddy);
+        return l;
+    };
+    auto box = [this](const char* name, const char* key) {
+        auto* b = new QCheckBox;
+        b->setObjectName(QString::fromLatin1(name));
+        captions_->text(b, QString::fromLatin1(key));
+        return b;
+    };
+    auto group = [this](const char* name, const char* key) {
+        auto* g = new QGroupBox;
+        g->setObjectName(QString::fromLatin1(name));
+        g->setCheckable(true);
+        g->setChecked(false);
+        captions_->title(g, QString::fromLatin1(key));
+        return g;
+    };
+    auto combo = [this](const char* name, const QStringList& keys) {
+        auto* c = new QComboBox;
+        c->setObjectName(QString::fromLatin1(name));
+        captions_->items(c, keys);
+        c->setCurrentIndex(0);
+        return c;
+    };
+    auto number = [](const char* name, int lo, int hi) {
+        auto* s = new QSpinBox;
+        s->setObjectName(QString::fromLatin1(name));
+        s->setRange(lo, hi);
+        return s;
+    };
+    auto radios = [this](const char* titleKey, std::initializer_list<const char*> keys, QButtonGroup*& buttons) {
+        auto* g = new QGroupBox;
+        captions_->title(g, QString::fromLatin1(titleKey));
+        buttons = new QButtonGroup(g);
+        auto* h = new QHBoxLayout(g);
+        int id = 0;
+        for (const char* key : keys) {
+            auto* r = new QRadioButton;
+            captions_->text(r, QString::fromLatin1(key));
+            buttons->addButton(r, id++);
+            h->addWidget(r);
+        }
+        buttons->button(0)->setChecked(true);
+        h->addStretch(1);
+        return g;
+    };
+    const QStringList thresholdKeys = {QStringLiteral("CAP_out_threshold_a"), QStringLiteral("CAP_out_threshold_b")};
+
+    c_.caption = new QLabel;
+    c_.caption->setObjectName(QStringLiteral("outputcaption"));
+    QFont f = c_.caption->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.25);
+    c_.caption->setFont(f);
+    c_.location = new QLineEdit;
+    c_.location->setObjectName(QStringLiteral("out_location"));
+    c_.location->setReadOnly(true);
+    c_.location->setFocusPolicy(Qt::NoFocus);
+    c_.name = new QLineEdit;
+    c_.name->setObjectName(QStringLiteral("out_name"));
+    connect(c_.name, &QLineEdit::textEdited, this, &OutputsPage::out_nameKeyUp);
+
+    // Basic settings.
+    auto* polarity = radios("CAP_out_polarity", {"CAP_out_no", "CAP_out_nc"}, c_.polarity);
+    auto* mode = radios("CAP_out_mode", {"CAP_out_mono", "CAP_out_bi"}, c_.mode);
+    c_.onTime = number("out_ontime", 0, int(MaxOnTime));
+    auto* basics = new QGridLayout;
+    basics->addWidget(label("CAP_out_name", c_.name), 0, 0);
+    basics->addWidget(c_.name, 0, 1);
+    basics->addWidget(polarity, 1, 0, 1, 2);
+    basics->addWidget(mode, 2, 0, 1, 2);
+    basics->addWidget(label("CAP_out_on_time", c_.onTime), 3, 0);
+    basics->addWidget(c_.onTime, 3, 1, Qt::AlignLeft);
+    basics->setColumnStretch(1, 1);
+
+    auto* zonesGroup = new QGroupBox;
+    captions_->title(zonesGroup, QStringLiteral("CAP_out_zones"));
+    auto* zonesLayout = new QHBoxLayout(zonesGroup);
+    for (int z = 0; z < 4; ++z) {
+        auto* b = new QCheckBox;
+        b->setObjectName(QStringLiteral("out_s%1").arg(z + 1));
+        captions_->custom([b, z] { b->setText(numbered("CAP_in_zone", z + 1)); });
+        connect(b, &QCheckBox::clicked, this, &OutputsPage::s1Click);
+        c_.zones[size_t(z)] = b;
+        zonesLayout->addWidget(b);
+    }
+    zonesLayout->addStretch(1);
+    auto* timersGroup = new QGroupBox;
+    captions_->title(timersGroup, QStringLiteral("CAP_out_timers"));
+    auto* timersLayout = new QHBoxLayout(timersGroup);
+    for (int t = 0; t < 4; ++t) {
+        auto* b = new QCheckBox;
+        b->setObjectName(QStringLiteral("out_timer%1").arg(t + 1));
+        captions_->custom([b, t] { b->setText(QStringLiteral("Timer %1").arg(t + 1)); });
+        c_.timers[size_t(t)] = b;
+        timersLayout->addWidget(b);
+    }
+    timersLayout->addStretch(1);
+
+    // Alarm states.
+    c_.alarmGroup = group("alarm_s", "CAP_out_burglary");
+    c_.alarmDelay = number("out_delay", 0, 65535);
+    {
+        auto* g = new QHBoxLayout(c_.alarmGroup);
+        g->addWidget(label("CAP_out_alarm_delay", c_.alarmDelay));
+        g->addWidget(c_.alarmDelay);
+        g->addStretch(1);
+    }
+    c_.pulsing = box("en_pulse", "CAP_out_pulsing");
+    c_.nightAlarm = box("en_nightalarm", "CAP_out_night_alarm");
+    c_.fullArmIndicator = box("en_fullarm", "CAP_out_full_arm");
+    c_.nightArmIndicator = box("en_nightarm", "CAP_out_night_arm");
+    c_.entryTime = box("en_entry", "CAP_out_entry_time");
+    c_.exitTime = box("en_exit", "CAP_out_exit_time");
+    c_.armPulses = box("en_armpulses", "CAP_out_arm_pulses");
+    c_.tamperAlarm = box("en_tamper", "CAP_out_tamper");
+    c_.smokeAlarm = box("en_smokealarm", "CAP_out_smoke_alarm");
+    c_.panicAlarm = box("en_panic", "CAP_out_panic");
+    auto* alarms = new QGroupBox;
+    captions_->title(alarms, QStringLiteral("CAP_out_alarm_states"));
+    {
+        auto* v = new QVBoxLayout(alarms);
+        v->addWidget(c_.alarmGroup);
+        for (QCheckBox* b : {c_.nightAlarm, c_.tamperAlarm, c_.smokeAlarm, c_.panicAlarm, c_.fullArmIndicator,
+                             c_.nightArmIndicator, c_.entryTime, c_.exitTime, c_.armPulses, c_.pulsing})
+            v->addWidget(b);
+    }
+
+    // Technical conditions, mutually exclusive.
+    c_.smokePower = box("en_smokepower", "CAP_out_smoke_power");
+    c_.noAcPower = box("en_noac", "CAP_out_no_ac");
+    c_.gsmJamming = box("en_jamming", "CAP_out_jamming");
+    c_.noInternet = box("en_nointernet", "CAP_out_no_internet");
+    c_.commonFailure = box("en_fail", "CAP_out_common_failure");
+    c_.logicProcessor = box("en_lp", "CAP_out_logic");
+    c_.shutterModule = box("en_shutter", "CAP_out_shutter");
+
+    c_.thermostatGroup = group("en_termo", "CAP_out_thermostats");
+    c_.thermostatNumber = number("out_thermostat", 1, 8);
+    c_.thermostatMode = combo("out_thermomode", {QStringLiteral("CAP_out_thermo_room"), QStringLiteral("CAP_out_thermo_a"),
+                                                 QStringLiteral("CAP_out_thermo_b")});
+    {
+        auto* g = new QGridLayout(c_.thermostatGroup);
+        g->addWidget(label("CAP_out_thermostat_number", c_.thermostatNumber), 0, 0);
+        g->addWidget(c_.thermostatNumber, 0, 1, Qt::AlignLeft);
+        g->addWidget(label("CAP_out_thermostat_mode", c_.thermostatMode), 1, 0);
+        g->addWidget(c_.thermostatMode, 1, 1);
+        g->setColumnStretch(1, 1);
+    }
+    auto sensorGroup = [&](const char* name, const char* key, QComboBox*& threshold, QSpinBox*& sensor,
+                           const char* thresholdName, const char* sensorName) {
+        QGroupBox* g = group(name, key);
+        threshold = combo(thresholdName, thresholdKeys);
+        sensor = number(sensorName, 1, 8);
+        auto* l = new QGridLayout(g);
+        l->addWidget(label("CAP_out_threshold", threshold), 0, 0);
+        l->addWidget(threshold, 0, 1);
+        l->addWidget(label("CAP_out_sensor_number", sensor), 1, 0);
+        l->addWidget(sensor, 1, 1, Qt::AlignLeft);
+        l->setColumnStretch(1, 1);
+        return g;
+    };
+    c_.humidityGroup = sensorGroup("en_hum", "CAP_out_humidity", c_.humidityThreshold, c_.humiditySensor,
+                                   "out_humthreshold", "out_humsensor");
+    c_.co2Group = sensorGroup("en_co2", "CAP_out_co2", c_.co2Threshold, c_.co2Sensor, "out_co2threshold", "out_co2sensor");
+    c_.hydrocarbonGroup = sensorGroup("en_h2", "CAP_out_hydrocarbons", c_.hydrocarbonThreshold, c_.hydrocarbonSensor,
+                                      "out_h2threshold", "out_h2sensor");
+    // The panel has the carbon dioxide and hydrocarbon controls, the page does not offer
+    // them; their bits are still kept by the hidden groups.
+    c_.co2Group->setVisible(false);
+    c_.hydrocarbonGroup->setVisible(false);
+
+    exclusive_ = {c_.smokePower, c_.noAcPower, c_.gsmJamming, c_.noInternet, c_.commonFailure, c_.logicProcessor,
+                  c_.shutterModule, c_.thermostatGroup, c_.humidityGroup, c_.co2Group, c_.hydrocarbonGroup};
+    for (QWidget* w : exclusive_) {
+        if (auto* g = qobject_cast<QGroupBox*>(w))
+            connect(g, &QGroupBox::clicked, this, [this, w] { SelectOutputSource(w); });
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            connect(b, &QAbstractButton::clicked, this, [this, w] { SelectOutputSource(w); });
+    }
+    auto* technical = new QGroupBox;
+    captions_->title(technical, QStringLiteral("CAP_out_technical"));
+    {
+        auto* v = new QVBoxLayout(technical);
+        for (QCheckBox* b : {c_.smokePower, c_.noAcPower, c_.gsmJamming, c_.noInternet, c_.commonFailure,
+                             c_.logicProcessor, c_.shutterModule})
+            v->addWidget(b);
+        v->addWidget(c_.thermostatGroup);
+        v->addWidget(c_.humidityGroup);
+        v->addWidget(c_.co2Group);
+        v->addWidget(c_.hydrocarbonGroup);
+    }
+
+    // Remote and local control.
+    c_.smsGroup = group("en_sms", "CAP_out_sms");
+    c_.smsOn = new QLineEdit;
+    c_.smsOn->setObjectName(QStringLiteral("out_smson"));
+    c_.smsOff = new QLineEdit;
+    c_.smsOff->setObjectName(QStringLiteral("out_smsoff"));
+    c_.smsNeedsCode = box("en_smscode", "CAP_out_sms_code");
+    {
+        auto* g = new QGridLayout(c_.smsGroup);
+        g->addWidget(label("CAP_out_sms_on", c_.smsOn), 0, 0);
+        g->addWidget(c_.smsOn, 0, 1);
+        g->addWidget(label("CAP_out_sms_off", c_.smsOff), 1, 0);
+        g->addWidget(c_.smsOff, 1, 1);
+        g->addWidget(c_.smsNeedsCode, 2, 0, 1, 2);
+    }
+    c_.clipGroup = group("en_clip", "CAP_out_clip");
+    c_.clipList = new QListWidget;
+    c_.clipList->setObjectName(QStringLiteral("out_cliplist"));
+    fillCheckList(c_.clipList, ClipItems, [](int k) {
+        return k < 8 ? numbered("CAP_out_clip_phone", k + 1) : Tr(QStringLiteral("CAP_out_clip_any"));
+    }, captions_);
+    wrapList(c_.clipList, 3, captions_);
+    (new QVBoxLayout(c_.clipGroup))->addWidget(c_.clipList);
+    c_.dtmfGroup = group("en_dtmf", "CAP_out_dtmf");
+    c_.dtmfOn = new QLineEdit;
+    c_.dtmfOn->setObjectName(QStringLiteral("out_dtmfon"));
+    c_.dtmfOff = new QLineEdit;
+    c_.dtmfOff->setObjectName(QStringLiteral("out_dtmfoff"));
+    {
+        auto* g = new QGridLayout(c_.dtmfGroup);
+        g->addWidget(label("CAP_out_dtmf_on", c_.dtmfOn), 0, 0);
+        g->addWidget(c_.dtmfOn, 0, 1);
+        g->addWidget(label("CAP_out_dtmf_off", c_.dtmfOff), 1, 0);
+        g->addWidget(c_.dtmfOff, 1, 1);
+    }
+    c_.mobileApp = box("en_app", "CAP_out_mobile_app");
+    c_.keyfobGroup = group("en_keyfob", "CAP_out_keyfobs");
+    c_.keyfobButton = combo("out_keyfobbutton", {QStringLiteral("CAP_out_button_a"), QStringLiteral("CAP_out_button_b"),
+                                                 QStringLiteral("CAP_out_button_c"), QStringLiteral("CAP_out_button_d"),
+                                                 QStringLiteral("CAP_out_button_e")});
+    {
+        auto* g = new QHBoxLayout(c_.keyfobGroup);
+        g->addWidget(label("CAP_out_keyfob_button", c_.keyfobButton));
+        g->addWidget(c_.keyfobButton, 1);
+    }
+    connect(c_.keyfobGroup, &QGroupBox::toggled, this, &OutputsPage::en_keyfobCheckBoxChanged);
+    c_.controlInputsGroup = group("en_inputs", "CAP_out_control_inputs");
+    c_.controlInputList = new QListWidget;
+    c_.controlInputList->setObjectName(QStringLiteral("out_inputlist"));
+    fillCheckList(c_.controlInputList, ControlInputItems, [](int k) { return numbered("CAP_out_input_item", k + 1); },
+                  captions_);
+    wrapList(c_.controlInputList, 7, captions_);
+    c_.controlLogic = combo("out_inputlogic", {QStringLiteral("CAP_out_logic_and"), QStringLiteral("CAP_out_logic_or"),
+                                               QStringLiteral("CAP_out_logic_nor"), QStringLiteral("CAP_out_logic_xor")});
+    {
+        auto* g = new QGridLayout(c_.controlInputsGroup);
+        g->addWidget(label("CAP_out_input_logic", c_.controlLogic), 0, 0);
+        g->addWidget(c_.controlLogic, 0, 1);
+        g->addWidget(c_.controlInputList, 1, 0, 1, 2);
+    }
+    connect(c_.controlInputsGroup, &QGroupBox::clicked, this, &OutputsPage::en_inputsCheckBoxClick);
+
+    auto nfcGroup = [&](const char* key, std::array<QCheckBox*, 4>& boxes, const char* prefix) {
+        auto* g = new QGroupBox;
+        captions_->title(g, QString::fromLatin1(key));
+        auto* h = new QHBoxLayout(g);
+        for (int k = 0; k < 4; ++k) {
+            auto* b = new QCheckBox(QStringLiteral("KM-NFC:%1").arg(k + 1));
+            b->setObjectName(QStringLiteral("%1%2").arg(QString::fromLatin1(prefix)).arg(k + 1));
+            boxes[size_t(k)] = b;
+            h->addWidget(b);
+        }
+        h->addStretch(1);
+        return g;
+    };
+    auto* nfcRelays = nfcGroup("CAP_out_nfc_relay", c_.nfcRelays, "out_nfcrelay");
+    auto* nfcButtons = nfcGroup("CAP_out_nfc_button", c_.nfcButtons, "out_nfcbutton");
+
+    auto* control = new QGroupBox;
+    captions_->title(control, QStringLiteral("CAP_out_control"));
+    {
+        auto* v = new QVBoxLayout(control);
+        v->addWidget(c_.controlInputsGroup);
+        v->addWidget(c_.keyfobGroup);
+        v->addWidget(c_.smsGroup);
+        v->addWidget(c_.clipGroup);
+        v->addWidget(c_.dtmfGroup);
+        v->addWidget(c_.mobileApp);
+        v->addWidget(nfcRelays);
+        v->addWidget(nfcButtons);
+    }
+
+    c_.mapping = new QPushButton;
+    c_.mapping->setObjectName(QStringLiteral("outputsassign"));
+    captions_->text(c_.mapping, QStringLiteral("CAP_out_mapping"));
+    c_.mapping->setEnabled(false);   // until the mapping window exists
+    connect(c_.mapping, &QPushButton::clicked, this, [this] {
+        if (openOutputMapping_) openOutputMapping_(c_.mapping);
+    });
+
+    auto notificationGroup = [this](const char* key, NotificationEditor*& editor, const char* name) {
+        auto* g = new QGroupBox;
+        captions_->title(g, QString::fromLatin1(key));
+        editor = new NotificationEditor;
+        editor->setObjectName(QString::fromLatin1(name));
+        connect(editor, &NotificationEditor::message, this, [this](const QString& text) { feedback_.showPopUp(text); });
+        auto* v = new QVBoxLayout(g);
+        v->addWidget(editor);
+        return g;
+    };
+
+    auto* first = new QVBoxLayout;
+    first->addLayout(basics);
+    first->addWidget(zonesGroup);
+    first->addWidget(timersGroup);
+    first->addWidget(alarms);
+    first->addWidget(c_.mapping, 0, Qt::AlignLeft);
+    first->addStretch(1);
+    auto* second = new QVBoxLayout;
+    second->addWidget(technical);
+    second->addWidget(control);
+    second->addStretch(1);
+    auto* notifications = new QHBoxLayout;
+    notifications->addWidget(notificationGroup("CAP_out_notify_on", c_.switchOn, "onnotify"));
+    notifications->addWidget(notificationGroup("CAP_out_notify_off", c_.switchOff, "offnotify"));
+    notifications->addStretch(1);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(c_.caption, 1);
+    header->addWidget(c_.location, 1);
+    auto* body = new QHBoxLayout;
+    body->addLayout(first, 1);
+    body->addLayout(second, 1);
+
+    auto* editor = new QWidget;
+    auto* v = new QVBoxLayout(editor);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addLayout(header);
+    v->addLayout(body);
+    v->addLayout(notifications);
+    v->addStretch(1);
+    return editor;
+}
+
+void OutputsPage::buildBindings() {
+    using kit::Binding;
+    using namespace OutputOption;
+    const kit::Field options = KYR_FIELD(OutputRecord, options);
+    const kit::Field modes = KYR_FIELD(OutputRecord, modes);
+    const kit::Field thresholds = KYR_FIELD(OutputRecord, thresholds);
+    const kit::Field sensorsA = KYR_FIELD(OutputRecord, sensorsA);
+    const kit::Field sensorsB = KYR_FIELD(OutputRecord, sensorsB);
+
+    table_.add(kit::text(c_.name, KYR_FIELD(OutputRecord, name), kit::TextCoding::Utf8, OutputNameWidth));
+    const std::pair<QCheckBox*, int> boxes[] = {
+        {c_.pulsing, Pulsing}, {c_.nightAlarm, NightAlarm}, {c_.fullArmIndicator, FullArmIndicator},
+        {c_.nightArmIndicator, NightArmIndicator}, {c_.entryTime, EntryTime}, {c_.exitTime, ExitTime},
+        {c_.armPulses, ArmPulses}, {c_.tamperAlarm, TamperAlarm}, {c_.smsNeedsCode, SmsNeedsCode},
+        {c_.mobileApp, MobileApp}, {c_.smokePower, SmokePower}, {c_.logicProcessor, LogicProcessor},
+        {c_.commonFailure, CommonFailure}, {c_.noAcPower, NoAcPower}, {c_.noInternet, NoInternet},
+        {c_.gsmJamming, GsmJamming}, {c_.shutterModule, ShutterModule}, {c_.smokeAlarm, SmokeAlarm},
+        {c_.panicAlarm, PanicAlarm},
+    };
+    for (const auto& [box, bit] : boxes) table_.add(kit::check(box, options, bit));
+    const std::pair<QGroupBox*, int> groups[] = {
+        {c_.alarmGroup, BurglaryAlarm}, {c_.smsGroup, Sms}, {c_.clipGroup, Clip}, {c_.dtmfGroup, Dtmf},
+        {c_.keyfobGroup, Keyfobs}, {c_.thermostatGroup, Thermostats}, {c_.controlInputsGroup, ControlInputs},
+        {c_.humidityGroup, Humidity}, {c_.co2Group, Co2}, {c_.hydrocarbonGroup, Hydrocarbons},
+    };
+    for (const auto& [g, bit] : groups) table_.add(kit::check(g, options, bit));
+    // Bit 17 has no control and is always written 0.
+    table_.add(Binding{options, {}, {}, [](uint8_t* f) { f[AlwaysZero / 8] &= uint8_t(~(1u << (AlwaysZero % 8))); }});
+
+    table_.add(kit::choiceBits(c_.polarity, modes, 0, 1));
+    table_.add(kit::choiceBits(c_.mode, modes, 1, 1));
+    table_.add(kit::choiceBits(c_.keyfobButton, modes, 2, 3));
+    table_.add(kit::choiceBits(c_.thermostatMode, modes, 5, 3));
+    table_.add(kit::choiceBits(c_.humidityThreshold, thresholds, 0, 2));
+    table_.add(kit::choiceBits(c_.co2Threshold, thresholds, 2, 2));
+    table_.add(kit::choiceBits(c_.hydrocarbonThreshold, thresholds, 4, 2));
+    table_.add(kit::spinBits(c_.thermostatNumber, sensorsA, 0, 3, 1));
+    table_.add(kit::spinBits(c_.humiditySensor, sensorsA, 3, 3, 1));
+    // Sensor 8 is kept as 0 in three bits: a stored 0 is sensor 8.
+    table_.add(kit::spinBits(c_.co2Sensor, sensorsB, 0, 3, 0, 8));
+    table_.add(kit::spinBits(c_.hydrocarbonSensor, sensorsB, 3, 3, 0, 8));
+    table_.add(kit::choiceBits(c_.controlLogic, sensorsB, 6, 2));
+    table_.add(kit::bits({c_.timers[0], c_.timers[1], c_.timers[2], c_.timers[3]}, KYR_FIELD(OutputRecord, timers), 0));
+    table_.add(kit::spin(c_.onTime, KYR_FIELD(OutputRecord, onTime)));
+    table_.add(kit::spin(c_.alarmDelay, KYR_FIELD(OutputRecord, alarmDelay)));
+    table_.add(kit::text(c_.smsOn, KYR_FIELD(OutputRecord, smsOn), kit::TextCoding::Narrow, OutputSmsWidth));
+    table_.add(kit::text(c_.smsOff, KYR_FIELD(OutputRecord, smsOff), kit::TextCoding::Narrow, OutputSmsWidth));
+    table_.add(kit::text(c_.dtmfOn, KYR_FIELD(OutputRecord, dtmfOn), kit::TextCoding::Narrow, OutputDtmfWidth));
+    table_.add(kit::text(c_.dtmfOff, KYR_FIELD(OutputRecord, dtmfOff), kit::TextCoding::Narrow, OutputDtmfWidth));
+    for (int z = 0; z < 4; ++z) table_.add(kit::flag(c_.zones[size_t(z)], KYR_ELEMENT(OutputRecord, zones, z)));
+    table_.add(kit::bits({c_.nfcRelays[0], c_.nfcRelays[1], c_.nfcRelays[2], c_.nfcRelays[3]},
+                         KYR_FIELD(OutputRecord, nfc), 0));
+    table_.add(kit::bits({c_.nfcButtons[0], c_.nfcButtons[1], c_.nfcButtons[2], c_.nfcButtons[3]},
+                         KYR_FIELD(OutputRecord, nfc), 4));
+    // The CLIP word is rebuilt from its nine items.
+    const kit::Field clip = KYR_FIELD(OutputRecord, clipNumbers);
+    kit::Binding clipBinding = kit::checkList(c_.clipList, clip, 0);
+    clipBinding.store = [list = c_.clipList](uint8_t* f) {
+        uint16_t word = 0;
+        for (int k = 0; k < list->count(); ++k)
+            if (list->item(k)->checkState() == Qt::Checked) word = uint16_t(word | (1u << k));
+        putU16(f, word);
+    };
+    table_.add(clipBinding);
+    // Inputs 33-64 cannot be chosen in the list; their bits are kept as loaded.
+    table_.add(kit::checkList(c_.controlInputList, KYR_FIELD(OutputRecord, controlInputs), 0));
+}
+
+// ---------------------------------------------------------------------------------------
+// Codecs
+
+QString OutputsPage::OutputLocationText(int n) const {
+    return kyr::OutputLocationText(n, model_.records.moduleConfig, names_);
+}
+
+void OutputsPage::OutputToGUI(int n) {
+    if (n < 0 || n >= OutputCount) return;
+    const OutputRecord& r = model_.records.outputs.output[n];
+    const QString location = OutputLocationText(n);
+    c_.location->setText(location.isEmpty() ? QString() : location + QStringLiteral("-> O") + QString::number(n + 1));
+    const bool board = n < BoardOutputCount;
+    c_.pulsing->setVisible(board);
+    c_.armPulses->setVisible(board);
+    table_.load(r);
+    holdsRecord_ = true;
+    NotificationToGUI(r.switchOn, *c_.switchOn);
+    NotificationToGUI(r.switchOff, *c_.switchOff);
+}
+
+void OutputsPage::storeNotifications(OutputRecord& r) {
+    QStringList dropped = GUIToNotification(r.switchOn, *c_.switchOn);
+    dropped += GUIToNotification(r.switchOff, *c_.switchOff);
+    if (!dropped.isEmpty()) feedback_.showPopUp(VoiceMessagesDroppedText(dropped));
+}
+
+void OutputsPage::GUIToOutput(int n) {
+    if (n < 0 || n >= OutputCount) return;
+    OutputRecord& r = model_.records.outputs.output[n];
+    table_.store(r);
+    storeNotifications(r);
+}
+
+void OutputsPage::storeShownOutput() {
+    // A page that never showed a record holds nothing to store.
+    if (holdsRecord_) GUIToOutput(current_);
+}
+
+void OutputsPage::GUIToOutputPage(int n) {
+    if (!holdsRecord_) return;
+    GUIToOutput(n);
+    if (n >= 0 && n < OutputCount) storeNotifications(model_.records.outputs.output[n]);
+}
+
+void OutputsPage::SelectOutput(int n) {
+    if (n < 0 || n >= OutputCount) return;
+    storeShownOutput();
+    current_ = n;
+    OutputToGUI(n);
+    showCaption(n);
+    selectNodeQuietly(n);
+}
+
+void OutputsPage::setCurrentOutput(int n) {
+    if (n < 0 || n >= OutputCount) return;
+    current_ = n;
+    showCaption(n);
+    selectNodeQuietly(n);
+}
+
+void OutputsPage::showCaption(int n) {
+    c_.caption->setText(QString::number(n + 1) + QStringLiteral(". ") + outputName(model_.records.outputs.output[n]));
+}
+
+void OutputsPage::selectNodeQuietly(int n) {
+    QSignalBlocker blocker(c_.tree);
+    if (QTreeWidgetItem* item = c_.tree->topLevelItem(n)) c_.tree->setCurrentItem(item);
+}
+
+void OutputsPage::ResetOutputs() {
+    for (int n = 0; n < OutputCount; ++n) ResetOutput(n, model_.records.outputs.output[n]);
+}
+
+void OutputsPage::AddOutputTreeNode(int n, bool atFront) {
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, QString::number(n + 1) + QStringLiteral(". ") + outputName(model_.records.outputs.output[n]));
+    item->setData(0, Qt::UserRole, n);
+    const QString location = OutputLocationText(n);
+    if (n >= BoardOutputCount && !location.isEmpty()) {
+        auto* child = new QTreeWidgetItem(item);
+        child->setText(0, location);
+        child->setData(0, Qt::UserRole, n);
+    }
+    if (atFront) c_.tree->insertTopLevelItem(0, item);
+    else c_.tree->addTopLevelItem(item);
+}
+
+void OutputsPage::RebuildOutputTree() {
+    RecordOf(model_.records, "OPT")[OutputsInUseOffset] = uint8_t(OutputCount);
+    if (listHandlersAttached_) storeShownOutput();
+    {
+        QSignalBlocker blocker(c_.tree);
+        c_.tree->clear();
+        for (int n = OutputCount - 1; n >= 0; --n) AddOutputTreeNode(n, true);
+    }
+    current_ = 0;
+    selectNodeQuietly(0);
+    OutputToGUI(0);
+    showCaption(0);
+}
+
+int OutputsPage::CountOutputZones() {
+    int count = 0;
+    for (QCheckBox* b : c_.zones) count += b->isChecked() ? 1 : 0;
+    if (count == 0) {
+        QSignalBlocker blocker(c_.zones[0]);
+        c_.zones[0]->setChecked(true);
+    }
+    return count;
+}
+
+// ---------------------------------------------------------------------------------------
+// Rules and handlers
+
+void OutputsPage::SelectOutputSource(QWidget* sender) {
+    if (!sender || !isOn(sender)) return;
+    for (QWidget* w : exclusive_)
+        if (w != sender) switchOff(w);
+}
+
+void OutputsPage::en_inputsCheckBoxClick() {
+    if (c_.controlInputsGroup->isChecked()) switchOff(c_.thermostatGroup);
+}
+
+void OutputsPage::en_keyfobCheckBoxChanged() {
+    if (c_.keyfobGroup->isChecked()) switchOff(c_.thermostatGroup);
+}
+
+void OutputsPage::s1Click() { CountOutputZones(); }
+
+void OutputsPage::listawyjscChange(QTreeWidgetItem* item) {
+    if (!listHandlersAttached_ || !item) return;
+    const int n = nodeOutput(item);
+    if (n >= 0 && n != current_) SelectOutput(n);
+}
+
+void OutputsPage::outsupClick() {
+    if (current_ > 0) SelectOutput(current_ - 1);
+}
+
+void OutputsPage::outsdownClick() {
+    if (current_ < OutputCount - 1) SelectOutput(current_ + 1);
+}
+
+void OutputsPage::out_nameKeyUp() {
+    const int n = current_;
+    const QString name = c_.name->text();
+    const QString caption = QString::number(n + 1) + QStringLiteral(". ") + name;
+    c_.caption->setText(caption);
+    SetTreeNodeText(c_.tree, n, caption);
+    Q_EMIT outputNameEdited(n, name);
+}
+
+void OutputsPage::pageLeft() {
+    if (listHandlersAttached_) storeShownOutput();
+}
+
+void OutputsPage::setOutputMappingOpener(std::function<void(QWidget* anchor)> open) {
+    openOutputMapping_ = std::move(open);
+    c_.mapping->setEnabled(bool(openOutputMapping_));
+}
+
+} // namespace kyr

@@ -1,0 +1,134 @@
+#pragma once
+// The outputs page: one output at a time, chosen in a tree of the 40 outputs, with the
+// control sources that switch it, their parameters, its zones and the two notifications.
+// The technical control sources exclude each other (SelectOutputSource).
+//
+// The shown output's record is stored when another output is chosen, when the page is
+// left and by GUIToSettings; never on every change.
+//
+// Driver calls (window thread):
+//   new configuration: ResetInputsOutputs (inputs_outputs.h)
+//   settings to page:  DetachListawyjscChange, OutputToGUI(0), ..., AttachListawyjscChange
+//   page to settings:  GUIToOutputPage()
+#include <array>
+#include <functional>
+#include <QWidget>
+
+#include "image/output_records.h"
+#include "widgets/page_kit.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace kyr {
+
+class Feedback;
+class ModuleNames;
+class NotificationEditor;
+class SettingsModel;
+
+class OutputsPage : public QWidget {
+    Q_OBJECT
+public:
+    OutputsPage(SettingsModel& model, Feedback& feedback, const ModuleNames& names, QWidget* parent = nullptr);
+
+    // Codecs.
+    void OutputToGUI(int n);
+    void GUIToOutput(int n);
+    void GUIToOutputPage(int n);
+    void GUIToOutputPage() { GUIToOutputPage(current_); }
+    void SelectOutput(int n);
+    int currentOutput() const { return current_; }
+    void setCurrentOutput(int n);   // without storing the shown one
+
+    void ResetOutputs();
+    // Byte 89 of the general options := 40; the tree holds outputs 1-40; output 1 shown.
+    void RebuildOutputTree();
+    int outputCount() const { return OutputCount; }
+    int CountOutputZones();
+
+    void setListHandlersAttached(bool attached) { listHandlersAttached_ = attached; }
+    bool listHandlersAttached() const { return listHandlersAttached_; }
+
+    QString OutputLocationText(int n) const;
+
+    // Switches every other technical control source off when `sender` is on.
+    void SelectOutputSource(QWidget* sender);
+
+    // Handlers.
+    void listawyjscChange(QTreeWidgetItem* item);
+    void outsupClick();
+    void outsdownClick();
+    void out_nameKeyUp();
+    void s1Click();
+    void en_inputsCheckBoxClick();
+    void en_keyfobCheckBoxChanged();   // also run by the keyfob groups of other pages
+    void pageLeft();
+
+    // "Alokacja wyjść" opens the output mapping window next to the button; the button is
+    // disabled until there is one.
+    void setOutputMappingOpener(std::function<void(QWidget* anchor)> open);
+
+    struct Controls {
+        QTreeWidget* tree;
+        QLabel* caption;
+        QLineEdit* location;
+        QLineEdit* name;
+        QButtonGroup *polarity, *mode;
+        QSpinBox* onTime;
+        std::array<QCheckBox*, 4> zones;
+        std::array<QCheckBox*, 4> timers;
+        QCheckBox *pulsing, *nightAlarm, *fullArmIndicator, *nightArmIndicator, *entryTime, *exitTime, *armPulses,
+            *tamperAlarm, *mobileApp, *smokePower, *logicProcessor, *commonFailure, *noAcPower, *noInternet,
+            *gsmJamming, *shutterModule, *smokeAlarm, *panicAlarm, *smsNeedsCode;
+        QGroupBox *alarmGroup, *smsGroup, *clipGroup, *dtmfGroup, *keyfobGroup, *thermostatGroup, *controlInputsGroup,
+            *humidityGroup, *co2Group, *hydrocarbonGroup;
+        QSpinBox* alarmDelay;
+        QLineEdit *smsOn, *smsOff, *dtmfOn, *dtmfOff;
+        QListWidget *clipList, *controlInputList;
+        QComboBox *keyfobButton, *thermostatMode, *controlLogic, *humidityThreshold, *co2Threshold, *hydrocarbonThreshold;
+        QSpinBox *thermostatNumber, *humiditySensor, *co2Sensor, *hydrocarbonSensor;
+        std::array<QCheckBox*, 4> nfcRelays, nfcButtons;
+        NotificationEditor *switchOn, *switchOff;
+        QPushButton *previous, *next, *mapping;
+    };
+    const Controls& controls() const { return c_; }
+    // The eleven technical control sources, in the order of their captions.
+    const std::vector<QWidget*>& exclusiveSources() const { return exclusive_; }
+
+Q_SIGNALS:
+    // The name as typed, for the online outputs grid (row n+1).
+    void outputNameEdited(int n, const QString& name);
+
+private:
+    QWidget* buildEditor();
+    void buildBindings();
+    void AddOutputTreeNode(int n, bool atFront);
+    void selectNodeQuietly(int n);
+    void showCaption(int n);
+    void storeNotifications(OutputRecord& record);
+    void storeShownOutput();
+
+    SettingsModel& model_;
+    Feedback& feedback_;
+    const ModuleNames& names_;
+    kit::Captions* captions_;
+    Controls c_{};
+    std::vector<QWidget*> exclusive_;
+    kit::BindingTable table_;
+    std::function<void(QWidget* anchor)> openOutputMapping_;
+    int current_ = 0;
+    bool listHandlersAttached_ = true;
+    bool holdsRecord_ = false;   // a record has been shown
+};
+
+} // namespace kyr

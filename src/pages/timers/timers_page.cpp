@@ -1,0 +1,444 @@
+#include "pages/timers/timers_page.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include "image/feedback.h"
+#include "image/settings_model.h"
+#include "image/texts.h"
+#include "pages/options/general_options_codec.h"
+#include "widgets/grid_kit.h"
+
+namespace kyr {
+
+namespace {
+
+constexpr int YearMinimum = 2013, YearMaximum = 2040;
+constexpr int MaxRows = TimerEntryCount + 1;
+
+const char* const modeKeys[] = {"CAP_timers_mode_0", "CAP_timers_mode_1", "CAP_timers_mode_2", "CAP_timers_mode_3",
+                                "CAP_timers_mode_4", "CAP_timers_mode_5", "CAP_timers_mode_6"};
+const char* const columnKeys[] = {"CAP_timers_col_0", "CAP_timers_col_1", "CAP_timers_col_2", "CAP_timers_col_3",
+                                  "CAP_timers_col_4", "CAP_timers_col_5", "CAP_timers_col_6"};
+const char* const weekDayKeys[] = {"IDS_303",           "CAP_timers_day_1", "CAP_timers_day_2", "CAP_timers_day_3",
+                                   "CAP_timers_day_4", "CAP_timers_day_5", "IDS_387"};
+
+QString timeText(int hour, int minute, int second) {
+    // A time the panel's bits can hold but a clock cannot is shown (and stored) as midnight.
+    const QTime t(hour, minute, second);
+    return (t.isValid() ? t : QTime(0, 0)).toString(QString::fromLatin1(kit::KitGrid::TimeFormat));
+}
+
+} // namespace
+
+void ShowTimeEditHour(Feedback& feedback, const QTime& time) {
+    feedback.showStatus(Tr(QStringLiteral("IDS_677")) + QString::number(time.hour()));
+}
+
+TimersPage::TimersPage(SettingsModel& model, Feedback& feedback, QWidget* parent)
+    : QWidget(parent), model_(model), feedback_(feedback) {
+    setObjectName(QStringLiteral("timersPage"));
+    captions_ = new kit::Captions(this);
+    buildTextLists();
+
+    auto* title = new QLabel;
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.25);
+    title->setFont(f);
+    captions_->text(title, QStringLiteral("CAP_timers_page"));
+
+    c_.tabs = new QTabWidget;
+    c_.tabs->setObjectName(QStringLiteral("timerspage"));
+    for (int t = 0; t < TimerCount; ++t) {
+        QWidget* tab = buildTab(t);
+        c_.tabs->addTab(tab, QString());
+        captions_->custom([this, t] { c_.tabs->setTabText(t, Tr(QStringLiteral("CAP_timers_tab")).arg(t + 1)); });
+    }
+    connect(c_.tabs, &QTabWidget::currentChanged, this, &TimersPage::timerspageChange);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addWidget(c_.tabs, 1);
+
+    // Texts of the lists change with the language; the cells keep their positions.
+    captions_->custom([this] {
+        const QStringList oldStates = stateTexts_, oldDays = weekDayTexts_;
+        buildTextLists();
+        retranslateCells(oldStates, oldDays);
+    });
+    for (int t = 0; t < TimerCount; ++t) {
+        c_.timers[size_t(t)].grid->setRowCount(2);
+        setEntryRow(t, 1, {QStringLiteral("1"), stateTexts_.value(1)});
+        setButtons(t);
+    }
+    updateAstroVisibility();
+}
+
+void TimersPage::buildTextLists() {
+    stateTexts_ = {Tr(QStringLiteral("IDS_294")), Tr(QStringLiteral("IDS_296"))};
+    weekDayTexts_.clear();
+    for (const char* key : weekDayKeys) weekDayTexts_ << Tr(QString::fromLatin1(key));
+}
+
+QWidget* TimersPage::buildTab(int timer) {
+    TimerControls& tc = c_.timers[size_t(timer)];
+    tc.tab = new QWidget;
+    tc.tab->setObjectName(QStringLiteral("timer%1").arg(timer + 1));
+
+    auto* modeBox = new QGroupBox;
+    captions_->title(modeBox, QStringLiteral("CAP_timers_mode"));
+    tc.mode = new QButtonGroup(this);
+    auto* modeLayout = new QVBoxLayout(modeBox);
+    for (int m = 0; m < TimerMode::countFor(timer); ++m) {
+        auto* radio = new QRadioButton;
+        captions_->text(radio, QString::fromLatin1(modeKeys[m]));
+        tc.mode->addButton(radio, m);
+        modeLayout->addWidget(radio);
+    }
+    modeLayout->addStretch(1);
+    connect(tc.mode, &QButtonGroup::idClicked, this, [this, timer] { ApplyTimerMode(timer); });
+
+    tc.grid = new kit::KitGrid(1, TimerColumn::Count, 1, 1);
+    tc.grid->setObjectName(QStringLiteral("timergrid%1").arg(timer + 1));
+    for (int c = 0; c < 7; ++c) captions_->cell(tc.grid, 0, c, QString::fromLatin1(columnKeys[c]));
+    tc.grid->setFixedCell(0, TimerColumn::Add, {});
+    tc.grid->setFixedCell(0, TimerColumn::Remove, {});
+    const QFontMetrics fm = tc.grid->fontMetrics();
+    const int widths[] = {fm.horizontalAdvance(QStringLiteral("Lp.")) + 16, fm.horizontalAdvance(QStringLiteral("0 OFF")) + 40,
+                          fm.horizontalAdvance(QStringLiteral("2040")) + 40, fm.horizontalAdvance(QStringLiteral("Miesiąc")) + 24,
+                          fm.horizontalAdvance(QStringLiteral("Dzień")) + 30, fm.horizontalAdvance(QStringLiteral("00:00:00")) + 40,
+                          fm.horizontalAdvance(QStringLiteral("Poniedziałek")) + 40, 32, 32};
+    for (int c = 0; c < TimerColumn::Count; ++c) tc.grid->setColumnWidth(c, widths[c]);
+    connect(tc.grid, &kit::KitGrid::buttonClicked, this,
+            [this, timer](int row, int column) { timergrid1ButtonClick(timer, row, column); });
+    connect(tc.grid, &kit::KitGrid::timeEdited, this,
+            [this](int, int, const QTime& time) { ShowTimeEditHour(feedback_, time); });
+    int width = 2 * tc.grid->frameWidth() + tc.grid->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < TimerColumn::Count; ++c) width += tc.grid->columnWidth(c);
+    tc.grid->setMinimumWidth(width);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(modeBox);
+    if (timer == 0) left->addWidget(buildAstroGroup());
+    left->addStretch(1);
+
+    auto* layout = new QHBoxLayout(tc.tab);
+    layout->addLayout(left);
+    layout->addWidget(tc.grid, 1);
+    return tc.tab;
+}
+
+QGroupBox* TimersPage::buildAstroGroup() {
+    c_.astro = new QGroupBox;
+    c_.astro->setObjectName(QStringLiteral("astronomical"));
+    captions_->title(c_.astro, QStringLiteral("CAP_timers_astro"));
+    captions_->toolTip(c_.astro, QStringLiteral("CAP_timers_astro_hint"));
+    auto spin = [](int limit) {
+        auto* s = new QSpinBox;
+        s->setRange(-limit, limit);
+        return s;
+    };
+    c_.latitude = spin(180);
+    c_.longitude = spin(180);
+    c_.offShift = spin(60);
+    c_.onShift = spin(60);
+    c_.reference = new QButtonGroup(this);
+    auto* referenceBox = new QGroupBox;
+    captions_->title(referenceBox, QStringLiteral("CAP_timers_reference"));
+    auto* referenceLayout = new QVBoxLayout(referenceBox);
+    for (int k = 0; k < 2; ++k) {
+        auto* radio = new QRadioButton;
+        captions_->text(radio, QStringLiteral("CAP_timers_reference_%1").arg(k));
+        c_.reference->addButton(radio, k);
+        referenceLayout->addWidget(radio);
+    }
+
+    auto* hint = new QLabel;
+    hint->setWordWrap(true);
+    captions_->text(hint, QStringLiteral("CAP_timers_astro_hint"));
+    auto* form = new QGridLayout;
+    const std::pair<const char*, QSpinBox*> rows[] = {{"CAP_timers_latitude", c_.latitude},
+                                                      {"CAP_timers_longitude", c_.longitude},
+                                                      {"CAP_timers_on_shift", c_.onShift},
+                                                      {"CAP_timers_off_shift", c_.offShift}};
+    int r = 0;
+    for (const auto& [key, box] : rows) {
+        auto* l = new QLabel;
+        captions_->text(l, QString::fromLatin1(key));
+        l->setBuddy(box);
+        form->addWidget(l, r, 0);
+        form->addWidget(box, r, 1);
+        ++r;
+    }
+    auto* layout = new QVBoxLayout(c_.astro);
+    layout->addWidget(hint);
+    layout->addLayout(form);
+    layout->addWidget(referenceBox);
+
+    auto field = [](int offset, std::size_t size) {
+        return kit::Field{offsetof(CommSettings, astronomicalTimer) + std::size_t(offset - AstroField::Latitude), size};
+    };
+    astro_.add(kit::spin(c_.latitude, field(AstroField::Latitude, 2), kit::Sign::Signed));
+    astro_.add(kit::spin(c_.longitude, field(AstroField::Longitude, 2), kit::Sign::Signed));
+    astro_.add(kit::spin(c_.offShift, field(AstroField::OffShift, 2), kit::Sign::Signed));
+    astro_.add(kit::choice(c_.reference, field(AstroField::Reference, 1)));
+    astro_.add(kit::spin(c_.onShift, field(AstroField::OnShift, 2), kit::Sign::Signed));
+    return c_.astro;
+}
+
+// ---------------------------------------------------------------------------------------
+// Grid rows
+
+int TimersPage::shownMode(int timer) const {
+    return model_.records.timers.timer[timer].mode;
+}
+
+void TimersPage::setEntryRow(int timer, int row, const std::array<QString, 7>& texts) {
+    kit::KitGrid* g = c_.timers[size_t(timer)].grid;
+    const int mode = shownMode(timer);
+    QSignalBlocker blocker(g);
+    g->setFixedCell(row, TimerColumn::Number, texts[0]);
+    for (int c = TimerColumn::State; c <= TimerColumn::WeekDay; ++c) {
+        const QString& text = texts[size_t(c)];
+        if (!TimerCellEditable(mode, c)) {
+            g->setFixedCell(row, c, text);
+            continue;
+        }
+        switch (c) {
+        case TimerColumn::State:
+            g->setComboCell(row, c, stateTexts_, int(stateTexts_.indexOf(text)));
+            break;
+        case TimerColumn::WeekDay:
+            g->setComboCell(row, c, weekDayTexts_, int(weekDayTexts_.indexOf(text)));
+            break;
+        case TimerColumn::Year:
+            g->setSpinCell(row, c, YearMinimum, YearMinimum, YearMaximum);
+            g->setCellText(row, c, text);   // a loaded value is shown as it is
+            break;
+        case TimerColumn::Month:
+            g->setSpinCell(row, c, 1, 1, 12);
+            g->setCellText(row, c, text);
+            break;
+        case TimerColumn::Day:
+            g->setSpinCell(row, c, 1, 1, 31);
+            g->setCellText(row, c, text);
+            break;
+        case TimerColumn::Time:
+            g->setTimeCell(row, c, text);
+            break;
+        default: break;
+        }
+        // A cell that was fixed in another mode loses the fixed look.
+        if (QTableWidgetItem* it = g->item(row, c)) {
+            it->setBackground(QBrush());
+            it->setForeground(QBrush());
+        }
+    }
+}
+
+std::array<QString, 7> TimersPage::entryTexts(int timer, int row) const {
+    const kit::KitGrid* g = c_.timers[size_t(timer)].grid;
+    std::array<QString, 7> texts;
+    for (int c = 0; c < 7; ++c) texts[size_t(c)] = g->cellText(row, c);
+    return texts;
+}
+
+void TimersPage::clearButtons(int timer) {
+    kit::KitGrid* g = c_.timers[size_t(timer)].grid;
+    // Hidden at once and deleted when the event loop turns (one of them may be the button
+    // whose click runs this): a button left visible would still answer for its old row.
+    for (int r = 1; r < g->rowCount(); ++r)
+        for (int c : {TimerColumn::Add, TimerColumn::Remove}) {
+            QPointer<QWidget> old = g->cellWidget(r, c);
+            if (!old) continue;
+            g->removeCellWidget(r, c);
+            if (old) {
+                old->hide();
+                old->deleteLater();
+            }
+        }
+}
+
+void TimersPage::setButtons(int timer) {
+    kit::KitGrid* g = c_.timers[size_t(timer)].grid;
+    // Buttons know their row: after rows moved they are made anew.
+    clearButtons(timer);
+    for (int r = 1; r < g->rowCount(); ++r) {
+        g->setButtonCell(r, TimerColumn::Add, QStringLiteral("+"));
+        g->setButtonCell(r, TimerColumn::Remove, QStringLiteral("-"));
+    }
+}
+
+void TimersPage::renumber(int timer) {
+    kit::KitGrid* g = c_.timers[size_t(timer)].grid;
+    QSignalBlocker blocker(g);
+    for (int r = 1; r < g->rowCount(); ++r) g->setCellText(r, TimerColumn::Number, QString::number(r));
+}
+
+void TimersPage::retranslateCells(const QStringList& oldStates, const QStringList& oldDays) {
+    for (int t = 0; t < TimerCount; ++t) {
+        kit::KitGrid* g = c_.timers[size_t(t)].grid;
+        if (!g) continue;
+        for (int r = 1; r < g->rowCount(); ++r) {
+            std::array<QString, 7> texts = entryTexts(t, r);
+            const int state = int(oldStates.indexOf(texts[TimerColumn::State]));
+            const int day = int(oldDays.indexOf(texts[TimerColumn::WeekDay]));
+            if (state >= 0) texts[TimerColumn::State] = stateTexts_.value(state);
+            if (day >= 0) texts[TimerColumn::WeekDay] = weekDayTexts_.value(day);
+            setEntryRow(t, r, texts);
+        }
+    }
+}
+
+void TimersPage::updateAstroVisibility() {
+    if (c_.astro) c_.astro->setVisible(c_.timers[0].mode->checkedId() == TimerMode::Astronomical);
+}
+
+// ---------------------------------------------------------------------------------------
+// Codecs
+
+void TimersPage::TimerToGUI(int timer) {
+    TimerControls& tc = c_.timers[size_t(timer)];
+    const TimerRecord& rec = model_.records.timers.timer[timer];
+    const int mode = rec.mode;
+    {
+        QSignalBlocker blocker(tc.mode);
+        options_kit::selectButton(tc.mode, mode < TimerMode::countFor(timer) ? mode : -1);
+    }
+    tc.grid->closeEditor();
+    // A count above 20 is damaged: the record holds 20 entries.
+    const int count = std::min<int>(rec.count, TimerEntryCount);
+    clearButtons(timer);
+    tc.grid->setRowCount(count + 1);
+    for (int k = 0; k < count; ++k) {
+        const TimerEntry& e = rec.entry[k];
+        std::array<QString, 7> texts;
+        texts[TimerColumn::Number] = QString::number(k + 1);
+        texts[TimerColumn::State] = stateTexts_.value(e.state & 1);
+        if (TimerCellShown(mode, TimerColumn::Year)) texts[TimerColumn::Year] = QString::number(e.year + 1900);
+        if (TimerCellShown(mode, TimerColumn::Month)) texts[TimerColumn::Month] = QString::number(e.month & 0x0F);
+        if (TimerCellShown(mode, TimerColumn::Day)) texts[TimerColumn::Day] = QString::number(e.day & 0x1F);
+        if (TimerCellShown(mode, TimerColumn::Time))
+            texts[TimerColumn::Time] = timeText(e.hour & 0x3F, e.minute & 0x3F, e.second & 0x3F);
+        if (TimerCellShown(mode, TimerColumn::WeekDay)) texts[TimerColumn::WeekDay] = weekDayTexts_.value(e.weekDay & 7);
+        setEntryRow(timer, k + 1, texts);
+    }
+    setButtons(timer);
+}
+
+void TimersPage::GUIToTimer(int timer) {
+    TimerControls& tc = c_.timers[size_t(timer)];
+    tc.grid->closeEditor();
+    TimerRecord& rec = model_.records.timers.timer[timer];
+    const uint8_t loadedMode = rec.mode;
+    rec.fill(0);
+    // A mode this program does not know is stored back as it was loaded.
+    rec.mode = tc.mode->checkedId() >= 0 ? uint8_t(tc.mode->checkedId()) : loadedMode;
+    const int count = std::min(tc.grid->rowCount() - 1, TimerEntryCount);
+    rec.count = uint8_t(std::max(count, 0));
+    // A timer acts only with at least two entries.
+    if (count <= 1 || rec.mode == TimerMode::Off) return;
+    kit::KitGrid* g = tc.grid;
+    QSignalBlocker blocker(g);
+    for (int k = 0; k < count; ++k) {
+        const int row = k + 1;
+        TimerEntry& e = rec.entry[k];
+        const int state = int(stateTexts_.indexOf(g->cellText(row, TimerColumn::State)));
+        e.state = uint8_t(state & 1);
+        if (const QString year = g->cellText(row, TimerColumn::Year); !year.isEmpty()) e.year = uint8_t(year.toInt() - 1900);
+        if (const QString month = g->cellText(row, TimerColumn::Month); !month.isEmpty()) e.month = uint8_t(month.toInt() & 0x0F);
+        if (const QString day = g->cellText(row, TimerColumn::Day); !day.isEmpty()) e.day = uint8_t(day.toInt() & 0x1F);
+        const QTime time = QTime::fromString(g->cellText(row, TimerColumn::Time), QString::fromLatin1(kit::KitGrid::TimeFormat));
+        if (time.isValid()) {
+            e.hour = uint8_t(time.hour() & 0x3F);
+            e.minute = uint8_t(time.minute() & 0x3F);
+            e.second = uint8_t(time.second() & 0x3F);
+        } else {
+            // No time given (a new entry, or an emptied one): midnight, as the cell now shows;
+            // the entries after it are stored all the same.
+            g->setCellText(row, TimerColumn::Time, timeText(0, 0, 0));
+        }
+        const int day = int(weekDayTexts_.indexOf(g->cellText(row, TimerColumn::WeekDay)));
+        e.weekDay = uint8_t(day & 7);
+    }
+}
+
+void TimersPage::TimersToGUI() {
+    for (int t = 0; t < TimerCount; ++t) TimerToGUI(t);
+    if (c_.timers[0].mode->checkedId() == TimerMode::Astronomical) astro_.load(model_.records.commSettings);
+    updateAstroVisibility();
+}
+
+void TimersPage::GUIToTimers() {
+    for (const TimerControls& tc : c_.timers) tc.grid->closeEditor();
+    for (int t = 0; t < TimerCount; ++t) GUIToTimer(t);
+    if (c_.timers[0].mode->checkedId() == TimerMode::Astronomical) astro_.store(model_.records.commSettings);
+}
+
+void TimersPage::ResetTimers() {
+    buildTextLists();
+    ResetTimerRecords(model_.records.timers);
+    TimersToGUI();
+}
+
+// ---------------------------------------------------------------------------------------
+// Handlers
+
+void TimersPage::ApplyTimerMode(int timer) {
+    TimerControls& tc = c_.timers[size_t(timer)];
+    const int mode = tc.mode->checkedId();
+    if (mode < 0) return;
+    model_.records.timers.timer[timer].mode = uint8_t(mode);
+    tc.grid->closeEditor();
+    clearButtons(timer);
+    tc.grid->setRowCount(2);
+    const int state = (mode == TimerMode::Off || mode == TimerMode::Astronomical) ? 0 : 1;
+    setEntryRow(timer, 1, {QStringLiteral("1"), stateTexts_.value(state)});
+    setButtons(timer);
+    if (timer == 0) updateAstroVisibility();
+}
+
+void TimersPage::timergrid1ButtonClick(int timer, int row, int column) {
+    kit::KitGrid* g = c_.timers[size_t(timer)].grid;
+    if (row < 1 || row >= g->rowCount()) return;
+    g->closeEditor();
+    if (column == TimerColumn::Add) {
+        if (g->rowCount() >= MaxRows) return;
+        clearButtons(timer);
+        g->insertRow(row + 1);
+        // New entries alternate between "0 OFF" and "1 ON".
+        const int state = (g->rowCount() + 1) % 2;
+        setEntryRow(timer, row + 1, {QString(), stateTexts_.value(state)});
+    } else if (column == TimerColumn::Remove) {
+        if (g->rowCount() >= 3) {
+            clearButtons(timer);
+            g->removeRow(row);
+        } else {
+            QSignalBlocker blocker(g);
+            for (int c : {TimerColumn::Year, TimerColumn::Month, TimerColumn::Day, TimerColumn::Time}) g->setCellText(row, c, {});
+        }
+    } else {
+        return;
+    }
+    setButtons(timer);
+    renumber(timer);
+}
+
+void TimersPage::timerspageChange(int index) {
+    if (index >= 0 && index < TimerCount) current_ = index;
+}
+
+} // namespace kyr

@@ -1,0 +1,135 @@
+// Time and secret cells of the grid kit, read-only cells, spin steps; the dual list and the
+// collapsible panel.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QToolButton>
+
+#include "widgets/collapsible_panel.h"
+#include "widgets/dual_list.h"
+#include "widgets/grid_kit.h"
+
+using namespace kyr::kit;
+
+
+TEST(GridKitExtras, TimeCellsEditWithATimeEditor) {
+    KitGrid g(2, 2, 1, 0);
+    g.show();
+    g.setTimeCell(1, 0, QStringLiteral("07:45:10"));
+    EXPECT_EQ(g.cellKind(1, 0), CellKind::Time);
+    QSignalSpy turned(&g, &KitGrid::timeEdited);
+    QSignalSpy edited(&g, &KitGrid::cellEdited);
+    g.setCurrentCell(1, 0);
+    g.editItem(g.item(1, 0));
+    auto* editor = g.findChild<QTimeEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->time(), QTime(7, 45, 10));
+    editor->setTime(QTime(21, 5, 0));
+    ASSERT_EQ(turned.count(), 1);
+    EXPECT_EQ(turned.at(0).at(2).value<QTime>(), QTime(21, 5, 0));
+    g.closeEditor();
+    EXPECT_EQ(g.cellText(1, 0), QStringLiteral("21:05:00"));
+    EXPECT_EQ(edited.count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // An empty or unreadable cell opens at midnight.
+    g.setTimeCell(1, 1, QString());
+    g.setCurrentCell(1, 1);
+    g.editItem(g.item(1, 1));
+    auto* second = g.findChild<QTimeEdit*>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->time(), QTime(0, 0));
+    g.closeEditor();
+}
+
+TEST(GridKitExtras, SecretCellsAreMaskedUntilShown) {
+    KitGrid g(1, 2, 0, 1);
+    g.show();
+    g.setTextCell(0, 1, QStringLiteral("hasło"));
+    g.setSecret(0, 1, true);
+    EXPECT_TRUE(g.isSecret(0, 1));
+    EXPECT_EQ(g.cellText(0, 1), QStringLiteral("hasło"));   // the value itself is untouched
+    g.setCurrentCell(0, 1);
+    g.editItem(g.item(0, 1));
+    auto* editor = g.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->echoMode(), QLineEdit::Password);
+    g.closeEditor();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g.setSecretsShown(true);
+    g.editItem(g.item(0, 1));
+    editor = g.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->echoMode(), QLineEdit::Normal);
+    g.closeEditor();
+    // The painted cell shows stars only: grab both ways and compare.
+    g.setSecretsShown(false);
+    const QImage masked = g.viewport()->grab().toImage();
+    g.setSecretsShown(true);
+    const QImage clear = g.viewport()->grab().toImage();
+    EXPECT_NE(masked, clear);
+}
+
+TEST(GridKitExtras, ReadOnlyCellsKeepTheirKind) {
+    KitGrid g(1, 3, 0, 0);
+    g.setSpinCell(0, 0, 20, 15, 600, 10);
+    g.setCheckCell(0, 1, true);
+    g.setTextCell(0, 2, QStringLiteral("x"));
+    for (int c = 0; c < 3; ++c) {
+        g.setCellEditable(0, c, false);
+        EXPECT_FALSE(g.isCellEditable(0, c)) << c;
+    }
+    EXPECT_EQ(g.cellKind(0, 0), CellKind::Spin);
+    EXPECT_EQ(g.cellKind(0, 1), CellKind::Check);
+    g.setCellEditable(0, 0, true);
+    EXPECT_TRUE(g.isCellEditable(0, 0));
+    g.show();
+    g.setCurrentCell(0, 0);
+    g.editItem(g.item(0, 0));
+    auto* spin = g.findChild<QSpinBox*>();
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->singleStep(), 10);
+    EXPECT_EQ(spin->maximum(), 600);
+    g.closeEditor();
+}
+
+TEST(GridKitExtras, DualListMovesItems) {
+    DualList list;
+    QSignalSpy changed(&list, &DualList::changed);
+    for (const char* t : {"A", "B", "C"}) list.available()->addItem(QString::fromLatin1(t));
+    list.choose(1);
+    list.choose(0);
+    EXPECT_EQ(list.chosenTexts(), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
+    EXPECT_EQ(list.availableTexts(), QStringList{QStringLiteral("C")});
+    list.chosen()->setCurrentRow(1);
+    list.moveUp();
+    EXPECT_EQ(list.chosenTexts(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    list.moveUp();   // already first: nothing
+    list.release(0);
+    EXPECT_EQ(list.availableTexts(), (QStringList{QStringLiteral("C"), QStringLiteral("A")}));
+    list.chooseAll();
+    EXPECT_EQ(list.chosenTexts().size(), 3);
+    list.releaseAll();
+    EXPECT_TRUE(list.chosenTexts().isEmpty());
+    list.choose(7);   // no such row: nothing
+    EXPECT_EQ(changed.count(), 6);
+}
+
+TEST(GridKitExtras, CollapsiblePanelRollsItsBody) {
+    CollapsiblePanel panel;
+    panel.show();
+    EXPECT_TRUE(panel.isExpanded());
+    EXPECT_TRUE(panel.body()->isVisible());
+    panel.header()->click();
+    EXPECT_FALSE(panel.isExpanded());
+    EXPECT_FALSE(panel.body()->isVisible());
+    panel.setCollapsible(false);
+    EXPECT_TRUE(panel.isExpanded());
+    EXPECT_TRUE(panel.body()->isVisible());
+}
