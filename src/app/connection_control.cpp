@@ -327,6 +327,7 @@ bool ConnectionControl::startThread(CommSetup setup) {
     state_.searchModules = okno_.currentProgramSettings().searchModules;
     state_.linkAbort = false;
     commThread_ = std::make_unique<Komunikacja>(std::move(setup), state_, flags_, queue_, bridge_);
+    InstallCommandTable(*commThread_, *commandTable_);
     installSettingsSteps(*commThread_);
     connect(commThread_.get(), &QThread::finished, this, &ConnectionControl::threadFinished, Qt::QueuedConnection);
     commThread_->connected = false;
