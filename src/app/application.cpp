@@ -56,6 +56,7 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(analogwin, "analogwin");
     create(updatewin, "updatewin");
     InstallUpdateWindow(*okno, *updatewin);
+    InstallUpdateMenu(*okno, *updatewin);
     create(androidscreen, "androidscreen");
     create(UsersWindow, "UsersWindow");
     create(envsensorwindow, "envsensorwindow");

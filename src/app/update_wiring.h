@@ -16,4 +16,10 @@ void RunInWindowThread(QObject* context, const std::function<void()>& call);
 
 void InstallUpdateWindow(Tokno& okno, Tupdatewin& window);
 
+// The update items of the main window: "Sprawdź aktualizację" (a manual check when it is
+// ticked), the two firmware updater items and the firmware update window's item. The
+// background check at start is run by whoever starts it (CheckForUpdates(okno, false)).
+void InstallUpdateMenu(Tokno& okno, Tupdatewin& window);
+void CheckForUpdates(Tokno& okno, bool manual);
+
 } // namespace kyr
