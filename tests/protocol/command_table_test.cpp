@@ -85,7 +85,9 @@ struct CommandFixture : CommThreadFixture {
         return hookCalls.contains(s);
     }
 
-    void go(sim::SimConfig config = sim::SimConfig(), bool usb = true) {
+    void go(sim::SimConfig config = sim::SimConfig(), bool usb = true,
+            sim::SimFraming framing = sim::SimFraming::Xmodem) {
+        if (!usb && framing == sim::SimFraming::Xmodem) framing = sim::SimFraming::XmodemEnciphered;
         table.timings = CommandTableTimings{50, 20, 20, 5, 5};
         auto& h = table.hooks;
         h.RefreshEventList = [this] { note(QStringLiteral("events")); };
@@ -110,7 +112,7 @@ struct CommandFixture : CommThreadFixture {
             for (size_t k = 0; k < a.size(); ++k) a[k] = uint8_t(k * 7);
             return a;
         };
-        start(config, usb, usb ? sim::SimFraming::Xmodem : sim::SimFraming::XmodemEnciphered,
+        start(config, usb, framing,
               [this](Komunikacja& k) { InstallCommandTable(k, table); });
         sim::InstallCommandHandlers(*simulator, panel);
         ASSERT_TRUE(linkedUp());
@@ -136,7 +138,12 @@ struct CommandFixture : CommThreadFixture {
             for (size_t j = k + 1; j < m.size(); ++j)
                 if (!m[j].empty() && m[j][0] == CmdStatusPoll) return true;
             return false;
-        }));
+        })) << [&] {
+            std::string out;
+            for (int c : codes()) out += std::to_string(c) + " ";
+            for (const auto& p : simulator->problems()) out += "\n" + p.toStdString();
+            return out;
+        }();
         return sent;
     }
     int beeps(bool info) { return window.count(info ? &RecordingCommWindow::infoBeeps : &RecordingCommWindow::errorBeeps); }
@@ -526,3 +533,55 @@ TEST_F(CommandFixture, TouchPanelAndIoGatewayTexts) {
     run(CmdIoModule, 0, {IoDelete, 3});
     EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_io_deleted_one"))));
 }
+
+TEST_F(CommandFixture, ScreensLengthBeyondTheBytesReceivedIsAFailure) {
+    go();
+    {
+        std::lock_guard l(panel.lock);
+        panel.screenSet = Bytes(3888, 7);
+        panel.screenLengthExtra = 3000;
+    }
+    table.data.screens.fill(0x33);
+    run(CmdReadScreens, 0, ReadScreensArgs(0, true));
+    EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_screens_read_failed"))));
+    EXPECT_FALSE(called(QStringLiteral("screens")));
+    EXPECT_EQ(table.data.screens[0], 0x33);
+}
+
+// The bulk commands on the network framings: enciphered XMODEM (direct TCP) and single
+// frames (the bridge over GPRS).
+class CommandFraming : public CommandFixture, public ::testing::WithParamInterface<sim::SimFraming> {};
+
+TEST_P(CommandFraming, UserCodesVoiceAndScreensOverTheLink) {
+    sim::SimConfig config;
+    // Single frames are the bridge's framing over a GPRS uplink only.
+    config.uplink = GetParam() == sim::SimFraming::SingleFrame ? 0 : 1;
+    go(config, false, GetParam());
+    {
+        std::lock_guard l(panel.lock);
+        for (size_t k = 0; k < 924; ++k) panel.userCodes[k] = uint8_t(k * 11);
+        panel.screenSet = Bytes(3240, 0);
+        for (size_t k = 0; k < 3240; ++k) panel.screenSet[k] = uint8_t(k % 13);
+    }
+    run(CmdReadUserCodes, 0, MasterCodeArgs(QStringLiteral("1234")));
+    ASSERT_TRUE(called(QStringLiteral("users")));
+    EXPECT_EQ(table.data.userCodes[923], uint8_t(923 * 11));
+    run(CmdWriteUserCodes, 0, MasterCodeArgs(QStringLiteral("1234")));
+    ASSERT_TRUE(WaitUntil([&] { std::lock_guard l(panel.lock); return panel.writtenUserCodes.size() == 924; }));
+    run(CmdReadScreens, 0, ReadScreensArgs(1, false));
+    ASSERT_TRUE(called(QStringLiteral("screens")));
+    EXPECT_EQ(table.data.screens[3888 + 3239], uint8_t(3239 % 13));
+    Bytes args;
+    ASSERT_TRUE(VoiceFileArgs(QByteArray(1500, 'v'), QStringLiteral("2.amr"), args));
+    run(CmdSendVoiceFile, 0, args);
+    ASSERT_TRUE(WaitUntil([&] { return window.hasMessage(Tr(QStringLiteral("MSG_voice_sent"))); }));
+    std::lock_guard l(panel.lock);
+    ASSERT_EQ(panel.voiceParts.size(), 2u);
+    EXPECT_EQ(panel.voiceParts[1][475], 'v');
+}
+
+INSTANTIATE_TEST_SUITE_P(Framings, CommandFraming,
+                         ::testing::Values(sim::SimFraming::XmodemEnciphered, sim::SimFraming::SingleFrame),
+                         [](const ::testing::TestParamInfo<sim::SimFraming>& i) {
+                             return std::string(i.param == sim::SimFraming::SingleFrame ? "Bridge" : "Direct");
+                         });

@@ -192,11 +192,15 @@ void InstallCommandHandlers(PanelSimulator& sim, SimCommandPanel& p) {
         if (w != -1) s.sendStatusWord(w);
         if (w != 48) return;
         std::vector<uint8_t> set;
+        int extra;
         {
             std::lock_guard l(panel->lock);
             set = panel->screenSet;
+            extra = panel->screenLengthExtra;
         }
-        s.send(compressed(set));
+        auto answer = compressed(set);
+        putU16(answer.data(), uint16_t(getU16(answer.data()) + extra));
+        s.send(answer);
     });
 
     sim.setHandler(75, [panel](PanelSession& s, const Msg& m) {

@@ -27,6 +27,7 @@ struct SimCommandPanel {
     std::vector<uint8_t> hubBackup = std::vector<uint8_t>(3000, 0);
     std::vector<uint8_t> userCodes = std::vector<uint8_t>(924, 0);
     std::vector<uint8_t> screenSet;       // the screens a read returns (uncompressed)
+    int screenLengthExtra = 0;            // added to the length word of the screens answer
     std::vector<uint8_t> firmwareInfo;
     QByteArray pingText = "LTE OK";
     QByteArray smsReply = "ODP: OK";
