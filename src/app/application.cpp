@@ -57,6 +57,7 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(updatewin, "updatewin");
     InstallUpdateWindow(*okno, *updatewin);
     InstallUpdateMenu(*okno, *updatewin);
+    InstallMainWindowCommandHooks(*okno);
     create(androidscreen, "androidscreen");
     create(UsersWindow, "UsersWindow");
     create(envsensorwindow, "envsensorwindow");

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
+#include <QLabel>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMessageBox>
@@ -34,6 +36,20 @@ void InstallUpdateWindow(Tokno& okno, Tupdatewin& window) {
     h.AppendFirmwareInfo = [w](const QString& line) { RunInWindowThread(w, [w, line] { w->AppendLine(line); }); };
     h.HideUpdateBusy = [w] { RunInWindowThread(w, [w] { w->HideBusy(); }); };
     h.FirmwareUpdateProgress = [w] { RunInWindowThread(w, [w] { w->FirmwareUpdateProgress(); }); };
+}
+
+void InstallMainWindowCommandHooks(Tokno& okno) {
+    QPointer<QLabel> wii = okno.findChild<QLabel*>(QStringLiteral("wii"));
+    okno.connection().commandTable().hooks.SetActivityColour = [wii](uint32_t colour) {
+        if (!wii) return;
+        QLabel* label = wii.data();
+        RunInWindowThread(label, [label, colour] {
+            // The colour is given as 0xBBGGRR.
+            const QColor c(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+            label->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid rgb(60,60,60); border-radius: 4px; }")
+                                     .arg(c.name()));
+        });
+    };
 }
 
 void CheckForUpdates(Tokno& okno, bool manual) {

@@ -16,6 +16,10 @@ void RunInWindowThread(QObject* context, const std::function<void()>& call);
 
 void InstallUpdateWindow(Tokno& okno, Tupdatewin& window);
 
+// The command table's calls into the main window that exist so far (the activity bar's
+// colour); the rest belong to windows still to come.
+void InstallMainWindowCommandHooks(Tokno& okno);
+
 // The update items of the main window: "Sprawdź aktualizację" (a manual check when it is
 // ticked), the two firmware updater items and the firmware update window's item. The
 // background check at start is run by whoever starts it (CheckForUpdates(okno, false)).

@@ -201,7 +201,12 @@ bool ReadEventLog(Komunikacja& k, EventBuffer& buffer) {
     std::fill(buffer.records.begin(), buffer.records.end(), uint8_t(0));
     uint8_t countBytes[4] = {};
     const int got = receive(k, countBytes, 4);
-    if (got != 4) return true;
+    // A short count block ends the read without a text; no stale count is left to show
+    // records that were just cleared.
+    if (got != 4) {
+        buffer.count = 0;
+        return true;
+    }
     const int32_t count = int32_t(getU32(countBytes));
     // A count the buffer cannot hold is refused whole: no record would be written beyond
     // the last of them, and no half log is shown as the panel's.

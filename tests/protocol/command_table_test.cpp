@@ -585,3 +585,15 @@ INSTANTIATE_TEST_SUITE_P(Framings, CommandFraming,
                          [](const ::testing::TestParamInfo<sim::SimFraming>& i) {
                              return std::string(i.param == sim::SimFraming::SingleFrame ? "Bridge" : "Direct");
                          });
+
+TEST_F(CommandFixture, AShortCountBlockLeavesNoStaleCount) {
+    go();
+    {
+        std::lock_guard l(panel.lock);
+        panel.eventCountBytes = 2;
+    }
+    table.data.events.count = 77;
+    run(CmdReadEvents, 0);
+    EXPECT_EQ(table.data.events.count, 0);
+    EXPECT_FALSE(called(QStringLiteral("events")));
+}
