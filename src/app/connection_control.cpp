@@ -371,10 +371,12 @@ void ConnectionControl::opencomm() {
         // The thread opens its port first; the answer comes at once or not at all.
         QElapsedTimer t;
         t.start();
-        while (commThread_->openState() == 0 && t.elapsed() < openWaitMs)
+        // A thread that failed to open ends at once, and its end (delivered while this
+        // loop runs events) may already have freed it.
+        while (commThread_ && commThread_->openState() == 0 && t.elapsed() < openWaitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (commThread_->openState() != 1) {
-            const QString why = commThread_->openError();
+        if (!commThread_ || commThread_->openState() != 1) {
+            const QString why = commThread_ ? commThread_->openError() : QString();
             StopCommThread(true);
             state_.commThreadRunning = false;
             okno_.errorBeep();
