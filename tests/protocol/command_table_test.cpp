@@ -597,3 +597,65 @@ TEST_F(CommandFixture, AShortCountBlockLeavesNoStaleCount) {
     EXPECT_EQ(table.data.events.count, 0);
     EXPECT_FALSE(called(QStringLiteral("events")));
 }
+
+TEST_F(CommandFixture, HubAndOlderRadioEdgeCases) {
+    go();
+    {
+        std::lock_guard l(panel.lock);
+        panel.hubAnswer = Bytes(200, 0);
+        panel.hubAnswer[0] = '1';   // device states: no text of its own
+        panel.hubAnswer[5] = 0x42;
+    }
+    Bytes args;
+    ASSERT_TRUE(HubRequestArgs({2, 1}, args));
+    run(CmdHubRequest, 0, args);
+    EXPECT_TRUE(called(QStringLiteral("hub")));
+    EXPECT_EQ(table.data.hubStatusCopy[5], 0x42);
+    // A hub that refuses leaves the answer unread.
+    {
+        std::lock_guard l(panel.lock);
+        panel.words[22] = 1;
+        panel.hubAnswer[5] = 0x43;
+    }
+    run(CmdHubRequest, 0, args);
+    EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_hub_write_failed"))));
+    EXPECT_EQ(table.data.hubStatusCopy[5], 0x42);
+
+    // Deleting remote controls (command 9) is confirmed with an empty text and the info beep.
+    const int info = beeps(true);
+    Bytes radio(24, 0);
+    radio[0] = 9;
+    run(CmdOldRadioRequest, 0, radio);
+    EXPECT_GT(beeps(true), info);
+    EXPECT_TRUE(window.hasMessage(QString()));
+}
+
+TEST_F(CommandFixture, PingOnA2GPanelReadsNothing) {
+    go();
+    run(CmdPingTest);
+    EXPECT_FALSE(called(QStringLiteral("net:LTE OK")));
+    std::lock_guard l(hookLock);
+    EXPECT_TRUE(std::none_of(hookCalls.begin(), hookCalls.end(), [](const QString& s) { return s.startsWith(QStringLiteral("net:")); }));
+}
+
+TEST_F(CommandFixture, PingAnswerOf1000BytesIsShownAndOf1001IsNot) {
+    // Single frames carry exact lengths.
+    sim::SimConfig config;
+    config.panelKind = 'y';
+    config.uplink = 0;
+    go(config, false, sim::SimFraming::SingleFrame);
+    {
+        std::lock_guard l(panel.lock);
+        panel.pingText = QByteArray(999, 'p');   // and its terminator: 1000 bytes
+    }
+    run(CmdPingTest);
+    EXPECT_TRUE(called(QStringLiteral("net:") + QString(999, QLatin1Char('p'))));
+    {
+        std::lock_guard l(panel.lock);
+        panel.pingText = QByteArray(1000, 'p');
+    }
+    const int error = beeps(false);
+    run(CmdPingTest);
+    EXPECT_TRUE(called(QStringLiteral("net:B??d")));
+    EXPECT_GT(beeps(false), error);
+}
