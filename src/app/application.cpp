@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/update_wiring.h"
 #include "pages/inputs/inputs_page.h"
 
 namespace kyr {
@@ -55,6 +56,9 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(out_window, "out_window");
     create(analogwin, "analogwin");
     create(updatewin, "updatewin");
+    InstallUpdateWindow(*okno, *updatewin);
+    InstallUpdateMenu(*okno, *updatewin);
+    InstallMainWindowCommandHooks(*okno);
     create(androidscreen, "androidscreen");
     create(UsersWindow, "UsersWindow");
     create(envsensorwindow, "envsensorwindow");

@@ -328,6 +328,7 @@ bool ConnectionControl::startThread(CommSetup setup) {
     state_.searchModules = okno_.currentProgramSettings().searchModules;
     state_.linkAbort = false;
     commThread_ = std::make_unique<Komunikacja>(std::move(setup), state_, flags_, queue_, *bridge_);
+    InstallCommandTable(*commThread_, *commandTable_);
     installSettingsSteps(*commThread_);
     connect(commThread_.get(), &QThread::finished, this, &ConnectionControl::threadFinished, Qt::QueuedConnection);
     commThread_->connected = false;
@@ -378,11 +379,13 @@ void ConnectionControl::opencomm() {
         opening_ = true;
         QElapsedTimer t;
         t.start();
-        while (commThread_->openState() == 0 && t.elapsed() < openWaitMs)
+        // A thread that failed to open ends at once, and its end (delivered while this
+        // loop runs events) may already have freed it.
+        while (commThread_ && commThread_->openState() == 0 && t.elapsed() < openWaitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         opening_ = false;
-        if (commThread_->openState() != 1) {
-            const QString why = commThread_->openError();
+        if (!commThread_ || commThread_->openState() != 1) {
+            const QString why = commThread_ ? commThread_->openError() : QString();
             StopCommThread(true);
             state_.commThreadRunning = false;
             okno_.errorBeep();

@@ -16,6 +16,7 @@
 #include "app/comm_bridge.h"
 #include "image/settings_image.h"
 #include "protocol/command_queue.h"
+#include "protocol/command_table.h"
 #include "protocol/comm_window.h"
 #include "protocol/komunikacja.h"
 #include "protocol/link_state.h"
@@ -86,6 +87,9 @@ public:
 
     // The running thread (null when none).
     Komunikacja* commThread() const { return commThread_.get(); }
+    // Request building, reply steps and reply buffers of the panel commands; windows set
+    // its hooks (they run in the window thread) and read its buffers in them.
+    CommandTable& commandTable() { return *commandTable_; }
     // The copy of the last status block, for window-thread readers.
     const StatusBlock& statusBlock() const { return statusBlock_; }
     QString modemInfoText() const { return modemInfoText_; }
@@ -181,6 +185,7 @@ private:
     CommandQueue queue_;
     std::unique_ptr<CommBridge> bridge_;   // left alive with a thread that did not end
     std::unique_ptr<Komunikacja> commThread_;
+    std::unique_ptr<CommandTable> commandTable_ = std::make_unique<CommandTable>();
 
     mutable std::mutex portLock_;
     QString usbPortName_, manualPort_;

@@ -8,6 +8,9 @@ namespace kyr {
 
 bool CommandQueue::QueueCommand(int32_t command, int32_t parameter, std::span<const uint8_t> arguments) {
     if (command == CmdHello) return false;
+    // The panel gets one code byte: a code outside it would reach the panel as another
+    // command (300 would go out as 44, switching an output on).
+    if (command < 0 || command > CmdHighest) return false;
     std::lock_guard lock(CommandQueueLock);
     if (count_ >= Capacity) return false;
     CommandRequest& r = requests_[size_t(count_)];

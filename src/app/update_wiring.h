@@ -1,0 +1,29 @@
+#pragma once
+// Connects the firmware update window to the connection's queue and to the reply steps of
+// the firmware commands.
+#include <functional>
+
+class QObject;
+
+namespace kyr {
+
+class Tokno;
+class Tupdatewin;
+
+// Runs `call` in the thread of `context` and waits for it: directly when already there,
+// else through that thread's event loop (the communication thread calls windows this way).
+void RunInWindowThread(QObject* context, const std::function<void()>& call);
+
+void InstallUpdateWindow(Tokno& okno, Tupdatewin& window);
+
+// The command table's calls into the main window that exist so far (the activity bar's
+// colour); the rest belong to windows still to come.
+void InstallMainWindowCommandHooks(Tokno& okno);
+
+// The update items of the main window: "Sprawdź aktualizację" (a manual check when it is
+// ticked), the two firmware updater items and the firmware update window's item. The
+// background check at start is run by whoever starts it (CheckForUpdates(okno, false)).
+void InstallUpdateMenu(Tokno& okno, Tupdatewin& window);
+void CheckForUpdates(Tokno& okno, bool manual);
+
+} // namespace kyr

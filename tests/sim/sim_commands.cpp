@@ -1,0 +1,233 @@
+#include "sim/sim_commands.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "image/bytes.h"
+#include "protocol/lzjb.h"
+#include "sim/panel_simulator.h"
+
+namespace kyr::sim {
+
+namespace {
+
+using Msg = std::vector<uint8_t>;
+
+int32_t wordFor(SimCommandPanel& p, int code, int32_t normal) {
+    std::lock_guard l(p.lock);
+    const auto it = p.words.find(code);
+    return it == p.words.end() ? normal : it->second;
+}
+
+void answerWord(PanelSession& s, SimCommandPanel& p, int code, int32_t normal) {
+    const int32_t w = wordFor(p, code, normal);
+    if (w != -1) s.sendStatusWord(w);
+}
+
+std::vector<uint8_t> compressed(const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> out(2 + data.size() + data.size() / 8 + 64, 0);
+    const uint32_t n = LzjbCompress(data.data(), out.data() + 2, uint32_t(data.size()), uint32_t(out.size() - 2));
+    putU16(out.data(), uint16_t(n));
+    out.resize(2 + n);
+    return out;
+}
+
+} // namespace
+
+std::vector<uint8_t> SimCommandPanel::EventRecordFor(int index) {
+    std::vector<uint8_t> r(64, 0);
+    r[1] = 26;
+    r[2] = uint8_t(1 + index % 12);
+    r[3] = uint8_t(1 + index % 28);
+    r[7] = uint8_t(index % 200);
+    r[9] = uint8_t(index >> 8);
+    r[10] = uint8_t(index);
+    return r;
+}
+
+void InstallCommandHandlers(PanelSimulator& sim, SimCommandPanel& p) {
+    SimCommandPanel* panel = &p;
+    auto word = [panel](int code, int32_t normal) {
+        return [panel, code, normal](PanelSession& s, const Msg&) { answerWord(s, *panel, code, normal); };
+    };
+    for (int code : {5, 15, 16, 17, 18, 19, 29, 30, 38, 46, 49, 70}) sim.setHandler(uint8_t(code), word(code, 1));
+    for (int code : {21, 24, 43, 77}) sim.setHandler(uint8_t(code), word(code, 48));
+
+    sim.setHandler(4, [panel](PanelSession& s, const Msg&) {
+        int32_t count;
+        int countBytes, bad;
+        {
+            std::lock_guard l(panel->lock);
+            count = panel->eventCount;
+            countBytes = panel->eventCountBytes;
+            bad = panel->badPacket;
+        }
+        uint8_t c[4];
+        putU32(c, uint32_t(count));
+        if (!s.send(c, countBytes) || countBytes != 4 || count < 0 || count > 11500) return;
+        const int packets = count == 0 ? 1 : (count - 1) / 50 + 1;
+        for (int i = 0; i < packets; ++i) {
+            std::vector<uint8_t> records;
+            for (int r = 50 * i; r < std::min(count, 50 * (i + 1)); ++r) {
+                const auto rec = SimCommandPanel::EventRecordFor(r);
+                records.insert(records.end(), rec.begin(), rec.end());
+            }
+            if (records.empty()) records.assign(64, 0);
+            auto packet = compressed(records);
+            if (i == bad) putU16(packet.data(), uint16_t(packet.size() + 100));
+            if (!s.send(packet)) return;
+        }
+    });
+
+    sim.setHandler(7, [panel](PanelSession& s, const Msg&) {
+        std::vector<uint8_t> scan;
+        {
+            std::lock_guard l(panel->lock);
+            scan = panel->moduleScan;
+        }
+        s.send(scan);
+    });
+
+    sim.setHandler(13, [panel](PanelSession& s, const Msg& m) {
+        {
+            std::lock_guard l(panel->lock);
+            panel->clock.assign(m.begin() + 1, m.begin() + std::min<size_t>(m.size(), 9));
+        }
+        answerWord(s, *panel, 13, 1);
+    });
+
+    sim.setHandler(22, [panel](PanelSession& s, const Msg& m) {
+        const size_t n = m.size() > 1 ? m[1] : 0;
+        const uint8_t command = m.size() > 2 ? m[2] : 0;
+        {
+            std::lock_guard l(panel->lock);
+            panel->hubRequests.emplace_back(m.begin() + 1, m.begin() + std::min(m.size(), 1 + n));
+        }
+        if (command == 15) {
+            Msg backup;
+            if (!s.receive(backup, s.simulator().config().exchangeTimeoutMs)) return;
+            std::lock_guard l(panel->lock);
+            panel->writtenHubBackup.assign(backup.begin(), backup.begin() + std::min<size_t>(backup.size(), 3000));
+        }
+        const int32_t w = wordFor(*panel, 22, 48);
+        if (w != -1) s.sendStatusWord(w);
+        if (w != 48) return;
+        std::vector<uint8_t> out;
+        {
+            std::lock_guard l(panel->lock);
+            out = command == 14 ? panel->hubBackup : panel->hubAnswer;
+        }
+        if (!out.empty()) s.send(out);
+    });
+
+    sim.setHandler(25, [panel](PanelSession& s, const Msg&) {
+        QByteArray text;
+        {
+            std::lock_guard l(panel->lock);
+            text = panel->smsReply;
+        }
+        text.append('\0');
+        s.send(reinterpret_cast<const uint8_t*>(text.constData()), int(text.size()));
+    });
+
+    sim.setHandler(35, [panel](PanelSession& s, const Msg&) {
+        if (s.simulator().config().panelKind != 'y') return;
+        QByteArray text;
+        {
+            std::lock_guard l(panel->lock);
+            text = panel->pingText;
+        }
+        text.append('\0');
+        s.send(reinterpret_cast<const uint8_t*>(text.constData()), int(text.size()));
+    });
+
+    sim.setHandler(39, [panel](PanelSession& s, const Msg&) {
+        const int32_t w = wordFor(*panel, 39, 2);
+        if (w != -1) s.sendStatusWord(w);
+        if (w != 2) return;
+        std::vector<uint8_t> info;
+        {
+            std::lock_guard l(panel->lock);
+            info = panel->firmwareInfo;
+        }
+        if (!info.empty()) s.send(info);
+    });
+    sim.setHandler(40, word(40, 2));
+
+    sim.setHandler(41, [panel](PanelSession& s, const Msg& m) {
+        if (m.size() < 3) return;
+        const int length = getU16(m.data() + 1);
+        for (int sent = 0; sent < length; sent += 1024) {
+            Msg part;
+            if (!s.receive(part, s.simulator().config().exchangeTimeoutMs)) return;
+            std::lock_guard l(panel->lock);
+            panel->voiceParts.push_back(part);
+        }
+    });
+
+    sim.setHandler(72, [panel](PanelSession& s, const Msg&) {
+        const int32_t w = wordFor(*panel, 72, 1);
+        if (w != -1) s.sendStatusWord(w);
+        if (w != 1) return;
+        std::vector<uint8_t> codes;
+        {
+            std::lock_guard l(panel->lock);
+            codes = panel->userCodes;
+        }
+        s.send(codes);
+    });
+
+    sim.setHandler(73, [panel](PanelSession& s, const Msg&) {
+        const int32_t w = wordFor(*panel, 73, 1);
+        if (w != -1) s.sendStatusWord(w);
+        if (w != 1) return;
+        Msg block;
+        if (!s.receive(block, s.simulator().config().exchangeTimeoutMs)) return;
+        std::lock_guard l(panel->lock);
+        panel->writtenUserCodes.assign(block.begin(), block.begin() + std::min<size_t>(block.size(), 924));
+    });
+
+    sim.setHandler(74, [panel](PanelSession& s, const Msg&) {
+        const int32_t w = wordFor(*panel, 74, 48);
+        if (w != -1) s.sendStatusWord(w);
+        if (w != 48) return;
+        std::vector<uint8_t> set;
+        int extra;
+        {
+            std::lock_guard l(panel->lock);
+            set = panel->screenSet;
+            extra = panel->screenLengthExtra;
+        }
+        auto answer = compressed(set);
+        putU16(answer.data(), uint16_t(getU16(answer.data()) + extra));
+        s.send(answer);
+    });
+
+    sim.setHandler(75, [panel](PanelSession& s, const Msg& m) {
+        if (m.size() < 4) return;
+        const uint32_t length = getU16(m.data() + 2);
+        Msg data;
+        if (!s.receive(data, s.simulator().config().exchangeTimeoutMs) || data.size() < length) return;
+        std::vector<uint8_t> set(3888, 0);
+        uint32_t capacity = uint32_t(set.size());
+        if (LzjbDecompress(data.data(), set.data(), length, capacity) == LzjbOk) {
+            set.resize(capacity);
+            std::lock_guard l(panel->lock);
+            panel->writtenScreens = set;
+        }
+        answerWord(s, *panel, 75, 48);
+    });
+
+    sim.setHandler(76, [panel](PanelSession& s, const Msg& m) {
+        if (m.size() < 2 || m[1] != 0) return;
+        QByteArray text;
+        {
+            std::lock_guard l(panel->lock);
+            text = panel->busText;
+        }
+        text.append('\0');
+        s.send(reinterpret_cast<const uint8_t*>(text.constData()), int(text.size()));
+    });
+}
+
+} // namespace kyr::sim
