@@ -1,5 +1,8 @@
 #include "app/application.h"
 
+#include "app/connection_control.h"
+#include "app/connection_wiring.h"
+
 #include "app/update_wiring.h"
 #include "pages/inputs/inputs_page.h"
 
@@ -38,7 +41,8 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     order_.push_back(okno);
     owned_.push_back(std::move(main));
     pages = InstallPages(*okno, [this]() -> Tsendreqwindow& { return *sendreqwindow; });
-    remote = InstallRemoteConnection(*okno, linkState);
+    remote = InstallRemoteConnection(*okno, okno->connection().state());
+    WireConnections(*this);
     okno->FormCreate();
 
     create(winouts, "winouts");

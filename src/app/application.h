@@ -43,7 +43,6 @@ public:
     ApplicationWindows& operator=(const ApplicationWindows&) = delete;
 
     // The link flags shared by the connection threads, for the whole run.
-    LinkState linkState;
     Tokno* okno = nullptr;
     MainWindowPages pages;
     // LAN and cloud connections and the LAN discovery (a child of the main window).

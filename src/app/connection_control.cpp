@@ -423,11 +423,13 @@ void ConnectionControl::opencomm() {
     }
 }
 
-void ConnectionControl::RunCommTask(LinkOpener opener, bool directLink, bool bridgeLink) {
+void ConnectionControl::RunCommTask(LinkOpener opener, bool directLink, bool bridgeLink,
+                                    const std::array<uint8_t, 16>& transferKey) {
     if (state_.commThreadRunning) return;
     CommSetup setup;
     setup.usb = false;
     setup.openLink = std::move(opener);
+    setup.transferKey = transferKey;
     flags_.directLink = directLink;
     flags_.bridgeLink = bridgeLink;
     state_.remoteSession = true;
@@ -598,6 +600,7 @@ void ConnectionControl::StoreHandshake(const HandshakeReply& reply, const QStrin
 }
 
 void ConnectionControl::ShowLinkUp() {
+    if (hooks.linkUp) hooks.linkUp();
     ball_timer_.start();
     setLinkControls(true);
     wii_->setVisible(true);
@@ -608,6 +611,7 @@ void ConnectionControl::ShowLinkUp() {
 }
 
 void ConnectionControl::ShowLinkLost() {
+    if (hooks.linkLost) hooks.linkLost();
     state_.panelConnected = false;
     ball_timer_.stop();
     wii_->setVisible(false);

@@ -52,6 +52,8 @@ struct PanelRefreshHooks {
     std::function<QString()> commPasswordField;
     // Clears the logic message label before a write.
     std::function<void()> clearLogicMessage;
+    // The link came up after a handshake, or was lost (pages that use poll data).
+    std::function<void()> linkUp, linkLost;
 };
 
 class ConnectionControl : public QObject, public CommWindow {
@@ -106,7 +108,8 @@ public:
     void SettingsFileLoaded();
 
     // Network connections (the connection thread calls these in the window thread).
-    void RunCommTask(LinkOpener opener, bool directLink, bool bridgeLink);
+    void RunCommTask(LinkOpener opener, bool directLink, bool bridgeLink,
+                     const std::array<uint8_t, 16>& transferKey = {});
     void StopCommTask();
     // LAN and cloud connections are handed to this (mode 1 or 2); empty: not available.
     std::function<void(int mode)> remoteconnect;

@@ -54,12 +54,6 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
 
     // --- SIM, modem, SMS, WiFi and e-mail; timers; monitoring station ---------------------
     {
-        // Until the communication thread's queue is wired in, panel commands are refused
-        // (the user gets the "command refused" status).
-        struct NoCommandQueue final : CommandSink {
-            bool queue(int32_t, int32_t, std::span<const uint8_t>) override { return false; }
-        };
-        static NoCommandQueue noCommandQueue;
 
         auto* options = new OptionsPage(model, okno, okno.smsCentres);
         pages.options = options;
@@ -83,7 +77,7 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
         codecs.set("TimersToGUI", [timers] { timers->TimersToGUI(); });
         codecs.set("GUIToTimers", [timers] { timers->GUIToTimers(); });
 
-        auto* monitoring = new MonitoringPage(model, okno, noCommandQueue);
+        auto* monitoring = new MonitoringPage(model, okno, okno.connection().commandSink());
         pages.monitoring = monitoring;
         okno.addPage(QStringLiteral("CAP_page_monitoring"), monitoring);
         monitoring->bindApnGrid(options->controls().apngrid);

@@ -1,0 +1,49 @@
+#include "app/connection_wiring.h"
+
+#include "app/application.h"
+#include "app/connection_control.h"
+#include "app/remote_connection.h"
+#include "image/line_values.h"
+#include "image/module_records.h"
+#include "link/bridge_session_link.h"
+#include "pages/inputs/inputs_page.h"
+#include "pages/modules/modules_page.h"
+
+namespace kyr {
+
+void WireConnections(ApplicationWindows& windows) {
+    Tokno& okno = *windows.okno;
+    ConnectionControl& connection = okno.connection();
+
+    if (RemoteConnection* remote = windows.remote) {
+        remote->startCommThreadOnLink = [&connection, remote](TCPBridgeClient& client) {
+            connection.RunCommTask(
+                [&client](QString*) -> std::unique_ptr<ByteLink> { return std::make_unique<BridgeSessionLink>(client); },
+                client.flags().directLink, client.flags().bridgeLink, remote->transferKey());
+        };
+        remote->stopCommTask = [&connection] { connection.StopCommTask(); };
+        connection.remoteconnect = [remote](int mode) { remote->remoteconnectClick(mode); };
+        connection.closeLocalConnection = [remote] { remote->CloseLocalConnection(); };
+    }
+
+    if (ModulesPage* modules = windows.pages.modules) modules->setCommandSink(&connection.commandSink());
+
+    // The write guard: no two configured modules may share a first input or output.
+    connection.hooks.checkInputMapping = [&okno] {
+        return ModuleMapsAllowWrite(okno.model().records.moduleConfig, okno, {}, {});
+    };
+
+    // Line detection on the inputs page works from the line values of the polls of the
+    // current connection only.
+    if (InputsPage* inputs = windows.pages.inputs) {
+        connection.hooks.linkUp = [inputs] { inputs->connectionOpened(); };
+        connection.hooks.linkLost = [inputs] { inputs->connectionClosed(); };
+        connection.hooks.ShowOnlineStatus = [inputs, &connection] {
+            LineValues values{};
+            for (int k = 0; k < LineValueCount; ++k) values[size_t(k)] = connection.statusBlock().LineValue(k);
+            inputs->setLineValues(values, true);
+        };
+    }
+}
+
+} // namespace kyr
