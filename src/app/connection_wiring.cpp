@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/connection_control.h"
 #include "app/remote_connection.h"
+#include "app/update_wiring.h"
 #include "image/line_values.h"
 #include "image/module_records.h"
 #include "link/bridge_session_link.h"
@@ -24,6 +25,8 @@ void WireConnections(ApplicationWindows& windows) {
         remote->stopCommTask = [&connection] { connection.StopCommTask(); };
         connection.remoteconnect = [remote](int mode) { remote->remoteconnectClick(mode); };
         connection.closeLocalConnection = [remote] { remote->CloseLocalConnection(); };
+        // The discovery thread asks for the silent check of a newer program version.
+        remote->checkLatestVersion = [&okno] { CheckForUpdates(okno, false); };
     }
 
     if (ModulesPage* modules = windows.pages.modules) modules->setCommandSink(&connection.commandSink());
