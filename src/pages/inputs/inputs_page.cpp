@@ -447,8 +447,7 @@ void InputsPage::storeShownInput() {
 
 void InputsPage::GUIToInputPage(int n) {
     if (!holdsRecord_) return;
-    GUIToInput(n);
-    if (n >= 0 && n < InputCount) storeNotifications(model_.records.inputs.input[n]);
+    GUIToInput(n);   // the record and its two notifications
 }
 
 void InputsPage::SelectInput(int n) {

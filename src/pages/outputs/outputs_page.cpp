@@ -578,8 +578,7 @@ void OutputsPage::storeShownOutput() {
 
 void OutputsPage::GUIToOutputPage(int n) {
     if (!holdsRecord_) return;
-    GUIToOutput(n);
-    if (n >= 0 && n < OutputCount) storeNotifications(model_.records.outputs.output[n]);
+    GUIToOutput(n);   // the record and its two notifications
 }
 
 void OutputsPage::SelectOutput(int n) {
