@@ -94,9 +94,8 @@ void expectedOptions(GeneralOptions& o) {
     o.clipTime = clampByte(o.clipTime, 0, 15);
     o.callLimit = clampByte(o.callLimit, 0, 100);
     o.smsLimit = clampByte(o.smsLimit, 0, 100);
-    o.smsSendWait = clampByte(o.smsSendWait, 15, 30);
+    // smsSendWait and minMoney: out of range shown at the limit, kept as loaded unless edited.
     TextToFullWidthField(FullWidthFieldToText(o.ussdCode, 10), o.ussdCode, 10);
-    o.minMoney = clampByte(o.minMoney, 5, 100);
     o[81] = clampSigned(o[81], -90, 90);
     o[82] = clampSigned(o[82], -24, 24);
     o.remoteAccess = (o.remoteAccess >= 1 && o.remoteAccess <= 127) ? o.remoteAccess : 0;
@@ -105,7 +104,7 @@ void expectedOptions(GeneralOptions& o) {
 void expectedWifi(WifiSettings& w) {
     TextToFullWidthField(FullWidthFieldToText(w.ssid, 32), w.ssid, 32);
     normalizeNarrow(w.key, 32);
-    w.channel = clampByte(w.channel, 1, 15);
+    // channel: out of range shown at the limit, kept as loaded unless edited.
     w.staticIp = w.staticIp ? 1 : 0;
     normalizeUtf8(w.timeServerHost, 60);
 }
@@ -498,4 +497,28 @@ TEST_F(OptionsFixture, MobileApplicationButtonsRunTheirHooks) {
     page.openMobileScreenEditor = [&] { ++opened; };
     c.screenEditorButton->click();
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(OptionsFixture, ValuesTheSpinBoxesCannotShowAreKeptUntilEdited) {
+    r.generalOptions.smsSendWait = 0;
+    r.generalOptions.minMoney = 0;
+    r.wifiSettings.channel = 0;
+    show();
+    EXPECT_EQ(c.smssendtime->value(), 15);
+    EXPECT_EQ(c.minmoney->value(), 5);
+    EXPECT_EQ(c.wifichannel->value(), 1);
+    store();
+    EXPECT_EQ(r.generalOptions.smsSendWait, 0);
+    EXPECT_EQ(r.generalOptions.minMoney, 0);
+    EXPECT_EQ(r.wifiSettings.channel, 0);
+
+    // Moved by the user: his value.
+    show();
+    c.smssendtime->setValue(20);
+    c.minmoney->setValue(6);
+    c.wifichannel->setValue(7);
+    store();
+    EXPECT_EQ(r.generalOptions.smsSendWait, 20);
+    EXPECT_EQ(r.generalOptions.minMoney, 6);
+    EXPECT_EQ(r.wifiSettings.channel, 7);
 }
