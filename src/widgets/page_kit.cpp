@@ -188,7 +188,9 @@ Binding spinBinding(Editor* editor, Field field, Sign sign) {
 Binding spin(QSpinBox* editor, Field field, Sign sign) { return spinBinding(editor, field, sign); }
 Binding spin(TrackEdit* editor, Field field, Sign sign) { return spinBinding(editor, field, sign); }
 
-Binding spinKeepingLoaded(QSpinBox* editor, Field field, Sign sign) {
+namespace {
+template <typename Editor>
+Binding keepingLoadedBinding(Editor* editor, Field field, Sign sign) {
     struct Shown {
         std::vector<uint8_t> loaded;   // the field's bytes when they could not be shown
         int value = 0;                 // what the box showed instead
@@ -210,6 +212,10 @@ Binding spinKeepingLoaded(QSpinBox* editor, Field field, Sign sign) {
     };
     return b;
 }
+} // namespace
+
+Binding spinKeepingLoaded(QSpinBox* editor, Field field, Sign sign) { return keepingLoadedBinding(editor, field, sign); }
+Binding spinKeepingLoaded(TrackEdit* editor, Field field, Sign sign) { return keepingLoadedBinding(editor, field, sign); }
 
 Binding check(QAbstractButton* box, Field field, int bit) {
     return Binding{field, {box},

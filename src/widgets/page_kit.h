@@ -151,6 +151,7 @@ Binding spin(QSpinBox* spin, Field field, Sign sign = Sign::Unsigned);
 // loaded bytes back unchanged unless the user moved it: storing an untouched page must
 // give back the bytes it was shown.
 Binding spinKeepingLoaded(QSpinBox* spin, Field field, Sign sign = Sign::Unsigned);
+Binding spinKeepingLoaded(TrackEdit* edit, Field field, Sign sign = Sign::Unsigned);
 Binding spin(TrackEdit* edit, Field field, Sign sign = Sign::Unsigned);
 Binding check(QAbstractButton* box, Field field, int bit);
 Binding check(QGroupBox* group, Field field, int bit);

@@ -102,13 +102,9 @@ TEST_F(TimersFixture, RandomRoundTrip) {
                 ASSERT_EQ(r.timers.timer[t][k], expected[k]) << "seed " << seed << " timer " << t << " byte " << k
                                                              << " mode " << int(before.timer[t].mode);
         }
-        // COMM: only the astronomical bytes, and only while timer 1 is astronomical.
-        CommSettings expectedComm = comm;
-        if (before.timer[0].mode == TimerMode::Astronomical) {
-            uint8_t* a = expectedComm.data();
-            for (int offset : {30, 32}) putU16(a + offset, uint16_t(std::clamp<int>(int16_t(getU16(a + offset)), -180, 180)));
-            for (int offset : {34, 38}) putU16(a + offset, uint16_t(std::clamp<int>(int16_t(getU16(a + offset)), -60, 60)));
-        }
+        // COMM: the astronomical numbers out of range are shown at the limits and kept as
+        // loaded, so nothing changes.
+        const CommSettings expectedComm = comm;
         EXPECT_EQ(copyOf(r.commSettings.bytes()), copyOf(expectedComm.bytes())) << "seed " << seed;
 
         // Stored by the program: back byte for byte.

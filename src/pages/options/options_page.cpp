@@ -610,11 +610,11 @@ void OptionsPage::buildBindings() {
                        },
                        [this](uint8_t* f) { TextToAnsiField(c_.smscenter->text(), f, SmsCentreWidth); }});
     o.add(kit::choice(c_.callanswerradio, KYR_FIELD(GeneralOptions, callReaction)));
-    o.add(kit::spin(c_.callanswertime, KYR_FIELD(GeneralOptions, callReactionTime)));
-    o.add(kit::spin(c_.calltime, KYR_FIELD(GeneralOptions, callTime)));
-    o.add(kit::spin(c_.cliptime, KYR_FIELD(GeneralOptions, clipTime)));
-    o.add(kit::spin(c_.callcounter, KYR_FIELD(GeneralOptions, callLimit)));
-    o.add(kit::spin(c_.smscounter, KYR_FIELD(GeneralOptions, smsLimit)));
+    o.add(kit::spinKeepingLoaded(c_.callanswertime, KYR_FIELD(GeneralOptions, callReactionTime)));
+    o.add(kit::spinKeepingLoaded(c_.calltime, KYR_FIELD(GeneralOptions, callTime)));
+    o.add(kit::spinKeepingLoaded(c_.cliptime, KYR_FIELD(GeneralOptions, clipTime)));
+    o.add(kit::spinKeepingLoaded(c_.callcounter, KYR_FIELD(GeneralOptions, callLimit)));
+    o.add(kit::spinKeepingLoaded(c_.smscounter, KYR_FIELD(GeneralOptions, smsLimit)));
     o.add(kit::spinKeepingLoaded(c_.smssendtime, KYR_FIELD(GeneralOptions, smsSendWait)));
     o.add(fullWidthText(c_.ussdcode, KYR_FIELD(GeneralOptions, ussdCode)));
     o.add(kit::spinKeepingLoaded(c_.minmoney, KYR_FIELD(GeneralOptions, minMoney)));
@@ -711,7 +711,7 @@ void OptionsPage::buildBindings() {
     e.add(groupFlag(c_.email_active, KYR_FIELD(EmailSettings, active)));
     e.add(kit::flag(c_.sendemailviabridge, KYR_FIELD(EmailSettings, viaBridge)));
     e.add(kit::choice(c_.email_crypto_box, KYR_FIELD(EmailSettings, security)));
-    e.add(kit::spin(c_.emailcounter, KYR_FIELD(EmailSettings, dailyLimit)));
+    e.add(kit::spinKeepingLoaded(c_.emailcounter, KYR_FIELD(EmailSettings, dailyLimit)));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -191,11 +191,11 @@ QGroupBox* TimersPage::buildAstroGroup() {
     auto field = [](int offset, std::size_t size) {
         return kit::Field{offsetof(CommSettings, astronomicalTimer) + std::size_t(offset - AstroField::Latitude), size};
     };
-    astro_.add(kit::spin(c_.latitude, field(AstroField::Latitude, 2), kit::Sign::Signed));
-    astro_.add(kit::spin(c_.longitude, field(AstroField::Longitude, 2), kit::Sign::Signed));
-    astro_.add(kit::spin(c_.offShift, field(AstroField::OffShift, 2), kit::Sign::Signed));
+    astro_.add(kit::spinKeepingLoaded(c_.latitude, field(AstroField::Latitude, 2), kit::Sign::Signed));
+    astro_.add(kit::spinKeepingLoaded(c_.longitude, field(AstroField::Longitude, 2), kit::Sign::Signed));
+    astro_.add(kit::spinKeepingLoaded(c_.offShift, field(AstroField::OffShift, 2), kit::Sign::Signed));
     astro_.add(kit::choice(c_.reference, field(AstroField::Reference, 1)));
-    astro_.add(kit::spin(c_.onShift, field(AstroField::OnShift, 2), kit::Sign::Signed));
+    astro_.add(kit::spinKeepingLoaded(c_.onShift, field(AstroField::OnShift, 2), kit::Sign::Signed));
     return c_.astro;
 }
 
