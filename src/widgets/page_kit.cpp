@@ -1,4 +1,7 @@
 #include "widgets/page_kit.h"
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -184,6 +187,35 @@ Binding spinBinding(Editor* editor, Field field, Sign sign) {
 
 Binding spin(QSpinBox* editor, Field field, Sign sign) { return spinBinding(editor, field, sign); }
 Binding spin(TrackEdit* editor, Field field, Sign sign) { return spinBinding(editor, field, sign); }
+
+namespace {
+template <typename Editor>
+Binding keepingLoadedBinding(Editor* editor, Field field, Sign sign) {
+    struct Shown {
+        std::vector<uint8_t> loaded;   // the field's bytes when they could not be shown
+        int value = 0;                 // what the box showed instead
+    };
+    auto shown = std::make_shared<Shown>();
+    Binding b = spinBinding(editor, field, sign);
+    b.show = [editor, field, sign, shown](const uint8_t* f) {
+        const int64_t v = readInt(f, field.size, sign);
+        editor->setValue(int(std::clamp<int64_t>(v, editor->minimum(), editor->maximum())));
+        shown->value = editor->value();
+        if (v == shown->value) shown->loaded.clear();
+        else shown->loaded.assign(f, f + field.size);
+    };
+    b.store = [editor, field, shown](uint8_t* f) {
+        if (!shown->loaded.empty() && editor->value() == shown->value)
+            std::copy(shown->loaded.begin(), shown->loaded.end(), f);
+        else
+            WriteUnsigned(f, field.size, uint64_t(int64_t(editor->value())));
+    };
+    return b;
+}
+} // namespace
+
+Binding spinKeepingLoaded(QSpinBox* editor, Field field, Sign sign) { return keepingLoadedBinding(editor, field, sign); }
+Binding spinKeepingLoaded(TrackEdit* editor, Field field, Sign sign) { return keepingLoadedBinding(editor, field, sign); }
 
 Binding check(QAbstractButton* box, Field field, int bit) {
     return Binding{field, {box},

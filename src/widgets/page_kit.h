@@ -147,6 +147,11 @@ void TextToField(const QString& text, uint8_t* field, int width, TextCoding codi
 Binding text(QLineEdit* edit, Field field, TextCoding coding, int width = -1);
 Binding memo(QPlainTextEdit* edit, Field field, int width = -1);
 Binding spin(QSpinBox* spin, Field field, Sign sign = Sign::Unsigned);
+// A spin box that shows a value outside its range at the nearest limit, but stores the
+// loaded bytes back unchanged unless the user moved it: storing an untouched page must
+// give back the bytes it was shown.
+Binding spinKeepingLoaded(QSpinBox* spin, Field field, Sign sign = Sign::Unsigned);
+Binding spinKeepingLoaded(TrackEdit* edit, Field field, Sign sign = Sign::Unsigned);
 Binding spin(TrackEdit* edit, Field field, Sign sign = Sign::Unsigned);
 Binding check(QAbstractButton* box, Field field, int bit);
 Binding check(QGroupBox* group, Field field, int bit);

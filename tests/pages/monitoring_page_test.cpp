@@ -109,7 +109,7 @@ MonitoringConfig expectedConfig(MonitoringConfig m) {
         if ((ch == 'w' || ch == 'g' || ch == 's') && std::find(channels, channels + n, ch) == channels + n) channels[n++] = ch;
     std::memcpy(m.channels, channels, 3);
     normalizeNarrow(m.smsReceiverPhone, 20);
-    putU32(m.data() + 264, getU32(m.data() + 264) & 0x00FFFFFFu);   // the list has 24 items
+    // System events: the list has 24 items; bits 24-31 are kept as loaded.
     return m;
 }
 
@@ -429,4 +429,13 @@ TEST_F(MonitoringFixture, PriorityListCaptions) {
     page.CaptionPriorityLists();
     EXPECT_EQ(c.priorilist->chosenTitle()->text(), QStringLiteral("Priorytety kanałów"));
     EXPECT_EQ(c.priorilist->availableTitle()->text(), QStringLiteral("Dostępne kanały"));
+}
+
+TEST_F(MonitoringFixture, MaskBitsWithoutAnItemAreKept) {
+    putU32(m.data() + 264, 0xA5000001);
+    page.MonitoringConfigToGUI();
+    c.CIDsystemmask->item(0)->setCheckState(Qt::Unchecked);
+    c.CIDsystemmask->item(23)->setCheckState(Qt::Checked);
+    page.GUIToMonitoringConfig();
+    EXPECT_EQ(getU32(m.data() + 264), 0xA5800000u);
 }

@@ -63,8 +63,6 @@ struct OptionsFixture : ::testing::Test {
 // Text fields as storing them again leaves them.
 void normalizeNarrow(uint8_t* f, int n) { TextToAnsiField(AnsiFieldToText(f, n), f, n); }
 void normalizeUtf8(uint8_t* f, int n) { TextToUtf8Field(Utf8FieldToText(f, n).left(n), f, n); }
-uint8_t clampByte(uint8_t v, int lo, int hi) { return uint8_t(std::clamp<int>(v, lo, hi)); }
-uint8_t clampSigned(uint8_t v, int lo, int hi) { return uint8_t(int8_t(std::clamp<int>(int8_t(v), lo, hi))); }
 
 void fillOptions(test::RandomFill& fill, GeneralOptions& o, WifiSettings& w) {
     fill.bytes(o.bytes());
@@ -89,23 +87,16 @@ void expectedOptions(GeneralOptions& o) {
     normalizeNarrow(o.modemNumber, 16);
     normalizeNarrow(o.smsCentre, 16);
     if (o.callReaction > 3) { /* no such item: kept */ }
-    o.callReactionTime = clampByte(o.callReactionTime, 0, 30);
-    o.callTime = clampByte(o.callTime, 10, 60);
-    o.clipTime = clampByte(o.clipTime, 0, 15);
-    o.callLimit = clampByte(o.callLimit, 0, 100);
-    o.smsLimit = clampByte(o.smsLimit, 0, 100);
-    o.smsSendWait = clampByte(o.smsSendWait, 15, 30);
+    // The numbers of spin boxes (call times and limits, SMS wait, account minimum, clock
+    // correction, time zone): out of range shown at the limit, kept as loaded unless edited.
     TextToFullWidthField(FullWidthFieldToText(o.ussdCode, 10), o.ussdCode, 10);
-    o.minMoney = clampByte(o.minMoney, 5, 100);
-    o[81] = clampSigned(o[81], -90, 90);
-    o[82] = clampSigned(o[82], -24, 24);
     o.remoteAccess = (o.remoteAccess >= 1 && o.remoteAccess <= 127) ? o.remoteAccess : 0;
 }
 
 void expectedWifi(WifiSettings& w) {
     TextToFullWidthField(FullWidthFieldToText(w.ssid, 32), w.ssid, 32);
     normalizeNarrow(w.key, 32);
-    w.channel = clampByte(w.channel, 1, 15);
+    // channel: out of range shown at the limit, kept as loaded unless edited.
     w.staticIp = w.staticIp ? 1 : 0;
     normalizeUtf8(w.timeServerHost, 60);
 }
@@ -126,7 +117,7 @@ void expectedEmail(EmailSettings& e) {
     e.active = e.active ? 1 : 0;
     e.viaBridge = e.viaBridge ? 1 : 0;
     e.smsOnFailure = e.smsOnFailure ? 1 : 0;
-    putU16(e.data() + offsetof(EmailSettings, dailyLimit), std::min<uint16_t>(getU16(e.data() + 166), 500));
+    // dailyLimit: above 500 shown as 500, kept as loaded unless edited.
 }
 
 } // namespace
@@ -498,4 +489,33 @@ TEST_F(OptionsFixture, MobileApplicationButtonsRunTheirHooks) {
     page.openMobileScreenEditor = [&] { ++opened; };
     c.screenEditorButton->click();
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(OptionsFixture, ValuesTheSpinBoxesCannotShowAreKeptUntilEdited) {
+    r.generalOptions.smsSendWait = 0;
+    r.generalOptions.minMoney = 0;
+    r.wifiSettings.channel = 0;
+    putU16(r.emailSettings.data() + offsetof(EmailSettings, dailyLimit), 900);
+    show();
+    EXPECT_EQ(c.emailcounter->value(), 500);
+    EXPECT_EQ(c.smssendtime->value(), 15);
+    EXPECT_EQ(c.minmoney->value(), 5);
+    EXPECT_EQ(c.wifichannel->value(), 1);
+    store();
+    EXPECT_EQ(r.generalOptions.smsSendWait, 0);
+    EXPECT_EQ(r.generalOptions.minMoney, 0);
+    EXPECT_EQ(r.wifiSettings.channel, 0);
+    EXPECT_EQ(getU16(r.emailSettings.data() + offsetof(EmailSettings, dailyLimit)), 900);
+
+    // Moved by the user: his value.
+    show();
+    c.emailcounter->setValue(499);
+    c.smssendtime->setValue(20);
+    c.minmoney->setValue(6);
+    c.wifichannel->setValue(7);
+    store();
+    EXPECT_EQ(r.generalOptions.smsSendWait, 20);
+    EXPECT_EQ(r.generalOptions.minMoney, 6);
+    EXPECT_EQ(r.wifiSettings.channel, 7);
+    EXPECT_EQ(getU16(r.emailSettings.data() + offsetof(EmailSettings, dailyLimit)), 499);
 }

@@ -42,6 +42,8 @@ struct TimersFixture : ::testing::Test {
 
 // What showing and storing a timer does to its record.
 TimerRecord expectedTimer(const TimerRecord& in, int timer) {
+    // Shown and stored without an edit: the loaded bytes, unless the count is damaged.
+    if (in.count <= TimerEntryCount) return in;
     TimerRecord out;
     out.fill(0);
     const int mode = in.mode;
@@ -100,13 +102,9 @@ TEST_F(TimersFixture, RandomRoundTrip) {
                 ASSERT_EQ(r.timers.timer[t][k], expected[k]) << "seed " << seed << " timer " << t << " byte " << k
                                                              << " mode " << int(before.timer[t].mode);
         }
-        // COMM: only the astronomical bytes, and only while timer 1 is astronomical.
-        CommSettings expectedComm = comm;
-        if (before.timer[0].mode == TimerMode::Astronomical) {
-            uint8_t* a = expectedComm.data();
-            for (int offset : {30, 32}) putU16(a + offset, uint16_t(std::clamp<int>(int16_t(getU16(a + offset)), -180, 180)));
-            for (int offset : {34, 38}) putU16(a + offset, uint16_t(std::clamp<int>(int16_t(getU16(a + offset)), -60, 60)));
-        }
+        // COMM: the astronomical numbers out of range are shown at the limits and kept as
+        // loaded, so nothing changes.
+        const CommSettings expectedComm = comm;
         EXPECT_EQ(copyOf(r.commSettings.bytes()), copyOf(expectedComm.bytes())) << "seed " << seed;
 
         // Stored by the program: back byte for byte.
@@ -393,4 +391,45 @@ TEST_F(TimersFixture, ListTextsFollowTheLanguage) {
     EXPECT_EQ(r.timers.timer[1].entry[0].weekDay, 3);
     test::LoadProgramTexts(Language::Polish);
     EXPECT_EQ(grid(1)->cellText(1, TimerColumn::WeekDay), QStringLiteral("Środa"));
+}
+
+TEST_F(TimersFixture, TheDefaultEntryOfATimerThatIsOffIsStoredBack) {
+    page.ResetTimers();
+    const TimerSection defaults = r.timers;
+    ASSERT_EQ(defaults.timer[0].entry[0].hour, 3);
+    ASSERT_EQ(defaults.timer[0].entry[0].minute, 50);
+    page.GUIToTimers();
+    EXPECT_EQ(copyOf(r.timers.bytes()), copyOf(defaults.bytes()));
+    // Another language is no edit.
+    test::LoadProgramTexts(Language::English);
+    page.GUIToTimers();
+    test::LoadProgramTexts(Language::Polish);
+    EXPECT_EQ(copyOf(r.timers.bytes()), copyOf(defaults.bytes()));
+}
+
+TEST_F(TimersFixture, HiddenBytesAreKeptUntilTheTimerIsEdited) {
+    r.timers.fill(0);
+    TimerRecord& t = r.timers.timer[2];
+    t.mode = TimerMode::Daily;
+    t.count = 2;
+    for (int k = 0; k < 2; ++k) {
+        t.entry[k].state = uint8_t(k);
+        t.entry[k].year = 124;   // a daily timer shows no date
+        t.entry[k].month = 0x13;
+        t.entry[k].hour = uint8_t(6 + 12 * k);
+        t.entry[k].weekDay = 5;
+    }
+    const TimerRecord loaded = t;
+    page.TimersToGUI();
+    page.GUIToTimers();
+    EXPECT_EQ(copyOf(r.timers.timer[2].bytes()), copyOf(loaded.bytes()));
+
+    // An edit stores the timer as the grid holds it: hidden cells are cleared.
+    page.TimersToGUI();
+    grid(2)->setCellText(2, TimerColumn::Time, QStringLiteral("19:00:00"));
+    page.GUIToTimers();
+    EXPECT_EQ(r.timers.timer[2].entry[1].hour, 19);
+    EXPECT_EQ(r.timers.timer[2].entry[0].hour, 6);
+    EXPECT_EQ(r.timers.timer[2].entry[0].year, 0);
+    EXPECT_EQ(r.timers.timer[2].entry[0].month, 0);
 }

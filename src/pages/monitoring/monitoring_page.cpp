@@ -408,7 +408,8 @@ void MonitoringPage::buildBindings() {
                     SmsReceiverPhoneWidth));
     t.add(kit::checkMatrix(c_.maskinputgrid, 1, 1, InputEvent::Count, MonitoredInputs,
                            kit::Field{offsetof(MonitoringConfig, inputMasks), 8}, 8));
-    // System events: the list's 24 items make the whole 32-bit mask.
+    // System events: the list's 24 items are bits 0-23; bits 24-31 have no item and are
+    // stored back as loaded (the defaults set them all).
     t.add(kit::Binding{KYR_FIELD(MonitoringConfig, systemEventMask), {c_.CIDsystemmask},
                        [this](const uint8_t* f) {
                            std::vector<bool> ticks(ContactIdSystemEvents);
@@ -420,7 +421,8 @@ void MonitoringPage::buildBindings() {
                            std::vector<bool> ticks(ContactIdSystemEvents);
                            for (int k = 0; k < ContactIdSystemEvents; ++k)
                                ticks[size_t(k)] = c_.CIDsystemmask->item(k)->checkState() == Qt::Checked;
-                           putU32(f, uint32_t(CheckListToMask64(ticks) & 0xFFFFFFFFu));
+                           const uint32_t listed = (1u << ContactIdSystemEvents) - 1;
+                           putU32(f, (getU32(f) & ~listed) | (uint32_t(CheckListToMask64(ticks)) & listed));
                        }});
 }
 

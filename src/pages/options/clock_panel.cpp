@@ -76,8 +76,8 @@ void ClockPanel::NTPsychroCheckBoxClick() {
 GeneralOptionsCodec::View ClockPanel::view() {
     GeneralOptionsCodec::View v;
     const kit::Field time = KYR_FIELD(GeneralOptions, timeOptions);
-    v.options.add(kit::spin(c_.clockcorrect, KYR_FIELD(GeneralOptions, clockCorrection), kit::Sign::Signed));
-    v.options.add(kit::spin(c_.gmtvalue, KYR_FIELD(GeneralOptions, timeZone), kit::Sign::Signed));
+    v.options.add(kit::spinKeepingLoaded(c_.clockcorrect, KYR_FIELD(GeneralOptions, clockCorrection), kit::Sign::Signed));
+    v.options.add(kit::spinKeepingLoaded(c_.gmtvalue, KYR_FIELD(GeneralOptions, timeZone), kit::Sign::Signed));
     v.options.add(kit::check(c_.winter_summerchange, time, TimeOption::SummerTime));
     v.options.add(kit::check(c_.NTPsychro, time, TimeOption::TimeServer));
     v.options.add(kit::check(c_.gsmtimeupdate, time, TimeOption::GsmTime));

@@ -610,14 +610,14 @@ void OptionsPage::buildBindings() {
                        },
                        [this](uint8_t* f) { TextToAnsiField(c_.smscenter->text(), f, SmsCentreWidth); }});
     o.add(kit::choice(c_.callanswerradio, KYR_FIELD(GeneralOptions, callReaction)));
-    o.add(kit::spin(c_.callanswertime, KYR_FIELD(GeneralOptions, callReactionTime)));
-    o.add(kit::spin(c_.calltime, KYR_FIELD(GeneralOptions, callTime)));
-    o.add(kit::spin(c_.cliptime, KYR_FIELD(GeneralOptions, clipTime)));
-    o.add(kit::spin(c_.callcounter, KYR_FIELD(GeneralOptions, callLimit)));
-    o.add(kit::spin(c_.smscounter, KYR_FIELD(GeneralOptions, smsLimit)));
-    o.add(kit::spin(c_.smssendtime, KYR_FIELD(GeneralOptions, smsSendWait)));
+    o.add(kit::spinKeepingLoaded(c_.callanswertime, KYR_FIELD(GeneralOptions, callReactionTime)));
+    o.add(kit::spinKeepingLoaded(c_.calltime, KYR_FIELD(GeneralOptions, callTime)));
+    o.add(kit::spinKeepingLoaded(c_.cliptime, KYR_FIELD(GeneralOptions, clipTime)));
+    o.add(kit::spinKeepingLoaded(c_.callcounter, KYR_FIELD(GeneralOptions, callLimit)));
+    o.add(kit::spinKeepingLoaded(c_.smscounter, KYR_FIELD(GeneralOptions, smsLimit)));
+    o.add(kit::spinKeepingLoaded(c_.smssendtime, KYR_FIELD(GeneralOptions, smsSendWait)));
     o.add(fullWidthText(c_.ussdcode, KYR_FIELD(GeneralOptions, ussdCode)));
-    o.add(kit::spin(c_.minmoney, KYR_FIELD(GeneralOptions, minMoney)));
+    o.add(kit::spinKeepingLoaded(c_.minmoney, KYR_FIELD(GeneralOptions, minMoney)));
     // Remote access through the bridge: 1-127 is on with method (value - 1).
     o.add(kit::Binding{KYR_FIELD(GeneralOptions, remoteAccess), {c_.mobile_connection_enabled, c_.mobile_connection_type},
                        [this](const uint8_t* f) {
@@ -677,7 +677,7 @@ void OptionsPage::buildBindings() {
                        }});
     w.add(fullWidthText(c_.ssid_edit, KYR_FIELD(WifiSettings, ssid)));
     w.add(kit::text(c_.wpa_edit, KYR_FIELD(WifiSettings, key), kit::TextCoding::Narrow, WifiKeyWidth));
-    w.add(kit::spin(c_.wifichannel, KYR_FIELD(WifiSettings, channel)));
+    w.add(kit::spinKeepingLoaded(c_.wifichannel, KYR_FIELD(WifiSettings, channel)));
     w.add(groupFlag(c_.staticipgroup, KYR_FIELD(WifiSettings, staticIp)));
     w.add(ipAddress(c_.ip_edit, KYR_FIELD(WifiSettings, ip)));
     w.add(ipAddress(c_.ip_mask, KYR_FIELD(WifiSettings, mask)));
@@ -711,7 +711,7 @@ void OptionsPage::buildBindings() {
     e.add(groupFlag(c_.email_active, KYR_FIELD(EmailSettings, active)));
     e.add(kit::flag(c_.sendemailviabridge, KYR_FIELD(EmailSettings, viaBridge)));
     e.add(kit::choice(c_.email_crypto_box, KYR_FIELD(EmailSettings, security)));
-    e.add(kit::spin(c_.emailcounter, KYR_FIELD(EmailSettings, dailyLimit)));
+    e.add(kit::spinKeepingLoaded(c_.emailcounter, KYR_FIELD(EmailSettings, dailyLimit)));
 }
 
 // ---------------------------------------------------------------------------------------

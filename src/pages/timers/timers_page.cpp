@@ -191,11 +191,11 @@ QGroupBox* TimersPage::buildAstroGroup() {
     auto field = [](int offset, std::size_t size) {
         return kit::Field{offsetof(CommSettings, astronomicalTimer) + std::size_t(offset - AstroField::Latitude), size};
     };
-    astro_.add(kit::spin(c_.latitude, field(AstroField::Latitude, 2), kit::Sign::Signed));
-    astro_.add(kit::spin(c_.longitude, field(AstroField::Longitude, 2), kit::Sign::Signed));
-    astro_.add(kit::spin(c_.offShift, field(AstroField::OffShift, 2), kit::Sign::Signed));
+    astro_.add(kit::spinKeepingLoaded(c_.latitude, field(AstroField::Latitude, 2), kit::Sign::Signed));
+    astro_.add(kit::spinKeepingLoaded(c_.longitude, field(AstroField::Longitude, 2), kit::Sign::Signed));
+    astro_.add(kit::spinKeepingLoaded(c_.offShift, field(AstroField::OffShift, 2), kit::Sign::Signed));
     astro_.add(kit::choice(c_.reference, field(AstroField::Reference, 1)));
-    astro_.add(kit::spin(c_.onShift, field(AstroField::OnShift, 2), kit::Sign::Signed));
+    astro_.add(kit::spinKeepingLoaded(c_.onShift, field(AstroField::OnShift, 2), kit::Sign::Signed));
     return c_.astro;
 }
 
@@ -300,6 +300,13 @@ void TimersPage::retranslateCells(const QStringList& oldStates, const QStringLis
             if (day >= 0) texts[TimerColumn::WeekDay] = weekDayTexts_.value(day);
             setEntryRow(t, r, texts);
         }
+        // Another language is no edit.
+        for (std::array<QString, 7>& texts : shown_[size_t(t)].rows) {
+            const int state = int(oldStates.indexOf(texts[TimerColumn::State]));
+            const int day = int(oldDays.indexOf(texts[TimerColumn::WeekDay]));
+            if (state >= 0) texts[TimerColumn::State] = stateTexts_.value(state);
+            if (day >= 0) texts[TimerColumn::WeekDay] = weekDayTexts_.value(day);
+        }
     }
 }
 
@@ -337,12 +344,35 @@ void TimersPage::TimerToGUI(int timer) {
         setEntryRow(timer, k + 1, texts);
     }
     setButtons(timer);
+    ShownTimer& shown = shown_[size_t(timer)];
+    shown.record = rec;
+    shown.modeId = tc.mode->checkedId();
+    shown.rows = gridTexts(timer);
+    // A damaged count is not given back: the record holds 20 entries.
+    shown.valid = rec.count <= TimerEntryCount;
+}
+
+std::vector<std::array<QString, 7>> TimersPage::gridTexts(int timer) const {
+    std::vector<std::array<QString, 7>> rows;
+    for (int r = 1; r < c_.timers[size_t(timer)].grid->rowCount(); ++r) rows.push_back(entryTexts(timer, r));
+    return rows;
+}
+
+bool TimersPage::unedited(int timer) const {
+    const ShownTimer& shown = shown_[size_t(timer)];
+    return shown.valid && c_.timers[size_t(timer)].mode->checkedId() == shown.modeId && gridTexts(timer) == shown.rows;
 }
 
 void TimersPage::GUIToTimer(int timer) {
     TimerControls& tc = c_.timers[size_t(timer)];
     tc.grid->closeEditor();
     TimerRecord& rec = model_.records.timers.timer[timer];
+    // Untouched since shown: the loaded bytes, also those the grid cannot show (the single
+    // entry of a timer that is off, the cells its mode hides, bits above the fields).
+    if (unedited(timer)) {
+        rec = shown_[size_t(timer)].record;
+        return;
+    }
     const uint8_t loadedMode = rec.mode;
     rec.fill(0);
     // A mode this program does not know is stored back as it was loaded.

@@ -8,6 +8,7 @@
 //   settings to page:  TimersToGUI()
 //   page to settings:  GUIToTimers()
 #include <array>
+#include <vector>
 #include <QStringList>
 #include <QWidget>
 
@@ -91,6 +92,18 @@ private:
     kit::BindingTable astro_;
     QStringList stateTexts_, weekDayTexts_;
     int current_ = 0;
+
+    // What TimerToGUI showed of each timer: a timer whose mode and cells are still as shown
+    // was not edited, and is stored back with the bytes it was loaded from.
+    struct ShownTimer {
+        bool valid = false;
+        TimerRecord record{};
+        int modeId = -1;
+        std::vector<std::array<QString, 7>> rows;
+    };
+    std::array<ShownTimer, TimerCount> shown_;
+    std::vector<std::array<QString, 7>> gridTexts(int timer) const;
+    bool unedited(int timer) const;
 };
 
 } // namespace kyr
