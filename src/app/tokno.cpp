@@ -190,6 +190,9 @@ auto Tokno::inWindowThread(F&& f) {
 
 Tokno::Tokno(const ShellEnvironment& env, QWidget* parent) : QMainWindow(parent), env_(env) {
     setObjectName(QStringLiteral("okno"));
+    // The texts built into the program, before any page is built; the file of the data
+    // folder is read by the creation sequence.
+    TextTable::instance().load(QStringLiteral(":/kyr/lang_strings.sil"));
     setFont(arial(12));
     setMinimumSize(600, 300);
     setMaximumSize(1600, 1100);
