@@ -4,6 +4,8 @@
 #include <QLineEdit>
 
 #include "app/application.h"
+#include "app/connection_control.h"
+#include "image/module_records.h"
 #include "image/comm_records.h"
 #include "image/text_fields.h"
 #include "image/zone_records.h"
@@ -35,4 +37,24 @@ TEST_F(ShellFixture, PagesTravelThroughAConfigurationFile) {
     w.openFileDialog = [&](const QString&, const QString&) { return file; };
     w.Wczytaj1Click();
     EXPECT_EQ(windows.pages.zones->controls().zones[0].name->text(), QStringLiteral("Parter ąę"));
+}
+
+// The write button refuses while two configured modules share a first input.
+TEST_F(ShellFixture, WriteButtonRefusesModulesSharingAFirstInput) {
+    ApplicationWindows windows(environment());
+    Tokno& w = *windows.okno;
+    ModuleConfigTable& table = w.model().records.moduleConfig;
+    for (int slot : {8, 9}) {   // two input expanders
+        table.slot[slot].configured = 1;
+        table.slot[slot].inputCount = 8;
+        table.slot[slot].firstInput = 16;
+    }
+    feedback.answer = true;   // "write although nothing was read?" Yes
+    w.connection().module_writeClick();
+    EXPECT_EQ(w.connection().queue().CommandQueueCount(), 0);
+    EXPECT_TRUE(feedback.errorBoxes.contains(Tr(QStringLiteral("IDS_9096"))));
+
+    table.slot[9].firstInput = 24;
+    w.connection().module_writeClick();
+    EXPECT_EQ(w.connection().queue().CommandQueueCount(), 1);
 }
