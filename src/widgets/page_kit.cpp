@@ -390,12 +390,19 @@ void Captions::cell(KitGrid* grid, int row, int column, const QString& key) {
     });
 }
 
+void SetTitleFont(QWidget* label) {
+    QFont f = label->font();
+    f.setBold(true);
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * 1.25);
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(f.pixelSize() * 5 / 4);
+    label->setFont(f);
+}
+
 QLabel* Captions::pageTitle(const QString& key) {
     auto* title = new QLabel;
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    title->setFont(f);
+    SetTitleFont(title);
     text(title, key);
     return title;
 }

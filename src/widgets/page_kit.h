@@ -176,6 +176,10 @@ void LimitPlainText(QPlainTextEdit* edit, int maxCharacters);
 // Shows a secret edit's text as "*" per character, or in clear.
 void ShowSecret(QLineEdit* edit, bool shown);
 
+// Bold and a quarter larger: the title line of a page or of the record it shows. Works for
+// fonts sized in points and in pixels alike.
+void SetTitleFont(QWidget* label);
+
 // The page's captions: each is set at once and again whenever the language changes.
 class Captions : public QObject {
     Q_OBJECT

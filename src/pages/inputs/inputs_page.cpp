@@ -166,10 +166,7 @@ QWidget* InputsPage::buildEditor() {
 
     c_.caption = new QLabel;
     c_.caption->setObjectName(QStringLiteral("inputcaption"));
-    QFont f = c_.caption->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    c_.caption->setFont(f);
+    kit::SetTitleFont(c_.caption);
     c_.location = new QLineEdit;
     c_.location->setObjectName(QStringLiteral("in_location"));
     c_.location->setReadOnly(true);

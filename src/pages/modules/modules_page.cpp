@@ -129,10 +129,7 @@ ModulesPage::ModulesPage(SettingsModel& model, Feedback& feedback, QWidget* pare
     c_.header->setObjectName(QStringLiteral("moduleheader"));
     c_.header->setFrameShape(QFrame::StyledPanel);
     c_.header->setMinimumHeight(c_.header->fontMetrics().height() * 2);
-    QFont f = c_.header->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    c_.header->setFont(f);
+    kit::SetTitleFont(c_.header);
     c_.header->setContentsMargins(8, 4, 8, 4);
 
     auto* right = new QVBoxLayout;

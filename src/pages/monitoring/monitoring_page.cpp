@@ -78,12 +78,7 @@ MonitoringPage::MonitoringPage(SettingsModel& model, Feedback& feedback, Command
     setObjectName(QStringLiteral("monitoringPage"));
     captions_ = new kit::Captions(this);
 
-    auto* title = new QLabel;
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    title->setFont(f);
-    captions_->text(title, QStringLiteral("CAP_mon_page"));
+    QLabel* title = captions_->pageTitle(QStringLiteral("CAP_mon_page"));
 
     c_.gprsenabled = new QGroupBox;
     c_.gprsenabled->setObjectName(QStringLiteral("gprsenabled"));

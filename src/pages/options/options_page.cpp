@@ -102,12 +102,7 @@ OptionsPage::OptionsPage(SettingsModel& model, Feedback& feedback, const SmsCent
     setObjectName(QStringLiteral("optionsPage"));
     captions_ = new kit::Captions(this);
 
-    auto* title = new QLabel;
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    title->setFont(f);
-    captions_->text(title, QStringLiteral("CAP_opt_page"));
+    QLabel* title = captions_->pageTitle(QStringLiteral("CAP_opt_page"));
 
     auto* columns = new QHBoxLayout;
     columns->addWidget(buildSimModemPanel(), 1, Qt::AlignTop);

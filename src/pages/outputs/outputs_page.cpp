@@ -182,10 +182,7 @@ QWidget* OutputsPage::buildEditor() {
 
     c_.caption = new QLabel;
     c_.caption->setObjectName(QStringLiteral("outputcaption"));
-    QFont f = c_.caption->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    c_.caption->setFont(f);
+    kit::SetTitleFont(c_.caption);
     c_.location = new QLineEdit;
     c_.location->setObjectName(QStringLiteral("out_location"));
     c_.location->setReadOnly(true);

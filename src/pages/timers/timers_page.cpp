@@ -53,12 +53,7 @@ TimersPage::TimersPage(SettingsModel& model, Feedback& feedback, QWidget* parent
     captions_ = new kit::Captions(this);
     buildTextLists();
 
-    auto* title = new QLabel;
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    title->setFont(f);
-    captions_->text(title, QStringLiteral("CAP_timers_page"));
+    QLabel* title = captions_->pageTitle(QStringLiteral("CAP_timers_page"));
 
     c_.tabs = new QTabWidget;
     c_.tabs->setObjectName(QStringLiteral("timerspage"));
