@@ -1,4 +1,7 @@
 #include "widgets/page_kit.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -388,6 +391,16 @@ void Captions::cell(KitGrid* grid, int row, int column, const QString& key) {
         QSignalBlocker blocker(p.data());
         p->setCellText(row, column, Tr(key));
     });
+}
+
+void PlaceScrolled(QWidget* page, QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
 }
 
 void SetTitleFont(QWidget* label) {

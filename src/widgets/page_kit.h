@@ -176,6 +176,9 @@ void LimitPlainText(QPlainTextEdit* edit, int maxCharacters);
 // Shows a secret edit's text as "*" per character, or in clear.
 void ShowSecret(QLineEdit* edit, bool shown);
 
+// Puts a page's content into a frameless scroll area that fills the page.
+void PlaceScrolled(QWidget* page, QWidget* content);
+
 // Bold and a quarter larger: the title line of a page or of the record it shows. Works for
 // fonts sized in points and in pixels alike.
 void SetTitleFont(QWidget* label);

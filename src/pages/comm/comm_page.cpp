@@ -98,13 +98,7 @@ CommPage::CommPage(SettingsModel& model, Feedback& feedback, DialogAccess notifi
     contentLayout->addLayout(columns);
     contentLayout->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    kit::PlaceScrolled(this, content);
 
     buildBindings();
     testintervalClick();

@@ -119,13 +119,7 @@ InputsPage::InputsPage(SettingsModel& model, Feedback& feedback, const ModuleNam
 
     auto* content = new QWidget;
     content->setLayout(columns);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    kit::PlaceScrolled(this, content);
 
     buildBindings();
 }

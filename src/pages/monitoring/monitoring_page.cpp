@@ -98,13 +98,7 @@ MonitoringPage::MonitoringPage(SettingsModel& model, Feedback& feedback, Command
     contentLayout->addWidget(c_.gprsenabled);
     contentLayout->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    kit::PlaceScrolled(this, content);
 
     buildBindings();
     captions_->custom([this] { CaptionPriorityLists(); });   // and again whenever the language changes

@@ -115,13 +115,7 @@ OptionsPage::OptionsPage(SettingsModel& model, Feedback& feedback, const SmsCent
     contentLayout->addLayout(columns);
     contentLayout->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    kit::PlaceScrolled(this, content);
 
     buildBindings();
     refreshSmsCentres();

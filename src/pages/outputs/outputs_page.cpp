@@ -117,13 +117,7 @@ OutputsPage::OutputsPage(SettingsModel& model, Feedback& feedback, const ModuleN
 
     auto* content = new QWidget;
     content->setLayout(columns);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    kit::PlaceScrolled(this, content);
 
     buildBindings();
 }

@@ -74,13 +74,7 @@ ZonesPage::ZonesPage(SettingsModel& model, Feedback& feedback, QWidget* parent)
     contentLayout->addWidget(title);
     contentLayout->addLayout(columns, 1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    kit::PlaceScrolled(this, content);
 
     info_.add(kit::memo(c_.infoMemo, KYR_FIELD(InfoText, text), InfoTextWidth));
 }
