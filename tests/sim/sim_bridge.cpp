@@ -13,6 +13,7 @@
 
 #include "image/cipher.h"
 #include "sim/panel_simulator.h"
+#include "sim/sim_sockets.h"
 
 namespace kyr::sim {
 
@@ -144,40 +145,20 @@ void HandshakeFront::record(const FrontVisit& visit) {
 
 quint16 HandshakeFront::start(quint16 port, QString* error) {
     stop();
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        if (error) *error = QStringLiteral("socket: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return 0;
-    }
-    const int yes = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(port);
-    socklen_t len = sizeof addr;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 4) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        if (error) *error = QStringLiteral("listen: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        ::close(fd);
-        return 0;
-    }
+    const int fd = ListenOnLoopback(port, error, 4);
+    if (fd < 0) return 0;
     listenFd_ = fd;
     stop_ = false;
     thread_ = std::thread([this, fd] {
         while (!stop_) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+            const int client = AcceptWithin(fd, 50);
             if (client < 0) continue;
-            const int one = 1;
-            ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             ++connections_;
             serve(client);
             ::close(client);
         }
     });
-    return ntohs(addr.sin_port);
+    return BoundPort(fd);
 }
 
 void HandshakeFront::stop() {

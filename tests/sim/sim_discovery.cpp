@@ -1,5 +1,7 @@
 #include "sim/sim_discovery.h"
 
+#include "sim/sim_sockets.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -14,34 +16,6 @@ namespace kyr::sim {
 namespace {
 
 const QByteArray Request("KyrGSMIP\n\0", 10);
-
-int bound(int type, const QString& address, quint16 port, QString* error) {
-    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        if (error) *error = QStringLiteral("socket: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return -1;
-    }
-    const int yes = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    if (address.isEmpty()) a.sin_addr.s_addr = htonl(INADDR_ANY);
-    else ::inet_pton(AF_INET, address.toLatin1().constData(), &a.sin_addr);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || (type == SOCK_STREAM && ::listen(fd, 8) != 0)) {
-        if (error) *error = QStringLiteral("bind: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-quint16 portOf(int fd) {
-    sockaddr_in a{};
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    return ntohs(a.sin_port);
-}
 
 } // namespace
 
@@ -75,10 +49,10 @@ quint16 DiscoveryResponder::startUdp(quint16 port, QString* error) {
         thread_.join();
     }
     if (udpFd_ >= 0) ::close(udpFd_);
-    udpFd_ = bound(SOCK_DGRAM, QString(), port, error);
+    udpFd_ = BindSocket(SOCK_DGRAM, QString(), port, error);
     if (udpFd_ < 0) return 0;
     launch();
-    return portOf(udpFd_);
+    return BoundPort(udpFd_);
 }
 
 quint16 DiscoveryResponder::startTcp(const QString& address, quint16 port, QString* error) {
@@ -87,10 +61,10 @@ quint16 DiscoveryResponder::startTcp(const QString& address, quint16 port, QStri
         thread_.join();
     }
     if (tcpFd_ >= 0) ::close(tcpFd_);
-    tcpFd_ = bound(SOCK_STREAM, address, port, error);
+    tcpFd_ = BindSocket(SOCK_STREAM, address, port, error, 8);
     if (tcpFd_ < 0) return 0;
     launch();
-    return portOf(tcpFd_);
+    return BoundPort(tcpFd_);
 }
 
 void DiscoveryResponder::launch() {
