@@ -6,6 +6,7 @@
 
 #include "image/bytes.h"
 #include "image/texts.h"
+#include "support/screenshots.h"
 #include "support/settings_fixture.h"
 
 using namespace kyr;
@@ -286,9 +287,8 @@ TEST_F(SettingsFixture, AReadThatDoesNotDecodeBlocksTheWriteUntilAFileIsLoaded) 
 // A picture of the main window while linked and while reading, for a person to look at:
 // run with KYR_SCREENSHOT_DIR set. Skipped otherwise.
 TEST_F(SettingsFixture, ScreenshotOfTheLinkedWindow) {
-    const QString dir = qEnvironmentVariable("KYR_SCREENSHOT_DIR");
+    const QString dir = test::ScreenshotDir();
     if (dir.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
     Tokno& w = startWindow();
     w.resize(1250, 929);
     sim::SimConfig config;

@@ -15,6 +15,7 @@
 #include "pages/inputs/search2eolc_window.h"
 #include "pages/modules/modules_page.h"
 #include "pages/outputs/outputs_page.h"
+#include "support/screenshots.h"
 #include "support/module_site.h"
 #include "support/shell_fixture.h"
 
@@ -31,9 +32,8 @@ void grab(QWidget& widget, const QString& path) {
 } // namespace
 
 TEST_F(ShellFixture, ModulePagesScreenshots) {
-    const QString dir = qEnvironmentVariable("KYR_SCREENSHOT_DIR");
+    const QString dir = test::ScreenshotDir();
     if (dir.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
     for (Language lang : {Language::Polish, Language::English}) {
         ApplicationWindows windows(environment());
         Tokno& w = *windows.okno;

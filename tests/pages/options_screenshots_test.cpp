@@ -19,30 +19,16 @@
 #include "pages/timers/timers_page.h"
 #include "support/fake_command_sink.h"
 #include "support/page_fixture.h"
+#include "support/screenshots.h"
 #include "widgets/collapsible_panel.h"
 #include "widgets/grid_kit.h"
 
 using namespace kyr;
 
-namespace {
-
-void grabWhole(QWidget& page, const QString& path) {
-    auto* scroll = page.findChild<QScrollArea*>();
-    QWidget* content = scroll ? scroll->widget() : &page;
-    page.resize(1280, 700);
-    page.show();
-    QCoreApplication::processEvents();
-    page.resize(1280, std::max(700, content->sizeHint().height() + 4));
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(page.grab().save(path));
-}
-
-} // namespace
 
 TEST(Screenshots, OptionsTimersAndMonitoringInPolishAndEnglish) {
-    const QString dir = qEnvironmentVariable("KYR_SCREENSHOT_DIR");
+    const QString dir = test::ScreenshotDir();
     if (dir.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
     const SmsCentreList centres = ParseSmsCentres(QByteArray("+48601000310#Plus#\n+48501200777#Orange#\n"));
     for (Language lang : {Language::Polish, Language::English}) {
         test::LoadProgramTexts(lang);
@@ -71,7 +57,7 @@ TEST(Screenshots, OptionsTimersAndMonitoringInPolishAndEnglish) {
             for (auto* p : {page.controls().prepaidPanel, page.controls().modemPanel, page.controls().smsPanel,
                             page.controls().callsPanel})
                 p->setExpanded(true);
-            grabWhole(page, dir + QStringLiteral("/options_%1.png").arg(suffix));
+            test::GrabWholePage(page, dir + QStringLiteral("/options_%1.png").arg(suffix));
         }
         {
             Tsendreqwindow dialog(h.feedback);
@@ -85,7 +71,7 @@ TEST(Screenshots, OptionsTimersAndMonitoringInPolishAndEnglish) {
             comm.TestTransmissionToGUI();
             comm.EventOptionsToGUI();
             options.GeneralOptionsToGUI();
-            grabWhole(comm, dir + QStringLiteral("/comm_clock_%1.png").arg(suffix));
+            test::GrabWholePage(comm, dir + QStringLiteral("/comm_clock_%1.png").arg(suffix));
         }
         {
             TimersPage page(*h.model, h.feedback);
@@ -105,9 +91,9 @@ TEST(Screenshots, OptionsTimersAndMonitoringInPolishAndEnglish) {
             putU16(r.commSettings.data() + 30, 52);
             putU16(r.commSettings.data() + 32, 21);
             page.TimersToGUI();
-            grabWhole(page, dir + QStringLiteral("/timers1_%1.png").arg(suffix));
+            test::GrabWholePage(page, dir + QStringLiteral("/timers1_%1.png").arg(suffix));
             page.controls().tabs->setCurrentIndex(1);
-            grabWhole(page, dir + QStringLiteral("/timers2_%1.png").arg(suffix));
+            test::GrabWholePage(page, dir + QStringLiteral("/timers2_%1.png").arg(suffix));
         }
         {
             test::FakeCommandSink sink;
@@ -123,7 +109,7 @@ TEST(Screenshots, OptionsTimersAndMonitoringInPolishAndEnglish) {
             TextToAnsiField(QStringLiteral("+48600123456"), r.monitoringConfig.smsReceiverPhone, 20);
             page.MonitoringConfigToGUI();
             page.setServerConnection(false, QStringLiteral("Brak"));
-            grabWhole(page, dir + QStringLiteral("/monitoring_%1.png").arg(suffix));
+            test::GrabWholePage(page, dir + QStringLiteral("/monitoring_%1.png").arg(suffix));
         }
     }
     test::LoadProgramTexts(Language::Polish);

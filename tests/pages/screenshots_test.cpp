@@ -15,29 +15,14 @@
 #include "pages/notify/sendreq_window.h"
 #include "pages/zones/zones_page.h"
 #include "support/page_fixture.h"
+#include "support/screenshots.h"
 
 using namespace kyr;
 
-namespace {
-
-void grabWhole(QWidget& page, const QString& path) {
-    // As a 1280-pixel-wide window shows the page, tall enough for all of it.
-    auto* scroll = page.findChild<QScrollArea*>();
-    QWidget* content = scroll ? scroll->widget() : &page;
-    page.resize(1280, 700);
-    page.show();
-    QCoreApplication::processEvents();
-    page.resize(1280, std::max(700, content->sizeHint().height() + 4));
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(page.grab().save(path));
-}
-
-} // namespace
 
 TEST(Screenshots, PagesAndDialogInPolishAndEnglish) {
-    const QString dir = qEnvironmentVariable("KYR_SCREENSHOT_DIR");
+    const QString dir = test::ScreenshotDir();
     if (dir.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
     for (Language lang : {Language::Polish, Language::English}) {
         test::LoadProgramTexts(lang);
         const QString suffix = lang == Language::Polish ? QStringLiteral("pl") : QStringLiteral("en");
@@ -51,7 +36,7 @@ TEST(Screenshots, PagesAndDialogInPolishAndEnglish) {
             page.CommPasswordsToGUI();
             page.TestTransmissionToGUI();
             page.EventOptionsToGUI();
-            grabWhole(page, dir + QStringLiteral("/comm_%1.png").arg(suffix));
+            test::GrabWholePage(page, dir + QStringLiteral("/comm_%1.png").arg(suffix));
             page.commpassshowClick();
         }
         {
@@ -69,7 +54,7 @@ TEST(Screenshots, PagesAndDialogInPolishAndEnglish) {
             page.PhonesToGUI(8);
             page.InfoTextToGUI();
             page.controls().zones[0].timersToggle->setChecked(true);
-            grabWhole(page, dir + QStringLiteral("/zones_%1.png").arg(suffix));
+            test::GrabWholePage(page, dir + QStringLiteral("/zones_%1.png").arg(suffix));
         }
         {
             EventNotification n{};
