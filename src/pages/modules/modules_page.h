@@ -35,6 +35,7 @@ class Feedback;
 class SettingsModel;
 namespace kit {
 class Captions;
+class DipSwitchPicture;
 }
 
 constexpr int CmdScanModules = 7;
@@ -125,6 +126,7 @@ public:
         QComboBox *qhstrefatamper, *vltecotamperstrefa, *xk4strefatamper, *km8i1strefatamper, *km8o1strefatamper,
             *qhstrefatamperN, *NFCstrefatamper;
         std::array<QLabel*, ModuleTabCount> address{};   // "Adres:" of the family tabs
+        std::array<kit::DipSwitchPicture*, ModuleTabCount> dip{};   // the address switches beside it
     };
     const Controls& controls() const { return c_; }
 
