@@ -109,6 +109,28 @@ TEST_F(ShellFixture, GridTitlesFitTheirColumnsInEitherLanguage) {
     }
 }
 
+TEST_F(ShellFixture, GridsWithoutScrollBarsShowTheirTitlesWhole) {
+    ApplicationWindows windows(environment());
+    Tokno& w = *windows.okno;
+    Settle();
+    w.setGeometry(0, 0, 1280, 800);
+    for (Language lang : {Language::Polish, Language::English}) {
+        TextTable::instance().setLanguage(lang);
+        for (int k = 0; k < w.pageStack()->count(); ++k) {
+            w.pageNavigation()->setCurrentRow(k);
+            Settle();
+            for (kit::KitGrid* g : w.pageStack()->widget(k)->findChildren<kit::KitGrid*>()) {
+                if (!g->isVisible() || g->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) continue;
+                int columns = 0;
+                for (int c = 0; c < g->columnCount(); ++c) columns += g->isColumnHidden(c) ? 0 : g->columnWidth(c);
+                EXPECT_LE(columns, g->viewport()->width() + 1)
+                    << LanguageName(lang) << ": grid " << g->objectName().toStdString() << " hides part of its columns";
+                EXPECT_EQ(g->horizontalScrollBar()->value(), 0) << g->objectName().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(ShellFixture, TheOutputListStaysInViewWhileItsPageScrolls) {
     ApplicationWindows windows(environment());
     Tokno& w = *windows.okno;

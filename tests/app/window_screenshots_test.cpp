@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 
 #include "app/application.h"
+#include "pages/modules/modules_page.h"
 #include "support/screenshots.h"
 #include "support/shell_fixture.h"
 
@@ -19,6 +20,9 @@ TEST_F(ShellFixture, ScreenshotsOfTheMainWindowAtItsStartSize) {
     if (dir.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
     ApplicationWindows windows(environment());
     Tokno& w = *windows.okno;
+    // A module with an address, so that its tab shows the address switches.
+    ASSERT_TRUE(windows.pages.modules->UpdateModuleLists(QStringLiteral("KM-I8-ZN:4"), 0));
+    windows.pages.modules->ShowModulePage(QStringLiteral("KM-I8-ZN:4"));
     for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
     for (Language lang : {Language::Polish, Language::English}) {
         TextTable::instance().setLanguage(lang);

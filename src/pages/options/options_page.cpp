@@ -190,6 +190,8 @@ QWidget* OptionsPage::buildSimPanel() {
     c_.apngrid->setFixedHeight(ApnRow::Count * c_.apngrid->verticalHeader()->defaultSectionSize() + 2 * c_.apngrid->frameWidth());
     c_.apngrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     c_.apngrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Without a scroll bar the grid must show both columns whole, the titles included.
+    c_.apngrid->setWidthFollowsColumns(true);
     c_.showApnPassword = new QToolButton;
     c_.showApnPassword->setCheckable(true);
     captions_->text(c_.showApnPassword, QStringLiteral("CAP_opt_show"));
@@ -469,6 +471,7 @@ QWidget* OptionsPage::buildMobileEmailPanel() {
     g->setFixedHeight(SmtpRow::Count * g->verticalHeader()->defaultSectionSize() + 2 * g->frameWidth());
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setWidthFollowsColumns(true);
     c_.showSmtpPassword = new QToolButton;
     c_.showSmtpPassword->setCheckable(true);
     captions_->text(c_.showSmtpPassword, QStringLiteral("CAP_opt_show"));
