@@ -39,6 +39,7 @@ void WireConnections(ApplicationWindows& windows) {
             connection.queue().ClearCommandQueue();
             if (connection.state().commThreadRunning) connection.SetWaitCursor(true);
         };
+        modules->hooks.linkOpen = [&connection] { return connection.state().commThreadRunning.load(); };
     }
 
     // The write guard: no two configured modules may share a first input or output.

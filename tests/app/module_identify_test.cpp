@@ -39,8 +39,11 @@ TEST_F(ShellFixture, IdentifyClearsThePendingRescanAndTheQueueAndShowsTheBusyCur
         connection.SetWaitCursor(false);   // what the scan's answer does
         connection.state().commThreadRunning = false;
     }
-    // Without a link nothing waits for an answer: no busy cursor.
+    // Without a link nothing is queued for a later connection, and the installer is told.
+    feedback = RecordingFeedback{};
     modules.controls().identify1->click();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    connection.queue().ClearCommandQueue();
+    EXPECT_EQ(connection.queue().CommandQueueCount(), 0);
+    EXPECT_EQ(feedback.errorBeeps, 1);
+    EXPECT_TRUE(feedback.statuses.contains(Tr(QStringLiteral("MSG_mod_no_link"))));
 }

@@ -525,7 +525,9 @@ void ModulesPage::identifyClick(int bus) {
     // No automatic scan may follow, nothing queued before runs first, and the cursor is
     // busy until the scan's answer.
     if (hooks.beforeModuleScan) hooks.beforeModuleScan();
-    if (!sink_) {
+    // Without a link the request would wait in the queue and start a scan at some later
+    // connection: refused, and said so.
+    if (!sink_ || (hooks.linkOpen && !hooks.linkOpen())) {
         feedback_.errorBeep();
         feedback_.showStatus(Tr(QStringLiteral("MSG_mod_no_link")));
         return;

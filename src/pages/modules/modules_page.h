@@ -108,6 +108,7 @@ public:
     struct Hooks {
         std::function<void()> updateInputCount;    // after every change of the table
         std::function<void()> beforeModuleScan;    // no automatic scan, empty queue
+        std::function<bool()> linkOpen;            // unset: a link is taken to be open
         std::function<void(int)> GUIToNFC, NFCToGUI;
         std::function<void(int)> LCDToGrid, GridToLCD;   // touch panel n
         std::function<void(int)> GUIToLightModule, LightModuleToGUI;
