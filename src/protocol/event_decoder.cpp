@@ -309,12 +309,15 @@ QString truncatedValue(float value, long long& n) {
 }
 
 struct Decoder {
+    Decoder(const EventRecord& record, const EventTexts& texts, const ModuleNames& names)
+        : r(record), t(texts), modules(names), p1(r.param1), p2(r.param2), p3(r.param3), p4(r.param4) {}
+
     const EventRecord& r;
     const EventTexts& t;
     const ModuleNames& modules;
+    unsigned p1, p2, p3, p4;
     QString source, details;
     bool detailsFromPanel = false;
-    unsigned p1 = r.param1, p2 = r.param2, p3 = r.param3, p4 = r.param4;
 
     const QString& T(std::string_view id) const { return t.text(id); }
     QString F(std::string_view id, long long a) const { return FormatChecked(T(id), {a}); }
@@ -457,7 +460,7 @@ EventRow DecodeEvent(const EventRecord& r, int index, const EventTexts& texts, c
     bool known = false;
     const QString& name = texts.name(r.code, known);
     if (!known) return row;
-    Decoder d{r, texts, modules};
+    Decoder d(r, texts, modules);
     d.decode();
     row.cells[0] = QString::number(index + 1);
     row.cells[1] = EventDateText(r, texts);

@@ -71,10 +71,10 @@ bool ReadEventLog(const EventReadIo& io, EventBuffer& buffer) {
     const auto receive = [&](uint8_t* into, int max) { return io.receive ? io.receive(into, max) : -1; };
 
     buffer.records.assign(size_t(EventCapacity) * EventRecordSize, 0);
-    // One byte more than the count takes, so that a longer block shows as one.
-    uint8_t countBytes[EventCountBlockSize + 1] = {};
-    const int got = receive(countBytes, EventCountBlockSize + 1);
-    // A count block of another size, or a count the buffer cannot hold, is refused
+    // Blocks arrive padded to their block size, so only a shorter one can be told apart.
+    uint8_t countBytes[EventCountBlockSize] = {};
+    const int got = receive(countBytes, EventCountBlockSize);
+    // A short count block, or a count the buffer cannot hold, is refused
     // before any packet is read: no record goes beyond the buffer and no half log is
     // shown as the panel's.
     if (got != EventCountBlockSize) return failed();

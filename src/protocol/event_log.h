@@ -96,7 +96,7 @@ struct EventReadIo {
 };
 
 // Receives the count and the packets into `buffer`. True when the read is done; the
-// caller shows the list when also the count is not 0. A count block of other than 4
+// caller shows the list when also the count is not 0. A count block shorter than 4
 // bytes, a count outside 0..11500, a packet that does not arrive, does not fit or does
 // not decompress are failures: the error text with the error beep, count 0, false.
 bool ReadEventLog(const EventReadIo& io, EventBuffer& buffer);

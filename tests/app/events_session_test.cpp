@@ -15,6 +15,7 @@
 #include "sim/panel_simulator.h"
 #include "sim/sim_commands.h"
 #include "support/comm_thread_fixture.h"
+#include "support/screenshots.h"
 #include "support/shell_fixture.h"
 
 using namespace kyr;
@@ -60,6 +61,19 @@ TEST_F(ShellFixture, TheWholeEventLogOfThePanelReachesTheEventPage) {
         EXPECT_EQ(cell(0, 1), QString::fromUtf8("Początek zdarzeń"));
         EXPECT_EQ(cell(320, 0), QStringLiteral("321"));
         EXPECT_EQ(cell(13, 2), QStringLiteral("Brama wjazdowa otwarta"));
+
+        // The main window at its own size with the list, in both languages.
+        const QString shots = ScreenshotDir();
+        if (!shots.isEmpty()) {
+            w.show();
+            for (Language l : {Language::Polish, Language::English}) {
+                TextTable::instance().setLanguage(l);
+                page->ShowEvents();
+                QTest::qWait(200);
+                EXPECT_TRUE(w.grab().save(shots + (l == Language::Polish ? "/main_events_pl.png" : "/main_events_en.png")));
+            }
+            TextTable::instance().setLanguage(Language::Polish);
+        }
 
         // A count the buffer cannot hold fails the read; the list keeps the emptied row.
         {

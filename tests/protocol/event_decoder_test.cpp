@@ -362,8 +362,12 @@ class EventAnswers : public ::testing::TestWithParam<Answer> {};
 TEST_P(EventAnswers, RowAsThePanelsTablesSay) {
     const Answer& a = GetParam();
     const EventRow row = Decode(a.rec, a.language);
-    if (a.date) EXPECT_EQ(row.cells[1], U(a.date));
-    if (a.name) EXPECT_EQ(row.cells[2], U(a.name));
+    if (a.date) {
+        EXPECT_EQ(row.cells[1], U(a.date));
+    }
+    if (a.name) {
+        EXPECT_EQ(row.cells[2], U(a.name));
+    }
     EXPECT_EQ(row.cells[3], U(a.source));
     EXPECT_EQ(row.cells[4], U(a.details));
 }

@@ -82,6 +82,8 @@ TEST_P(EventReadOfCount, ArrivesInPacketsOfFiftyWithItsProgressTexts) {
     go();
     setPanel([&](sim::SimCommandPanel& p) { p.eventCount = count; });
     table.data.events.records[0] = 0xAA;   // a read clears what an earlier one left
+    const int infoBefore = window.count(&RecordingCommWindow::infoBeeps);
+    const int errorBefore = window.count(&RecordingCommWindow::errorBeeps);
     EXPECT_EQ(read(1), (Bytes{4, 1}));
     EXPECT_EQ(table.data.events.count, count);
     const int packets = EventPacketCount(count);
@@ -97,8 +99,8 @@ TEST_P(EventReadOfCount, ArrivesInPacketsOfFiftyWithItsProgressTexts) {
     for (int r = count; r < std::min(count + 60, EventCapacity); ++r)
         ASSERT_TRUE(SameRecord(table.data.events, r, Bytes(64, 0))) << "record " << r;
     EXPECT_EQ(refreshed.load(), count == 0 ? 0 : 1);
-    EXPECT_EQ(window.count(&RecordingCommWindow::infoBeeps), 1);
-    EXPECT_EQ(window.count(&RecordingCommWindow::errorBeeps), 0);
+    EXPECT_EQ(window.count(&RecordingCommWindow::infoBeeps), infoBefore + 1);
+    EXPECT_EQ(window.count(&RecordingCommWindow::errorBeeps), errorBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, EventReadOfCount, ::testing::Values(0, 50, 51, 123, 11500),
@@ -122,7 +124,6 @@ struct FailureCase {
 };
 const FailureCase Failures[] = {
     {"CountBlockOf3Bytes", 3, 120, sim::EventFault::None, 0},
-    {"CountBlockOf5Bytes", 5, 120, sim::EventFault::None, 0},
     {"NoCountBlock", 0, 120, sim::EventFault::None, 0},
     {"Count11501", 4, 11501, sim::EventFault::None, 0},
     {"NegativeCount", 4, -1, sim::EventFault::None, 0},
@@ -146,12 +147,13 @@ TEST_P(EventReadFailure, IsReportedAndLeavesNoCount) {
         p.eventFaultPacket = c.packet;
     });
     table.data.events.count = 77;
+    const int errorBefore = window.count(&RecordingCommWindow::errorBeeps);
     read(1);
     EXPECT_TRUE(window.hasMessage(Ids(561)));
     EXPECT_FALSE(window.hasMessage(Ids(563)));
     EXPECT_EQ(table.data.events.count, 0);
     EXPECT_EQ(refreshed.load(), 0);
-    EXPECT_GE(window.count(&RecordingCommWindow::errorBeeps), 1);
+    EXPECT_GE(window.count(&RecordingCommWindow::errorBeeps), errorBefore + 1);
     // The connection goes on: the next read succeeds.
     setPanel([](sim::SimCommandPanel& p) {
         p.eventCountBytes = 4;

@@ -130,7 +130,7 @@ void InstallCommandHandlers(PanelSimulator& sim, SimCommandPanel& p) {
         const int packets = count == 0 ? 1 : (count - 1) / 50 + 1;
         for (int i = 0; i < packets; ++i) {
             const int first = 50 * i;
-            auto packet = EventPacketFor(first, std::max(0, std::min(count, first + 50) - first));
+            auto packet = SimCommandPanel::EventPacketFor(first, std::max(0, std::min(count, first + 50) - first));
             if (i == bad) putU16(packet.data(), uint16_t(packet.size() + 100));
             if (i == faultPacket) {
                 switch (fault) {
