@@ -1,5 +1,7 @@
 #include "online/events_page.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -49,6 +51,9 @@ EventsPage::EventsPage(QWidget* parent) : QWidget(parent) {
     lista_zdarzen->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     lista_zdarzen->horizontalHeader()->setStretchLastSection(true);
     for (int c = 0; c < 5; ++c) lista_zdarzen->setColumnWidth(c, ColumnWidths[c]);
+    // A whole date and time stays readable whatever the font.
+    const int dateWidth = lista_zdarzen->fontMetrics().horizontalAdvance(QStringLiteral("2026.12.31 23:59:59")) + 16;
+    lista_zdarzen->setColumnWidth(1, std::max(ColumnWidths[1], dateWidth));
     QPalette palette = lista_zdarzen->palette();
     palette.setColor(QPalette::AlternateBase, QColor(175, 207, 207));
     palette.setColor(QPalette::Highlight, QColor(0, 255, 64));

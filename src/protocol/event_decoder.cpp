@@ -92,7 +92,7 @@ constexpr FormatUse Formats[] = {
     {"IDS_392", 2, "nr:%i strefa:%i ", "nr:%i partition:%i "},
     {"IDS_399", 2, "timer:%i strefa:%i ", "timer:%i partition:%i "},
     {"IDS_409", 1, "wyjście nr:%i", "output number:% i"},
-    {"IDS_430", 1, "poziom %i dbm", "level % dbm"},
+    {"IDS_430", 1, "poziom %i dbm", "level %i dbm"},
     {"IDS_431", 1, "czujnik %i", "sensor %i"},
     {"IDS_432", 1, "czujnik %i ", "sensor %i "},
     {"IDS_434", 1, "linia:%i", "line:%i"},

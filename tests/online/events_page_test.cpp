@@ -98,7 +98,11 @@ TEST_F(EventsPageFixture, StartsWithItsCaptionsAndOneEmptyRow) {
     EXPECT_EQ(page->savetofile->text(), QStringLiteral("Zapisz zdarzenia do pliku"));
     EXPECT_TRUE(page->clearallevents->isHidden());
     const int widths[5] = {64, 125, 215, 169, 154};
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(page->lista_zdarzen->columnWidth(c), widths[c]) << c;
+    for (int c : {0, 2, 3}) EXPECT_EQ(page->lista_zdarzen->columnWidth(c), widths[c]) << c;
+    // The date column fits a whole date and time.
+    EXPECT_GE(page->lista_zdarzen->columnWidth(1), widths[1]);
+    EXPECT_GE(page->lista_zdarzen->columnWidth(1),
+              page->lista_zdarzen->fontMetrics().horizontalAdvance(QStringLiteral("2026.12.31 23:59:59")));
     EXPECT_EQ(page->lista_zdarzen->selectionBehavior(), QAbstractItemView::SelectRows);
 }
 

@@ -306,6 +306,7 @@ const Answer Answers[] = {
     {"service mode begins", R(28).p(1), PL, nullptr, nullptr, "początek", ""},
     {"service mode, kind 2", R(28).p(2), PL, nullptr, nullptr, "", ""},
     {"network level", R(31).p(20), PL, nullptr, nullptr, "poziom 20 dbm", ""},
+    {"network level, English", R(32).p(20), EN, nullptr, "Level Network ok", "level 20 dbm", ""},
     {"GPRS back", R(35).p(1), PL, nullptr, nullptr, "powrót", ""},
     {"jamming ends", R(36).p(0), PL, nullptr, nullptr, "koniec", ""},
     {"restart by watchdog", R(37).p(3), EN, nullptr, nullptr, "Watch dog reset(WDT CPU)", ""},
