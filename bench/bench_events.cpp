@@ -7,7 +7,6 @@
 
 #include <QApplication>
 
-#include "image/feedback.h"
 #include "image/module_records.h"
 #include "image/texts.h"
 #include "link/serial_byte_link.h"
@@ -19,6 +18,7 @@
 #include "protocol/transfer.h"
 #include "sim/panel_simulator.h"
 #include "sim/sim_commands.h"
+#include "support/recording_feedback.h"
 
 using namespace kyr;
 using namespace kyr::sim;
@@ -30,18 +30,6 @@ constexpr double WireBytesPerSecond = 460800.0 / 10.0;   // 10 bits a byte
 double since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-class SilentFeedback : public Feedback {
-public:
-    void showStatus(const QString&) override {}
-    void showPopUp(const QString&) override {}
-    void errorBox(const QString&) override {}
-    void captionedErrorBox(const QString&, const QString&) override {}
-    bool askQuestion(const QString&) override { return false; }
-    void errorBeep() override {}
-    void infoBeep() override {}
-    void remindToSend() override {}
-};
 
 } // namespace
 
@@ -73,7 +61,7 @@ int main(int argc, char** argv) {
             if (rows.size() != size_t(EventCapacity)) std::printf("  (wrong row count %zu)\n", rows.size());
         }
         CommandQueue queue;
-        SilentFeedback feedback;
+        test::RecordingFeedback feedback;
         EventsPage page;
         page.attach(queue, &queue, feedback, buffer, &modules);
         page.resize(1000, 600);
