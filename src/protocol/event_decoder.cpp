@@ -116,7 +116,7 @@ const char* const ScriptErrorNames[19] = {
 
 struct FormatPart {
     QString literal;     // text before the placeholder (or the whole tail)
-    QByteArray spec;     // "%" flags width precision conversion; empty for the tail
+    QByteArray directive;     // "%" flags width precision conversion; empty for the tail
     char conversion = 0;
 };
 
@@ -140,28 +140,28 @@ bool parseFormat(const QString& text, std::vector<FormatPart>& parts) {
             ++k;
             continue;
         }
-        QByteArray spec("%");
+        QByteArray directive("%");
         qsizetype j = k + 1;
-        while (j < text.size() && QStringView(u"-+ 0#").contains(text[j])) spec += char(text[j++].unicode());
+        while (j < text.size() && QStringView(u"-+ 0#").contains(text[j])) directive += char(text[j++].unicode());
         int digits = 0;
         while (j < text.size() && text[j].isDigit() && text[j].unicode() < 128) {
-            spec += char(text[j++].unicode());
+            directive += char(text[j++].unicode());
             if (++digits > 2) return false;
         }
         if (j < text.size() && text[j] == u'.') {
-            spec += '.';
+            directive += '.';
             ++j;
             digits = 0;
             while (j < text.size() && text[j].isDigit() && text[j].unicode() < 128) {
-                spec += char(text[j++].unicode());
+                directive += char(text[j++].unicode());
                 if (++digits > 2) return false;
             }
         }
         if (j >= text.size() || text[j].unicode() >= 128) return false;
         const char conversion = char(text[j].unicode());
         if (!isIntConversion(conversion) && !isFloatConversion(conversion)) return false;
-        spec += conversion;
-        current.spec = spec;
+        directive += conversion;
+        current.directive = directive;
         current.conversion = conversion;
         parts.push_back(current);
         current = FormatPart();
@@ -181,16 +181,16 @@ QString withDecimalPoint(const char* text) {
 
 QString formatOne(const FormatPart& p, long long value) {
     char out[64];
-    QByteArray spec = p.spec;
-    spec.insert(spec.size() - 1, "ll");
-    if (p.conversion == 'u') std::snprintf(out, sizeof out, spec.constData(), static_cast<unsigned long long>(uint32_t(value)));
-    else std::snprintf(out, sizeof out, spec.constData(), value);
+    QByteArray directive = p.directive;
+    directive.insert(directive.size() - 1, "ll");
+    if (p.conversion == 'u') std::snprintf(out, sizeof out, directive.constData(), static_cast<unsigned long long>(uint32_t(value)));
+    else std::snprintf(out, sizeof out, directive.constData(), value);
     return QString::fromLatin1(out);
 }
 
 QString formatOne(const FormatPart& p, double value) {
     char out[512];
-    std::snprintf(out, sizeof out, p.spec.constData(), value);
+    std::snprintf(out, sizeof out, p.directive.constData(), value);
     return withDecimalPoint(out);
 }
 
