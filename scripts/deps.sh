@@ -6,6 +6,7 @@ packages=(g++ cmake ninja-build pkgconf ccache
           libgtest-dev libgmock-dev fonts-dejavu-core ca-certificates)
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth socat openssl)
+  packages+=(python3)   # reads the event list's CSV back with its csv module
 fi
 missing=()
 for p in "${packages[@]}"; do
