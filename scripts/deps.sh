@@ -7,6 +7,7 @@ packages=(g++ cmake ninja-build pkgconf ccache
           qt6-translations-l10n)
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth socat openssl)
+  packages+=(python3)   # reads the event list's CSV back with its csv module
 fi
 missing=()
 for p in "${packages[@]}"; do

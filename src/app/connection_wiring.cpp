@@ -9,6 +9,7 @@
 #include "link/bridge_session_link.h"
 #include "pages/inputs/inputs_page.h"
 #include "pages/modules/modules_page.h"
+#include "online/events_page.h"
 
 namespace kyr {
 
@@ -40,6 +41,13 @@ void WireConnections(ApplicationWindows& windows) {
             if (connection.state().commThreadRunning) connection.SetWaitCursor(true);
         };
         modules->hooks.linkOpen = [&connection] { return connection.state().commThreadRunning.load(); };
+    }
+
+    // A read of the event log that arrived shows its list.
+    if (EventsPage* events = windows.pages.events) {
+        connection.commandTable().hooks.RefreshEventList = [events] {
+            RunInWindowThread(events, [events] { events->ShowEvents(); });
+        };
     }
 
     // The write guard: no two configured modules may share a first input or output.
