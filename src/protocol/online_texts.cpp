@@ -292,6 +292,42 @@ QString KeyfobSupplyText(const KeyfobReceiverStatus& k) {
     return Ids(458);
 }
 
+QString KeyfobBatteryText(const KeyfobReceiverStatus& k) {
+    if (k.lastKeyfob() == 0) return QString();
+    return k.keyfobBatteryLow() ? Ids(635) : Ids(458);
+}
+
+QString TouchPanelLineText(uint16_t mv) {
+    if (mv > 10000) return Ids(362);
+    return LineValueText(mv);
+}
+
+QStringList EnvModuleRows(uint8_t f) {
+    const QString ok = T("MSG_online_ok"), fault = T("MSG_online_failure_lower"), none = T("MSG_env_module_none");
+    const bool airSensors = f & 0x01;
+    return {(f & 0x02) ? QStringLiteral("WQD-1") : T("MSG_env_module_internal"),
+            (f & 0x04) ? fault : ok,
+            (f & 0x08) ? fault : ok,
+            !airSensors ? none : (f & 0x10) ? fault : ok,
+            !airSensors ? none : (f & 0x20) ? fault : ok};
+}
+
+ImageText PlcNodeOutput(const IoNodeStatus& node) {
+    const int v = node.outputImage();
+    if (v == 255) return {StateImage::Tamper, QString()};
+    if (v == 0) return {StateImage::Normal, QString()};
+    if (v == 1) return {StateImage::Active, QString()};
+    return {StateImage::None, QString::number(v)};
+}
+
+QString PlcInputEventText(const IoNodeStatus& node) {
+    switch (node.lastInputEvent()) {
+    case 161: return Ids(539);
+    case 160: return Ids(540);
+    default: return QString();
+    }
+}
+
 int ShutterFaultIndex(const ShutterStatus& s) {
     const uint8_t f = s.faults();
     if (f & 0x20) return 2;

@@ -113,6 +113,17 @@ QString TenthsText(int tenths);                       // a voltage in tenths, on
 QString PowerSupplyStateText(int code);
 QString KeyfobEventText(int code);                    // empty for 0
 QString KeyfobSupplyText(const KeyfobReceiverStatus& k);
+// The keyfob battery row; empty while no keyfob has been heard (the row keeps its text).
+QString KeyfobBatteryText(const KeyfobReceiverStatus& k);
+// A touch panel's line: "przerwa" above 10000 mV, else the line value text.
+QString TouchPanelLineText(uint16_t millivolts);
+// Rows 3-7 of an environment sensor module (byte 27 of its slot): sensor kind, then the
+// temperature, humidity, CO2 and TVOC sensors.
+QStringList EnvModuleRows(uint8_t flags);
+// A PLC node's output picture (255: none fitted, shown orange); a number no picture has is
+// shown as text beside no picture.
+ImageText PlcNodeOutput(const IoNodeStatus& node);
+QString PlcInputEventText(const IoNodeStatus& node);
 
 // Shutter rows: the fault index of a shutter-module channel (0-9, see the texts) and the
 // state of a radio shutter controller.

@@ -470,3 +470,33 @@ TEST(OnlineHelpers, CellInformationKeepsEveryReceivedCharacter) {
               QStringLiteral("T\r\n+QENG: \"servingcell\"\r\n "));
     EXPECT_EQ(FormatLteCellInfo("+QENG: 1,2,3", QStringLiteral("T ")), QStringLiteral("T +QENG: 1,2,3"));
 }
+
+TEST_F(OnlineTexts, SingleModuleRows) {
+    KeyfobReceiverStatus k;
+    EXPECT_EQ(KeyfobBatteryText(k), QString());   // keyfob 0: the row keeps its text
+    k.b = {2, 0x10, 0, 0};
+    EXPECT_EQ(KeyfobBatteryText(k), QStringLiteral("niska"));
+    k.b = {uint8_t(-1), 0, 0x40, 0};
+    EXPECT_EQ(KeyfobBatteryText(k), QStringLiteral("Ok"));
+    EXPECT_EQ(KeyfobSupplyText(k), QStringLiteral("Niskie napięcie zasilania"));
+
+    EXPECT_EQ(TouchPanelLineText(10001), QStringLiteral("przerwa"));
+    EXPECT_EQ(TouchPanelLineText(10000), LineValueText(10000));
+    EXPECT_EQ(TouchPanelLineText(1500), LineValueText(1500));
+
+    EXPECT_EQ(EnvModuleRows(0x00), (QStringList{"wewnętrzny", "ok", "ok", "brak", "brak"}));
+    EXPECT_EQ(EnvModuleRows(0x3F), (QStringList{"WQD-1", "awaria", "awaria", "awaria", "awaria"}));
+    EXPECT_EQ(EnvModuleRows(0x11), (QStringList{"wewnętrzny", "ok", "ok", "awaria", "ok"}));
+
+    IoNodeStatus n;
+    n.b[9] = 255;
+    EXPECT_EQ(PlcNodeOutput(n), (ImageText{StateImage::Tamper, QString()}));
+    n.b[9] = 1;
+    EXPECT_EQ(PlcNodeOutput(n).image, StateImage::Active);
+    n.b[9] = 9;
+    EXPECT_EQ(PlcNodeOutput(n), (ImageText{StateImage::None, QStringLiteral("9")}));
+    n.b[14] = 161;
+    EXPECT_EQ(PlcInputEventText(n), QStringLiteral("Nac.długie"));
+    n.b[14] = 7;
+    EXPECT_EQ(PlcInputEventText(n), QString());
+}
