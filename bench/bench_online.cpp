@@ -41,14 +41,18 @@ void onePoll(Work& w, const std::vector<uint8_t>& answer, int firmware, bool wit
     w.sink += events.any();
     if (withTexts && now->system) {
         const OnlineStateMasks m = now->system->masks();
-        for (int n = 0; n < 64; ++n) w.sink += size_t(InputValueText(m, *now->lineValues, n).size()) + size_t(InputStateImage(m, n));
+        const LineValues values = now->lineValues ? *now->lineValues : LineValues{};
+        for (int n = 0; n < 64; ++n) w.sink += size_t(InputValueText(m, values, n).size()) + size_t(InputStateImage(m, n));
         for (int n = 0; n < 40; ++n) w.sink += size_t(OutputStateImage(m, n));
         w.sink += size_t(ModemStatusText(now->system->modemBits()).size() + SignalText(*now->system).size() +
                          ClockText(*now->system).size() + RemoteConnectionTexts(*now->system).size());
         for (int p = 0; p < 4; ++p) w.sink += size_t(PartitionStateText(*now->system, p).size());
-        for (int slot = 0; slot < status::ModuleSlots; ++slot) w.sink += size_t(ModuleFaultText(*now->Module(slot)).size());
-        for (int i = 0; i < 8; ++i) w.sink += EnvSensorRowOf(*now->envSensors, EnvKind::Temperature, i).present;
-        for (const ShutterStatus& s : *now->shutters) w.sink += size_t(ShutterFaultText(ShutterFaultIndex(s)).size());
+        for (int slot = 0; slot < status::ModuleSlots; ++slot)
+            if (const ModuleRecord* r = now->Module(slot)) w.sink += size_t(ModuleFaultText(*r).size());
+        if (now->envSensors)
+            for (int i = 0; i < 8; ++i) w.sink += EnvSensorRowOf(*now->envSensors, EnvKind::Temperature, i).present;
+        if (now->shutters)   // not sent below firmware 1.5
+            for (const ShutterStatus& s : *now->shutters) w.sink += size_t(ShutterFaultText(ShutterFaultIndex(s)).size());
     }
     if (w.lists.UpdatePanelTroubles(*now)) w.sink += size_t(TroubleTexts(w.lists.panel(), w.names).size());
     if (w.lists.UpdateModemTroubles(*now)) w.sink += size_t(TroubleTexts(w.lists.modem(), w.names).size());

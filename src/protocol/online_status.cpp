@@ -45,17 +45,7 @@ constexpr int FirstFieldOf30 = status::OldRadioStatus;
 
 } // namespace
 
-OnlineStateMasks SystemStatus::masks() const {
-    OnlineStateMasks m;
-    m.inputsViolated = u64(0);
-    m.inputsTamper = u64(8);
-    m.inputsBlocked = u64(16);
-    m.inputsFailure = u64(24);
-    m.inputsAlarmMemory = u64(32);
-    m.outputsOn = u64(56);
-    m.outputsSecondState = u64(64);
-    return m;
-}
+OnlineStateMasks SystemStatus::masks() const { return StateMasksOf(b.data()); }
 
 TroubleFlags SystemStatus::troubleFlags() const {
     TroubleFlags f{};

@@ -70,11 +70,14 @@ QString InputValueText(const OnlineStateMasks& m, const LineValues& values, int 
 }
 
 ImageText CurrentInputState(const OnlineStateMasks& m, int n) {
-    if (maskBit(m.inputsBlocked, n)) return {StateImage::Inactive, Ids(375)};
-    if (maskBit(m.inputsTamper, n)) return {StateImage::Tamper, Ids(376)};
-    if (maskBit(m.inputsFailure, n)) return {StateImage::Warning, Ids(291)};
-    if (maskBit(m.inputsViolated, n)) return {StateImage::Active, Ids(382)};
-    return {StateImage::Normal, T("MSG_online_ok")};
+    const StateImage image = InputStateImage(m, n);
+    switch (image) {
+    case StateImage::Inactive: return {image, Ids(375)};
+    case StateImage::Tamper: return {image, Ids(376)};
+    case StateImage::Warning: return {image, Ids(291)};
+    case StateImage::Active: return {image, Ids(382)};
+    default: return {StateImage::Normal, T("MSG_online_ok")};
+    }
 }
 
 QString CurrentInputLineText(const OnlineStateMasks& m, const LineValues& values, int n) {

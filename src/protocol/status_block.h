@@ -55,6 +55,8 @@ struct OnlineStateMasks {
     uint64_t inputsViolated = 0, inputsTamper = 0, inputsBlocked = 0, inputsFailure = 0, inputsAlarmMemory = 0;
     uint64_t outputsOn = 0, outputsSecondState = 0;
 };
+// The masks at the head of the 216 bytes of SystemStatus.
+OnlineStateMasks StateMasksOf(const uint8_t* systemStatus);
 
 class StatusBlock {
 public:
