@@ -500,3 +500,16 @@ TEST_F(OnlineTexts, SingleModuleRows) {
     n.b[14] = 7;
     EXPECT_EQ(PlcInputEventText(n), QString());
 }
+
+TEST(OnlineStatus, TheBusySimulatedPanelMovesEverySecond) {
+    for (int firmware : {14, 38}) {
+        const OnlineStatus a = CutOnlineStatus(sim::BusyPanelBlock(firmware, 1), firmware);
+        const OnlineStatus b = CutOnlineStatus(sim::BusyPanelBlock(firmware, 2), firmware);
+        ASSERT_TRUE(a.system && b.system);
+        EXPECT_NE(a.system->masks().inputsViolated, b.system->masks().inputsViolated);
+        EXPECT_NE(a.system->troubleFlags(), b.system->troubleFlags());
+        EXPECT_NE(a.system->alarmWord(), b.system->alarmWord());
+        for (int slot : {0, 4, 5, 6, 7, 8, 14, 18, 26, 28, 32, 39}) EXPECT_TRUE(a.ModulePresent(slot)) << slot;
+        EXPECT_EQ(a.thermostatStates.has_value(), firmware >= 38);
+    }
+}

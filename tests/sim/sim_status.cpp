@@ -311,4 +311,20 @@ StatusBlockBuilder& StatusBlockBuilder::everyModuleFamily() {
     return *this;
 }
 
+std::vector<uint8_t> BusyPanelBlock(int firmwareVersion, int step) {
+    StatusBlockBuilder b(firmwareVersion);
+    b.everyModuleFamily();
+    const int k = step < 0 ? -step : step;
+    b.inputMasks(uint64_t(1) << (k % 64), (k % 5 == 0) ? uint64_t(1) << 20 : 0, uint64_t(1) << 62,
+                 (k % 3 == 0) ? uint64_t(1) << 17 : 0, uint64_t(1) << (k % 64));
+    b.outputMasks(uint64_t(k) & 0xFFFFFFFFFFull, (k % 4 == 0) ? uint64_t(1) << 39 : 0);
+    b.troubleByte(0, (k % 2) ? 0x20 : 0x00).troubleByte(1, (k % 6 == 0) ? 0x08 : 0);
+    b.alarm(k % 2 ? 0 : 65, 1);
+    for (int p = 0; p < 4; ++p) b.partition(p, uint8_t(1 + (k + p) % 6), (k + p) % 3 == 0 ? 0x01 : 0);
+    for (int i = 0; i < status::ShutterCount; ++i) b.shutter(i, 0x40 | 0x80, uint8_t((k * 5 + i) % 101), 0);
+    b.clock(2026, 12, 17, 10, (k / 60) % 60, k % 60).csq(int8_t(k % 32)).ipAddress({192, 168, 1, 20});
+    b.wifi(2, true, int8_t(k % 5), {0x24, 0x0a, 0xc4, 0, 0x11, 0x22}).operatorName("SIMNET");
+    return b.bytes();
+}
+
 } // namespace kyr::sim

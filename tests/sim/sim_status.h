@@ -87,4 +87,9 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
+// A panel with every module family whose state moves with `step` (one step a second by
+// hand): one violated input walks along the 64, outputs count up, an input fails, the
+// troubles, an alarm word and the partition states change, the shutters move.
+std::vector<uint8_t> BusyPanelBlock(int firmwareVersion, int step);
+
 } // namespace kyr::sim
