@@ -32,6 +32,7 @@ struct FirmwareCase {
     int length;
     bool shutters, hubContinuation, field30, thermostats;
 };
+void PrintTo(const FirmwareCase& c, std::ostream* os) { *os << "firmware " << c.firmware; }
 
 class OnlineStatusFirmware : public ::testing::TestWithParam<FirmwareCase> {};
 
