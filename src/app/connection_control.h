@@ -94,6 +94,9 @@ public:
     CommandTable& commandTable() { return *commandTable_; }
     // The copy of the last status block, for window-thread readers.
     const StatusBlock& statusBlock() const { return statusBlock_; }
+    // The last good poll as an immutable snapshot (null before the first); readers outside
+    // the after-poll calls keep and read this one.
+    std::shared_ptr<const OnlineStatus> onlineStatus() const { return statusBlock_.online; }
     QString modemInfoText() const { return modemInfoText_; }
     // The panel's settings format version from the last handshake.
     int panelFormatVersion() const { return panelFormatVersion_; }

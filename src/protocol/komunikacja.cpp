@@ -8,6 +8,7 @@
 #include "image/texts.h"
 #include "protocol/commands.h"
 #include "protocol/lzjb.h"
+#include "protocol/online_status.h"
 #include "protocol/tsan_annotations.h"
 
 namespace kyr {
@@ -368,6 +369,8 @@ void Komunikacja::statusPollStep() {
         return;
     }
     statusBlock_.Cut(messageBuffer_.data(), int(produced));
+    // Cut before the cell text below reuses the work area.
+    OnlineStatus online = CutOnlineStatus({messageBuffer_.data(), produced}, state_.panelFirmwareVersion);
 
     QByteArray cellInfo;
     if (statusBlock_.CellInfoFollows()) {
@@ -377,6 +380,8 @@ void Komunikacja::statusPollStep() {
             cellInfo = QByteArray(text, int(std::find(text, text + m, '\0') - text));
         }
     }
+    online.cellInfo = cellInfo;
+    statusBlock_.online = std::make_shared<const OnlineStatus>(std::move(online));
     window_.ShowStatusPoll(statusBlock_, cellInfo);
     if (singleFrames) ShowThreadMessage(Ids(584));
 

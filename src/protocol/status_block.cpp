@@ -37,8 +37,7 @@ int StatusBlock::Cut(const uint8_t* data, int produced) {
     return stored;
 }
 
-OnlineStateMasks StatusBlock::StateMasks() const {
-    const uint8_t* s = bytes_.data();
+OnlineStateMasks StateMasksOf(const uint8_t* s) {
     OnlineStateMasks m;
     m.inputsViolated = getU64(s);
     m.inputsTamper = getU64(s + 8);
@@ -49,6 +48,8 @@ OnlineStateMasks StatusBlock::StateMasks() const {
     m.outputsSecondState = getU64(s + 64);
     return m;
 }
+
+OnlineStateMasks StatusBlock::StateMasks() const { return StateMasksOf(bytes_.data()); }
 
 uint16_t StatusBlock::LineValue(int input) const {
     if (input < 0 || input >= 64) return 0;

@@ -4,10 +4,13 @@
 // firmware does not send (or a shorter block leaves out) keeps its last value.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 
 namespace kyr {
+
+struct OnlineStatus;
 
 // Length limit of the block for a panel firmware version (tenths).
 int StatusBlockLimit(int firmwareVersion);
@@ -52,6 +55,8 @@ struct OnlineStateMasks {
     uint64_t inputsViolated = 0, inputsTamper = 0, inputsBlocked = 0, inputsFailure = 0, inputsAlarmMemory = 0;
     uint64_t outputsOn = 0, outputsSecondState = 0;
 };
+// The masks at the head of the 216 bytes of SystemStatus.
+OnlineStateMasks StateMasksOf(const uint8_t* systemStatus);
 
 class StatusBlock {
 public:
@@ -83,6 +88,11 @@ public:
     std::array<uint8_t, 12> NfcCardRecord{};
     bool thermostatStatesValid = false;
     uint8_t ThermostatStatesMask() const { return bytes_[status::ThermostatStates]; }
+
+    // The last good poll cut into the online records, with absent records where the block
+    // ended (protocol/online_status.h). Windows keep and read this snapshot; it is never
+    // written after it was made. Null until the first good poll.
+    std::shared_ptr<const OnlineStatus> online;
 
 private:
     std::span<const uint8_t> field(int offset, int length) const {

@@ -13,6 +13,7 @@
 #include "sim/sim_bridge.h"
 #include "sim/sim_commands.h"
 #include "sim/sim_discovery.h"
+#include "sim/sim_status.h"
 
 using namespace kyr::sim;
 
@@ -82,11 +83,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption eventsFault(QStringLiteral("events-fault"),
         QStringLiteral("Spoil packet --events-fault-packet of the event log: length-past-data, length-over, bad-data or silent."), QStringLiteral("kind"));
     const QCommandLineOption eventsFaultPacket(QStringLiteral("events-fault-packet"), QStringLiteral("The packet (from 0) --events-fault hits (default 0)."), QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption busy(QStringLiteral("busy-panel"), QStringLiteral("Report every module family in the status poll, with inputs, outputs, troubles and alarms changing every second."));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Stop after <n> seconds (default: run until Ctrl+C)."), QStringLiteral("n"));
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
                   badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,
                   frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, events, eventsCountBytes, eventsFault,
-                  eventsFaultPacket, seconds});
+                  eventsFaultPacket, busy, seconds});
     p.process(app);
 
     if (int(p.isSet(pty)) + int(p.isSet(tcp)) + int(p.isSet(lan)) + int(p.isSet(bridge)) != 1)
@@ -198,8 +200,15 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
     const auto start = std::chrono::steady_clock::now();
     const int limit = p.value(seconds).toInt();
-    while (!quit && (limit <= 0 || std::chrono::steady_clock::now() - start < std::chrono::seconds(limit)))
+    int busyStep = -1;
+    while (!quit && (limit <= 0 || std::chrono::steady_clock::now() - start < std::chrono::seconds(limit))) {
+        const int second = int(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
+        if (p.isSet(busy) && second != busyStep) {
+            busyStep = second;
+            simulator.setStatusBlock(BusyPanelBlock(config.firmwareVersion, busyStep));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     responder.stop();
     if (front) front->stop();
     simulator.stop();
