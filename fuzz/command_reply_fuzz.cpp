@@ -64,8 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     setup.usbPortName = [] { return QStringLiteral("fuzz"); };
 
-    auto table = std::make_unique<CommandTable>();
-    table->timings = CommandTableTimings{0, 0, 0, 0, 0};
+    // The reply buffers are large: one table for every run (its hooks are empty, its
+    // buffers only written).
+    static CommandTable* table = [] {
+        auto* t = new CommandTable;
+        t->timings = CommandTableTimings{0, 0, 0, 0, 0};
+        return t;
+    }();
     Komunikacja thread(std::move(setup), state, flags, queue, window);
     InstallCommandTable(thread, *table);
     InstallSettingsSteps(thread);

@@ -5,7 +5,7 @@ packages=(g++ cmake ninja-build pkgconf ccache
           qt6-base-dev libqt6opengl6-dev qt6-serialport-dev qt6-charts-dev libqrcodegencpp-dev
           libgtest-dev libgmock-dev fonts-dejavu-core ca-certificates)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xauth socat openssl)
+  packages+=(xvfb xauth socat openssl clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do
