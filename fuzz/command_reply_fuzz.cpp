@@ -9,7 +9,7 @@
 #include "protocol/commands.h"
 #include "protocol/komunikacja.h"
 #include "protocol/settings_steps.h"
-#include "support/null_comm_window.h"
+#include "support/fuzz_comm_window.h"
 #include "support/peer_link.h"
 
 using namespace kyr;
@@ -37,22 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     LinkState state;
     LinkFlags flags;
-    flags.directLink = framing == Framing::Direct;
-    flags.bridgeLink = framing == Framing::Frames;
+    SetFraming(flags, framing);
     state.remoteSession = !usb;
     state.fastUplink = data[1] & 0x80 ? 1 : 0;
     state.ltePanel = (data[1] & 0x40) != 0;
     state.searchModules = (data[1] & 0x20) != 0;
     state.panelFirmwareVersion = data[3];
     CommandQueue queue;
-    NullCommWindow window;
+    FuzzCommWindow window;
 
     CommSetup setup;
     setup.usb = usb;
     setup.timings = noPauses();
-    setup.transferTimings.startWaitMs = setup.transferTimings.byteWaitMs = setup.transferTimings.frameWaitMs = 0;
-    setup.transferTimings.framePauseMs = setup.transferTimings.framePauseFastMs = 0;
-    setup.transferTimings.frameEndPauseMs = 0;
+    setup.transferTimings = NoWaits();
     std::copy(std::begin(FuzzTransferKey), std::end(FuzzTransferKey), setup.transferKey.begin());
     bool opened = false;
     // The first opening gets the fuzzer's bytes; a reopening (after a restart) a peer

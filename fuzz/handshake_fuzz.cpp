@@ -31,11 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Framing framing = FramingOf(uint8_t(data[0] % 4 - 1));
     LinkState state;
     LinkFlags flags;
-    flags.directLink = framing == Framing::Direct;
-    flags.bridgeLink = framing == Framing::Frames;
-    TransferTimings timings;
-    timings.startWaitMs = timings.byteWaitMs = timings.frameWaitMs = 0;
-    timings.framePauseMs = timings.framePauseFastMs = timings.frameEndPauseMs = 0;
+    SetFraming(flags, framing);
+    const TransferTimings timings = NoWaits();
     PeerLink link(data + 1, size - 1);
     TransferLayer layer(link, state, flags, timings);
     layer.SetTransferKey(FuzzTransferKey);

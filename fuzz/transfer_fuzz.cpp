@@ -19,12 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     LinkState state;
     LinkFlags flags;
-    flags.directLink = framing == Framing::Direct;
-    flags.bridgeLink = framing == Framing::Frames;
+    SetFraming(flags, framing);
     state.fastUplink = data[1] & 0x80 ? 1 : 0;
-    TransferTimings timings;
-    timings.startWaitMs = timings.byteWaitMs = timings.frameWaitMs = 0;
-    timings.framePauseMs = timings.framePauseFastMs = timings.frameEndPauseMs = 0;
+    const TransferTimings timings = NoWaits();
     PeerLink link(data + 4, size - 4);
     TransferLayer layer(link, state, flags, timings);
     layer.SetTransferKey(FuzzTransferKey);

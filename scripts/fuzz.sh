@@ -3,6 +3,7 @@
 #   scripts/fuzz.sh [seconds]   every target for that long (default 60), one after another
 #   scripts/fuzz.sh --brief     every target for a few seconds, two at a time: that they
 #                               build and run (scripts/test.sh)
+# KYR_JOBS sets the number of build jobs (default: every core).
 # Inputs that found something new stay in build/fuzz/corpus/<target>; a crash leaves its
 # input in build/fuzz/crashes/ and ends the script with a failure.
 set -euo pipefail
@@ -20,7 +21,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE= -DKYR_FUZZ=ON >/dev/null
-cmake --build build/fuzz -j"$(nproc)"
+cmake --build build/fuzz -j"${KYR_JOBS:-$(nproc)}"
 
 out=build/fuzz
 rm -rf "$out/seeds"

@@ -23,7 +23,7 @@
 #include "protocol/lzjb.h"
 #include "protocol/settings_steps.h"
 #include "protocol/transfer.h"
-#include "support/null_comm_window.h"
+#include "support/fuzz_comm_window.h"
 #include "support/peer_link.h"
 
 using namespace kyr;
@@ -115,7 +115,7 @@ std::vector<int32_t> replyCodes() {
     LinkState state;
     LinkFlags flags;
     CommandQueue queue;
-    NullCommWindow window;
+    FuzzCommWindow window;
     auto table = std::make_unique<CommandTable>();
     Komunikacja thread(CommSetup(), state, flags, queue, window);
     InstallCommandTable(thread, *table);

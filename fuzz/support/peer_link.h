@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "link/memory_byte_link.h"
+#include "protocol/transfer.h"
 
 namespace kyr::fuzz {
 
@@ -45,5 +46,19 @@ inline constexpr uint8_t FuzzTransferKey[16] = {'0', '1', '2', '3', '4', '5', '6
 // bridge single frames.
 enum class Framing { Usb = 0, Direct = 1, Frames = 2 };
 inline Framing FramingOf(uint8_t selector) { return Framing(selector % 3); }
+
+// Sets the link flags of a framing.
+inline void SetFraming(LinkFlags& flags, Framing framing) {
+    flags.directLink = framing == Framing::Direct;
+    flags.bridgeLink = framing == Framing::Frames;
+}
+
+// No waits and no pauses: the peer's bytes are there or it has hung up.
+inline TransferTimings NoWaits() {
+    TransferTimings t;
+    t.startWaitMs = t.byteWaitMs = t.frameWaitMs = 0;
+    t.framePauseMs = t.framePauseFastMs = t.frameEndPauseMs = 0;
+    return t;
+}
 
 } // namespace kyr::fuzz
