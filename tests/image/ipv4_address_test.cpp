@@ -2,7 +2,9 @@
 // fields, SAFESTARSTATION, DISCOVERYADDRESS and SCANNETWORKS accept and refuse the same texts.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "image/ini_file.h"
 #include "image/ipv4_address.h"
