@@ -27,7 +27,7 @@ namespace {
 constexpr double WireBytesPerSecond = 460800.0 / 10.0;   // 10 bits a byte
 
 // The window side, reduced to what the two commands need.
-class BenchWindow : public CommWindow {
+class BenchWindow : public NullCommWindow {
 public:
     std::mutex lock;
     std::atomic<int> linkUps{0}, reads{0}, writes{0};
@@ -35,22 +35,7 @@ public:
     ImageBytes readImage{};
     QByteArray password;
 
-    void ShowThreadMessage(const QString&) override {}
-    void ShowThreadStatus(const QString&) override {}
-    void StartReadProgress() override {}
-    void StartWriteProgress() override {}
-    void StopProgress() override {}
-    void ErrorBeep() override {}
-    void InfoBeep() override {}
-    void SetWaitCursor(bool) override {}
-    void SetBusyIndicator(BusyColour, bool) override {}
-    void ShowIncompatibleDevice() override {}
-    void StoreHandshake(const HandshakeReply&, const QString&) override {}
     void ShowLinkUp() override { ++linkUps; }
-    void ShowLinkLost() override {}
-    void ShowConnectionFailed() override {}
-    void CloseLocalConnection() override {}
-    void ShowStatusPoll(const StatusBlock&, const QByteArray&) override {}
     QByteArray CommPassword() override { return password; }
     SettingsWritePlan PrepareSettingsWrite() override {
         std::lock_guard l(lock);
@@ -75,7 +60,6 @@ public:
         lastGood = ok;
         ++writes;
     }
-    void TouchPanelsWriteFailed() override {}
 };
 
 bool waitFor(const std::function<bool()>& f, int seconds = 120) {

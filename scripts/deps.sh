@@ -6,7 +6,7 @@ packages=(g++ cmake ninja-build pkgconf ccache
           libgtest-dev libgmock-dev fonts-dejavu-core ca-certificates
           qt6-translations-l10n)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xauth socat openssl)
+  packages+=(xvfb xauth socat openssl clang libclang-rt-14-dev)
   packages+=(python3)   # reads the event list's CSV back with its csv module
 fi
 missing=()

@@ -10,4 +10,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKYR_SANITIZE=ON >/dev/null
 cmake --build build/test -j"$(nproc)"
+# Every header compiles on its own; every fuzz target builds and runs a few seconds.
+cmake --build build/test --target kyr_header_check -j"$(nproc)"
+scripts/fuzz.sh --brief
 cd build/test && ctest --output-on-failure -j"$(nproc)" --timeout 300

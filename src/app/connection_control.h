@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>

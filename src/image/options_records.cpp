@@ -2,45 +2,22 @@
 
 #include <algorithm>
 #include <cstring>
-#include <QStringList>
 
+#include "image/ipv4_address.h"
 #include "image/text_fields.h"
 
 namespace kyr {
 
-QString IpToText(const uint8_t bytes[4]) {
-    return QStringLiteral("%1.%2.%3.%4").arg(bytes[0]).arg(bytes[1]).arg(bytes[2]).arg(bytes[3]);
-}
-
-namespace {
-bool parseDotted(const QString& text, uint8_t out[4]) {
-    const QStringList parts = text.trimmed().split(u'.');
-    if (parts.size() != 4) return false;
-    for (int k = 0; k < 4; ++k) {
-        const QString& p = parts[k];
-        if (p.isEmpty() || p.size() > 3) return false;
-        for (QChar c : p)
-            if (c < u'0' || c > u'9') return false;
-        const int value = p.toInt();   // decimal, also with leading zeros
-        if (value > 255) return false;
-        out[k] = uint8_t(value);
-    }
-    return true;
-}
-} // namespace
+QString IpToText(const uint8_t bytes[4]) { return Ipv4AddressText({bytes[0], bytes[1], bytes[2], bytes[3]}); }
 
 void TextToIp(const QString& text, uint8_t bytes[4]) {
-    uint8_t parsed[4];
-    if (parseDotted(text, parsed))
-        std::memcpy(bytes, parsed, 4);
+    if (const auto parsed = ParseIpv4Address(QStringView(text).trimmed()))
+        std::memcpy(bytes, parsed->data(), 4);
     else
         std::memset(bytes, 0xFF, 4);
 }
 
-bool IsDottedAddress(const QString& text) {
-    uint8_t parsed[4];
-    return parseDotted(text, parsed);
-}
+bool IsDottedAddress(const QString& text) { return IsIpv4Address(QStringView(text).trimmed()); }
 
 void TextToFullWidthField(const QString& text, uint8_t* field, int size) {
     const QByteArray bytes = ToCp1250(text);

@@ -187,8 +187,8 @@ constexpr int EmailLimitStep = 10;
 
 // The four bytes of an IPv4 address as "a.b.c.d".
 QString IpToText(const uint8_t bytes[4]);
-// A dotted address "a.b.c.d" (each part a decimal number 0-255, blanks around the text
-// allowed) into four bytes, first part first. Anything else stores 255.255.255.255, the
+// A dotted address "a.b.c.d" (image/ipv4_address.h; blanks around the text allowed) into
+// four bytes, first part first. Anything else stores 255.255.255.255, the
 // value the panel takes for "no address".
 void TextToIp(const QString& text, uint8_t bytes[4]);
 // True when TextToIp reads the text as an address of its own (255.255.255.255 included).

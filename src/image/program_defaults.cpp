@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "image/ini_file.h"
+#include "image/ipv4_address.h"
 
 namespace kyr {
 
@@ -37,15 +38,7 @@ bool ProgramDefaults::validTimeServerHost(const QString& text) {
     return text.size() >= 5 && text.toUtf8().size() <= 60 && !text.contains(QRegularExpression(QStringLiteral("\\s")));
 }
 
-bool ProgramDefaults::validStationAddress(const QString& text) {
-    static const QRegularExpression dotted(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
-    if (text.isEmpty()) return true;
-    const QRegularExpressionMatch m = dotted.match(text);
-    if (!m.hasMatch()) return false;
-    for (int k = 1; k <= 4; ++k)
-        if (m.captured(k).toInt() > 255) return false;
-    return true;
-}
+bool ProgramDefaults::validStationAddress(const QString& text) { return text.isEmpty() || IsIpv4Address(text); }
 
 ProgramDefaults ProgramDefaults::fromIni(const QString& path, QStringList* problems) {
     IniFile ini;

@@ -33,7 +33,7 @@ struct ProgramDefaults {
     static bool validPassword(const QString& text, int length);
     static bool validWifiKey(const QString& text);
     static bool validTimeServerHost(const QString& text);
-    static bool validStationAddress(const QString& text);   // empty, or a.b.c.d
+    static bool validStationAddress(const QString& text);   // empty, or image/ipv4_address.h
 };
 
 } // namespace kyr

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include "image/ipv4_address.h"
+#include "link/reply_line.h"
 #include "link/tcp_byte_link.h"
 
 namespace kyr {
@@ -15,8 +17,7 @@ namespace {
 constexpr int MaxDatagram = 1500;
 constexpr int MaxProbeLine = 256;
 
-QString networkOf(const QHostAddress& address) {
-    const quint32 a = address.toIPv4Address();
+QString networkOf(quint32 a) {
     return QStringLiteral("%1.%2.%3").arg(a >> 24).arg((a >> 16) & 0xFF).arg((a >> 8) & 0xFF);
 }
 
@@ -28,6 +29,8 @@ QByteArray DiscoveryRequest() {
     request.append('\0');
     return request;
 }
+
+bool IsPanelAnswer(const QByteArray& text) { return text.startsWith("IP:"); }
 
 QString CleanAnswerText(const QByteArray& text) {
     // The text comes from any machine of the network and is shown in the status line
@@ -61,7 +64,7 @@ QStringList LocalIpv4Networks() {
             continue;
         for (const QNetworkAddressEntry& e : i.addressEntries()) {
             if (e.ip().protocol() != QAbstractSocket::IPv4Protocol) continue;
-            const QString n = networkOf(e.ip());
+            const QString n = networkOf(e.ip().toIPv4Address());
             if (!networks.contains(n)) networks << n;
         }
     }
@@ -98,7 +101,7 @@ bool Discovery::DiscoverByBroadcast(QString& address) {
             datagram.truncate(n);
             if (datagram == request) continue;   // a request: ours, or another program's
             // The first answer decides.
-            if (!datagram.startsWith("IP:")) return false;
+            if (!IsPanelAnswer(datagram)) return false;
             bool v4 = false;
             const quint32 a = sender.toIPv4Address(&v4);
             if (!v4) return false;
@@ -118,21 +121,11 @@ bool Discovery::ProbePanelTcp(const QString& address, quint16 port) {
     probeClient.purgeInput();
     const QByteArray line = QByteArray(DiscoveryWord) + "\r\n";
     QByteArray answer;
-    bool complete = false;
-    if (probeClient.sendNow(reinterpret_cast<const uint8_t*>(line.constData()), int(line.size()))) {
-        while (answer.size() < MaxProbeLine) {
-            const int b = probeClient.readByte(config_.timings.probeReadMs);
-            if (b < 0) break;
-            if (b == '\n') {
-                complete = true;
-                break;
-            }
-            answer.append(char(b));
-        }
-    }
+    ReplyLineEnd end = ReplyLineEnd::Closed;
+    if (probeClient.sendNow(reinterpret_cast<const uint8_t*>(line.constData()), int(line.size())))
+        end = ReadReplyLine(probeClient, config_.timings.probeReadMs, MaxProbeLine, answer);
     probeClient.close();
-    if (answer.endsWith('\r')) answer.chop(1);
-    if ((complete || answer.size() >= MaxProbeLine) && answer.startsWith("IP:")) {
+    if ((end == ReplyLineEnd::Line || end == ReplyLineEnd::Full) && IsPanelAnswer(answer)) {
         report_.PanelAnswered(CleanAnswerText(answer));
         return true;
     }
@@ -144,7 +137,9 @@ bool Discovery::ScanSubnet(QString& address) {
     const QStringList networks = config_.scanNetworks.isEmpty() ? LocalIpv4Networks() : [&] {
         QStringList n;
         for (const QString& a : config_.scanNetworks) {
-            const QString net = networkOf(QHostAddress(a));
+            const auto bytes = ParseIpv4Address(a);
+            if (!bytes) continue;
+            const QString net = networkOf(quint32((*bytes)[0]) << 24 | quint32((*bytes)[1]) << 16 | quint32((*bytes)[2]) << 8);
             if (!n.contains(net)) n << net;
         }
         return n;

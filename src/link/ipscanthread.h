@@ -66,6 +66,8 @@ public:
 inline constexpr char DiscoveryWord[] = "KyrGSMIP";
 // The UDP request: the word, a line feed and a zero byte.
 QByteArray DiscoveryRequest();
+// True when a datagram or a probe's line is a panel's answer (it begins "IP:").
+bool IsPanelAnswer(const QByteArray& text);
 // What a panel's answer may show: printable characters only, at most 100 of them.
 QString CleanAnswerText(const QByteArray& text);
 

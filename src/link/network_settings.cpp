@@ -2,8 +2,9 @@
 
 #include <mutex>
 
-#include <QHostAddress>
 #include <QRegularExpression>
+
+#include "image/ipv4_address.h"
 
 namespace kyr {
 
@@ -34,11 +35,6 @@ bool readPort(const IniFile& ini, const char* key, quint16& out, QStringList* ba
     return true;
 }
 
-bool isIpv4(const QString& text) {
-    QHostAddress a;
-    return a.setAddress(text) && a.protocol() == QAbstractSocket::IPv4Protocol;
-}
-
 } // namespace
 
 NetworkSettings NetworkSettings::defaults() {
@@ -64,7 +60,7 @@ NetworkSettings ReadNetworkSettings(const IniFile& ini, const NetworkSettings& d
     readPort(ini, "PANELPORT", s.panelPort, bad);
     s.discovery = IniBool(ini.value(Section, QStringLiteral("DISCOVERY")), s.discovery);
     if (const auto address = ini.value(Section, QStringLiteral("DISCOVERYADDRESS"))) {
-        if (isIpv4(address->trimmed())) s.discoveryAddress = address->trimmed();
+        if (IsIpv4Address(address->trimmed())) s.discoveryAddress = address->trimmed();
         else if (bad) *bad << QStringLiteral("DISCOVERYADDRESS");
     }
     readPort(ini, "DISCOVERYPORT", s.discoveryPort, bad);
@@ -75,7 +71,7 @@ NetworkSettings ReadNetworkSettings(const IniFile& ini, const NetworkSettings& d
         bool good = true;
         for (const QString& part : list->split(u',', Qt::SkipEmptyParts)) {
             const QString a = part.trimmed();
-            if (isIpv4(a)) networks << a;
+            if (IsIpv4Address(a)) networks << a;
             else good = false;
         }
         if (good) s.scanNetworks = networks;

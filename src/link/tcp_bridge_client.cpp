@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "image/cipher.h"
+#include "link/reply_line.h"
 
 namespace kyr {
 
@@ -172,17 +173,13 @@ bool TCPBridgeClient::readExactly(uint8_t* out, int n, int& failure) {
 }
 
 TCPBridgeClient::ReadResult TCPBridgeClient::ReadBridgeLine(QByteArray& line) {
-    line.clear();
-    while (line.size() < MaxReplyLine) {
-        const int b = link_.readByte(readTimeoutMs_);
-        if (b < 0) return link_.isGone() ? ReadResult::Closed : ReadResult::TimedOut;
-        if (b == '\n') {
-            if (line.endsWith('\r')) line.chop(1);
-            return ReadResult::Line;
-        }
-        line.append(char(b));
+    switch (ReadReplyLine(link_, readTimeoutMs_, MaxReplyLine, line)) {
+    case ReplyLineEnd::Line:
+    case ReplyLineEnd::Full: return ReadResult::Line;
+    case ReplyLineEnd::TimedOut: return ReadResult::TimedOut;
+    case ReplyLineEnd::Closed: break;
     }
-    return ReadResult::Line;
+    return ReadResult::Closed;
 }
 
 int TCPBridgeClient::BridgeHandshake(const QString& host, quint16 port, const uint8_t panelId[16]) {

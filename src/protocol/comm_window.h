@@ -72,4 +72,31 @@ public:
     virtual void TouchPanelsWriteFailed() = 0;                     // the touch panels did not confirm
 };
 
+// Takes every call and does nothing: no password, no write, no sound. Benchmarks and fuzz
+// targets override what they need.
+class NullCommWindow : public CommWindow {
+public:
+    void ShowThreadMessage(const QString&) override {}
+    void ShowThreadStatus(const QString&) override {}
+    void StartReadProgress() override {}
+    void StartWriteProgress() override {}
+    void StopProgress() override {}
+    void ErrorBeep() override {}
+    void InfoBeep() override {}
+    void SetWaitCursor(bool) override {}
+    void SetBusyIndicator(BusyColour, bool) override {}
+    void ShowIncompatibleDevice() override {}
+    void StoreHandshake(const HandshakeReply&, const QString&) override {}
+    void ShowLinkUp() override {}
+    void ShowLinkLost() override {}
+    void ShowConnectionFailed() override {}
+    void CloseLocalConnection() override {}
+    void ShowStatusPoll(const StatusBlock&, const QByteArray&) override {}
+    QByteArray CommPassword() override { return {}; }
+    SettingsWritePlan PrepareSettingsWrite() override { return {}; }
+    void SettingsReadFinished(const SettingsReadResult&) override {}
+    void SettingsWriteFinished(const SettingsWritePlan&, bool) override {}
+    void TouchPanelsWriteFailed() override {}
+};
+
 } // namespace kyr

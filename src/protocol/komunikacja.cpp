@@ -37,6 +37,11 @@ Komunikacja::~Komunikacja() {
 
 void Komunikacja::setStep(int32_t code, CommandStep step) { steps_[code] = std::move(step); }
 
+const Komunikacja::CommandStep* Komunikacja::step(int32_t code) const {
+    const auto it = steps_.find(code);
+    return it != steps_.end() ? &it->second : nullptr;
+}
+
 QString Komunikacja::openError() const {
     std::lock_guard lock(errorLock_);
     return openError_;
@@ -211,8 +216,7 @@ void Komunikacja::pass() {
 
     if (connected && queue_.CommandQueueCount() > 0) {
         const CommandRequest request = queue_.TakeCommand();
-        const auto it = steps_.find(request.command);
-        const CommandStep* step = it != steps_.end() ? &it->second : nullptr;
+        const CommandStep* step = this->step(request.command);
         std::vector<uint8_t>& message = messageBuffer_;
         message.assign(MessageBufferSize, 0);
         int length = 0;

@@ -79,6 +79,8 @@ public:
 
     // Adds or replaces the request building and reply step of a code (before start()).
     void setStep(int32_t code, CommandStep step);
+    // The step of a code, or null when it has none.
+    const CommandStep* step(int32_t code) const;
 
     // 0 while the thread opens its link, 1 opened, -1 failed (the thread then ends).
     int openState() const { return openState_.load(); }

@@ -36,7 +36,7 @@ TEST(OptionsRecords, IpAddressesAsDottedText) {
     const Case cases[] = {
         {"10.0.0.254", {10, 0, 0, 254}},
         {" 192.168.1.20 ", {192, 168, 1, 20}},
-        {"192.168.010.001", {192, 168, 10, 1}},   // leading zeros are decimal, never octal
+        {"192.168.010.001", {255, 255, 255, 255}},   // a leading zero is octal to some readers: refused
         {"255.255.255.255", {255, 255, 255, 255}},
         {"0.0.0.0", {0, 0, 0, 0}},
         {"256.1.1.1", {255, 255, 255, 255}},
