@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# UndefinedBehaviorSanitizer, and runs every test: one CTest entry per test suite (long
+# suites in shards), each case named in the output of a suite that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --test
@@ -10,4 +11,12 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKYR_SANITIZE=ON >/dev/null
 cmake --build build/test -j"$(nproc)"
-cd build/test && ctest --output-on-failure -j"$(nproc)" --timeout 300
+cd build/test
+rm -rf test-results
+status=0
+ctest --output-on-failure -j"$(nproc)" --timeout 300 || status=$?
+# Every case with its result is in test-results/ (one file per suite) and its output in
+# Testing/Temporary/LastTest.log.
+awk -F'"' '/<testsuites / { for (i = 1; i < NF; i++) { if ($i ~ / tests=$/) n += $(i + 1); if ($i ~ / failures=$/) f += $(i + 1) } }
+  END { printf "%d test cases run, %d failed (each case: build/test/test-results/*.xml)\n", n, f }' test-results/*.xml 2>/dev/null || true
+exit "$status"

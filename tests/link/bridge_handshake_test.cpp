@@ -167,7 +167,9 @@ TEST_F(Handshake, AWrongIdentifierIsRefusedByThePanelAndUnknownToTheBridge) {
 
 TEST_F(Handshake, SilenceIsAReadTimeoutAndADroppedSocketARefusal) {
     open(FrontKind::Panel);
-    client.setTimeouts(2000, 1000);
+    // Three of the cases wait the read time-out out; a front that answers does so on
+    // loopback well within it.
+    client.setTimeouts(2000, 400);
     const struct {
         FrontStage silent, drop;
         int code;

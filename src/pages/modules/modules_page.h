@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include "image/module_records.h"
+#include "protocol/commands.h"
 
 class QComboBox;
 class QLabel;
@@ -36,8 +37,6 @@ class SettingsModel;
 namespace kit {
 class Captions;
 }
-
-constexpr int CmdScanModules = 7;
 
 // The tabs, in the order of the page control.
 enum ModuleTab : int {
