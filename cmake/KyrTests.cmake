@@ -19,7 +19,9 @@ function(kyr_test_binary area)
   # A position-dependent executable has its own pointers fixed at link time; as a PIE the
   # loader had to relocate some two million of them (the sanitizers' descriptors) at every
   # start, and CTest starts the binaries often. The code itself stays -fPIC, as Qt needs.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # ThreadSanitizer wants a PIE.
+  if((CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+     AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize=thread")
     target_link_options(${target} PRIVATE -no-pie)
   endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

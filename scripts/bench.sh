@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 export CCACHE_BASEDIR="$PWD"
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKYR_BUILD_BENCH=ON -DKYR_BUILD_TESTS=OFF >/dev/null
-cmake --build build/bench -j"$(nproc)"
+cmake --build build/bench -j"${JOBS:-$(nproc)}"
 for b in build/bench/bench_*; do if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi; done
 
 # The windows run on the X server of xvfb-run when there is one, else offscreen; in a

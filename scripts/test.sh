@@ -15,8 +15,9 @@ cd build/test
 rm -rf test-results
 status=0
 ctest --output-on-failure -j"$(nproc)" --timeout 300 || status=$?
-# Every case with its result is in test-results/ (one file per suite) and its output in
-# Testing/Temporary/LastTest.log.
-awk -F'"' '/<testsuites / { for (i = 1; i < NF; i++) { if ($i ~ / tests=$/) n += $(i + 1); if ($i ~ / failures=$/) f += $(i + 1) } }
-  END { printf "%d test cases run, %d failed (each case: build/test/test-results/*.xml)\n", n, f }' test-results/*.xml 2>/dev/null || true
+# Every case by name with its result, from the suites' reports (their output is in
+# Testing/Temporary/LastTest.log).
+if ls test-results/*.xml >/dev/null 2>&1; then
+  awk -f ../../scripts/test_cases.awk test-results/*.xml
+fi
 exit "$status"
