@@ -4,14 +4,21 @@
 # window's, and the share of one processor core each uses while idle (not connected).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
-export CCACHE_BASEDIR="$PWD"
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKYR_BUILD_BENCH=ON -DKYR_BUILD_TESTS=OFF >/dev/null
-cmake --build build/bench -j"${JOBS:-$(nproc)}"
-for b in build/bench/bench_*; do if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi; done
+if [ "${1:-}" != "--windows" ]; then
+  scripts/deps.sh
+  export CCACHE_BASEDIR="$PWD"
+  cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKYR_BUILD_BENCH=ON -DKYR_BUILD_TESTS=OFF >/dev/null
+  cmake --build build/bench -j"${JOBS:-$(nproc)}"
+  for b in build/bench/bench_*; do if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi; done
+  # The windows on an X server of their own when there is none (else offscreen).
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" --windows
+  fi
+  [ -z "${DISPLAY:-}" ] && export QT_QPA_PLATFORM=offscreen
+fi
 
-# The windows run on the X server of xvfb-run when there is one, else offscreen; in a
-# home and folders of their own, so that the user's settings stay untouched.
+# The windows run in a home and folders of their own, so that the user's settings stay
+# untouched.
 IDLE_SECONDS="${IDLE_SECONDS:-30}"
 STARTS="${STARTS:-5}"
 work="$(mktemp -d)"
@@ -49,19 +56,16 @@ measure() {   # program label: start-up (median of $STARTS) and idle CPU share
     "$label" "$median" "${#times[@]}" "$share" "$IDLE_SECONDS"
 }
 
-run_windows() {
-  echo "Start-up and idle (not connected), platform ${QT_QPA_PLATFORM:-xcb}:"
-  measure "$PWD/build/bench/kyrbarewindow" "bare Qt main window"
-  measure "$PWD/build/bench/kyrmanager" "KyrGSMIP64 Manager"
-}
+# The program reads config.ini beside itself: one copy with the settings as shipped (the
+# LAN discovery probes the local networks while nothing is connected), one without it.
+for variant in shipped nodiscovery; do
+  mkdir -p "$work/$variant"
+  cp build/bench/kyrmanager "$work/$variant/"
+  cp -r build/bench/data "$work/$variant/" 2>/dev/null || true
+done
+printf '[NETWORK]\nDISCOVERY=0\n' > "$work/nodiscovery/config.ini"
 
-if [ -z "${DISPLAY:-}" ] && [ "${BENCH_IN_XVFB:-}" != 1 ] && command -v xvfb-run >/dev/null; then
-  export BENCH_IN_XVFB=1
-  export -f measure run_windows
-  export work IDLE_SECONDS STARTS
-  xvfb-run -a -s "-screen 0 1280x800x24" bash -c run_windows
-elif [ -z "${DISPLAY:-}" ]; then
-  QT_QPA_PLATFORM=offscreen run_windows
-else
-  run_windows
-fi
+echo "Start-up and idle (not connected), platform ${QT_QPA_PLATFORM:-xcb}:"
+measure "$PWD/build/bench/kyrbarewindow" "bare Qt main window"
+measure "$work/shipped/kyrmanager" "KyrGSMIP64 Manager"
+measure "$work/nodiscovery/kyrmanager" "  the same, DISCOVERY=0"
