@@ -11,6 +11,9 @@ dir=build/cold
 cache="$(mktemp -d)"
 trap 'rm -rf "$cache"' EXIT
 rm -rf "$dir"
+# The private cache keeps the user's sloppiness (precompiled headers need it).
+sloppiness="$(ccache --get-config sloppiness 2>/dev/null || true)"
+export CCACHE_SLOPPINESS="${sloppiness:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 export CCACHE_DIR="$cache" CCACHE_BASEDIR="$PWD"
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
@@ -30,8 +33,8 @@ awk -v b="$(echo "$t1 - $t0" | bc)" -v t="$(echo "$t2 - $t1" | bc)" -v cb="$(ech
     -v ct="$(echo "($c2 - $c1) / $hz" | bc -l)" 'BEGIN {
   printf "  build %6.1f s wall (%7.1f s processor)\n  tests %6.1f s wall (%7.1f s processor)\n  total %6.1f s = %.1f min\n", b, cb, t, ct, b + t, (b + t) / 60 }'
 grep -E "tests passed|tests failed" build/cold.ctest.log || true
-uncacheable=$(ccache -s -v 2>/dev/null | awk -F: '/Uncacheable calls/ {print $2}' | awk '{print $1}')
-cacheable=$(ccache -s -v 2>/dev/null | awk -F: '/Cacheable calls/ {print $2}' | awk '{print $1}')
+uncacheable=$(ccache -s -v 2>/dev/null | awk '/^Uncacheable calls:/ {print $3}')
+cacheable=$(ccache -s -v 2>/dev/null | awk '/^Cacheable calls:/ {print $3}')
 echo "  compiler cache: ${cacheable:-?} cacheable compiles, ${uncacheable:-?} not cacheable"
 echo "  load average after: $(load)"
 exit "${status:-0}"
