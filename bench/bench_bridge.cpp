@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
             const long long panelBefore = panel.bytesSent() + panel.bytesReceived();
             const long long relayedBefore = front.bytesRelayed();
             auto image = std::make_unique<ImageBytes>();
+            const long long pausedBefore = transfer.sframe().pausedMicroseconds();
             const auto start = std::chrono::steady_clock::now();
             const Exchange r = ReadSettings(transfer, config.communicationPassword, !client.flags().usesSingleFrames(), *image);
             const double seconds = secondsSince(start);
@@ -100,7 +101,12 @@ int main(int argc, char** argv) {
             std::printf("  %-24s banks %-10s  handshake %6.3f s  read %7.3f s  %7lld bytes at the panel",
                         c.name, compressed ? "compressed" : "raw", handshakeSeconds, seconds, panelBytes);
             if (c.kind == FrontKind::Bridge) std::printf(", %7lld through the bridge", relayed);
-            std::printf("  %.0f kB/s%s\n", seconds > 0 ? double(panelBytes) / 1024.0 / seconds : 0.0,
+            // Loopback has no wire time to speak of: the read is prescribed pauses (the
+            // frame pacing of a GPRS uplink) and our own and the simulated panel's work.
+            const double paused = double(transfer.sframe().pausedMicroseconds() - pausedBefore) / 1e6;
+            std::printf("  %.0f kB/s  prescribed pauses %.3f s (%.1f %%), own %.1f %%%s\n",
+                        seconds > 0 ? double(panelBytes) / 1024.0 / seconds : 0.0, paused,
+                        seconds > 0 ? 100 * paused / seconds : 0.0, seconds > 0 ? 100 * (seconds - paused) / seconds : 0.0,
                         r == Exchange::Ok ? "" : "  (the read FAILED)");
             client.CloseSession();
             front.stop();

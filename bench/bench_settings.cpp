@@ -1,8 +1,11 @@
 // The settings read and write as the communication thread runs them, against the
-// simulated panel over a pseudo-terminal paced like the 460800-baud USB line: the time of
-// a full read and of a one-field write, the bytes moved, and the ratio to the bare wire
-// time of those bytes. The write includes the program's own pauses (before each bank and
-// before the confirmation), which are printed apart.
+// simulated panel over a pseudo-terminal paced like the 460800-baud USB line, with the
+// pauses of the real window path: the thread's own (between exchanges, before each bank,
+// before the confirmation) and the 50 ms that every thread message keeps window messages
+// flowing. Prints the time an installer waits for a full read and a one-field write, the
+// bytes moved, and how that time divides into prescribed pauses, wire time (the bytes at
+// 460800 baud) and the rest: our own work and the simulated panel's.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +28,7 @@ using namespace kyr::sim;
 namespace {
 
 constexpr double WireBytesPerSecond = 460800.0 / 10.0;   // 10 bits a byte
+constexpr int MessagePauseMs = 50;                         // the main window's, per thread message
 
 // The window side, reduced to what the two commands need.
 class BenchWindow : public NullCommWindow {
@@ -35,6 +39,13 @@ public:
     ImageBytes readImage{};
     QByteArray password;
 
+    std::atomic<long long> messagePauseUs{0};
+    // As the main window: the text goes out, then 50 ms with window messages flowing.
+    void ShowThreadMessage(const QString&) override {
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(MessagePauseMs));
+        messagePauseUs += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    }
     void ShowLinkUp() override { ++linkUps; }
     QByteArray CommPassword() override { return password; }
     SettingsWritePlan PrepareSettingsWrite() override {
@@ -113,29 +124,30 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_settings: no link\n");
             return 1;
         }
-        const CommTimings& t = thread.timings();
-        auto measure = [&](int32_t command, std::atomic<int>& done, const char* what, double pauses) {
+        auto measure = [&](int32_t command, std::atomic<int>& done, const char* what) {
             const int before = done;
             const long long bytes = simulator.bytesSent() + simulator.bytesReceived();
+            const long long pausedBefore = thread.pausedMicroseconds() + window.messagePauseUs;
             const auto start = std::chrono::steady_clock::now();
             queue.ClearCommandQueue();
             queue.QueueCommand(command, 0);
             const bool finished = waitFor([&] { return done > before; });
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double paused = double(thread.pausedMicroseconds() + window.messagePauseUs - pausedBefore) / 1e6;
             const long long moved = simulator.bytesSent() + simulator.bytesReceived() - bytes;
             const double wire = double(moved) / WireBytesPerSecond;
-            std::printf("  %-22s %7.3f s  %7lld bytes  wire time %6.3f s  ratio %6.2f", what, seconds, moved, wire,
-                        seconds / wire);
-            if (pauses > 0)
-                std::printf("  (of which %.1f s the program's pauses; without them ratio %5.2f)", pauses,
-                            (seconds - pauses) / wire);
-            std::printf("%s\n", finished && window.lastGood ? "" : "  FAILED");
+            const double own = std::max(0.0, seconds - paused - wire);
+            std::printf("  %-16s %7.3f s  %7lld bytes  prescribed pauses %6.3f s (%4.1f %%)  wire %6.3f s (%4.1f %%)"
+                        "  own %6.3f s (%4.1f %%)%s\n",
+                        what, seconds, moved, paused, 100 * paused / seconds, wire, 100 * wire / seconds, own,
+                        100 * own / seconds, finished && window.lastGood ? "" : "  FAILED");
         };
-        std::printf("Settings over a pseudo-terminal at 460800 baud, the panel's banks %s:\n",
+        std::printf("Settings over a pseudo-terminal at 460800 baud as the window path runs them, the panel's banks %s:\n",
                     compressed ? "LZJB-compressed" : "raw");
-        measure(CmdReadSettings, window.reads, "full read", 0);
-        const double writePauses = (3 * t.bankPauseMs + t.confirmPauseMs) / 1000.0;
-        measure(CmdWriteSettings, window.writes, "one-field write", writePauses);
+        // Start from the thread's idle loop, as a button press does.
+        waitFor([&] { return thread.pausedMicroseconds() > 0; });
+        measure(CmdReadSettings, window.reads, "full read");
+        measure(CmdWriteSettings, window.writes, "one-field write");
         queue.ClearCommandQueue();
         thread.requestInterruption();
         state.linkAbort = true;

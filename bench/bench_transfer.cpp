@@ -1,6 +1,7 @@
 // Moves a whole settings image to the simulated panel and back over a pseudo-terminal,
 // the panel pacing every byte like the 460800-baud USB line, and prints how the time
 // compares with the bare wire time.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -29,8 +30,11 @@ void print(const char* what, const Figures& f, long long payload) {
     const double wireSeconds = double(f.wireBytes) / WireBytesPerSecond;
     char carried[48] = "";
     if (payload > 0) std::snprintf(carried, sizeof carried, " (%lld in messages)", payload);
-    std::printf("%-28s %7.3f s  %7lld bytes on the wire%-22s wire time %6.3f s  ratio %5.2f\n", what, f.seconds,
-                f.wireBytes, carried, wireSeconds, f.seconds / wireSeconds);
+    // The transfer layer alone keeps no prescribed pauses on a USB link: the time is wire
+    // time and our own (with the simulated panel's).
+    std::printf("%-28s %7.3f s  %7lld bytes on the wire%-22s wire time %6.3f s  ratio %5.2f  wire %4.1f %%  own %4.1f %%\n",
+                what, f.seconds, f.wireBytes, carried, wireSeconds, f.seconds / wireSeconds,
+                100 * wireSeconds / f.seconds, 100 * std::max(0.0, f.seconds - wireSeconds) / f.seconds);
 }
 
 // A settings image whose banks hold settings-like data: a name every 128 bytes and zeros

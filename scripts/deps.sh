@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, skipping those already present.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkgconf ccache
+packages=(g++ cmake ninja-build pkgconf ccache lld
           qt6-base-dev libqt6opengl6-dev qt6-serialport-dev qt6-charts-dev libqrcodegencpp-dev
           libgtest-dev libgmock-dev fonts-dejavu-core ca-certificates
           qt6-translations-l10n)

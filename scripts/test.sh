@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# UndefinedBehaviorSanitizer, and runs every test: one CTest entry per test suite (long
+# suites in shards), each case named in the output of a suite that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --test
@@ -13,4 +14,13 @@ cmake --build build/test -j"$(nproc)"
 # Every header compiles on its own; every fuzz target builds and runs a few seconds.
 cmake --build build/test --target kyr_header_check -j"$(nproc)"
 scripts/fuzz.sh --brief
-cd build/test && ctest --output-on-failure -j"$(nproc)" --timeout 300
+cd build/test
+rm -rf test-results
+status=0
+ctest --output-on-failure -j"$(nproc)" --timeout 300 || status=$?
+# Every case by name with its result, from the suites' reports (their output is in
+# Testing/Temporary/LastTest.log).
+if ls test-results/*.xml >/dev/null 2>&1; then
+  awk -f ../../scripts/test_cases.awk test-results/*.xml
+fi
+exit "$status"

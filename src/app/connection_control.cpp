@@ -71,8 +71,9 @@ QIcon arrowIcon(bool read) {
 ConnectionControl::ConnectionControl(Tokno& okno)
     : QObject(&okno), okno_(okno), bridge_(std::make_unique<CommBridge>(*this, this)) {
     setObjectName(QStringLiteral("connectionControl"));
+    usbWatch_ = new UsbPortWatch(ListPanelUsbPorts, UsbPortWatch::DeviceFolders(), this);
     listUsbPorts = [this] {
-        QStringList ports = ListPanelUsbPorts();
+        QStringList ports = usbWatch_->ports();
         const QString manual = manualPort();
         if (!manual.isEmpty() && QFileInfo::exists(manual) && !ports.contains(manual)) ports.prepend(manual);
         return ports;
@@ -248,7 +249,8 @@ void ConnectionControl::setUsbPortName(const QString& name) {
 }
 
 void ConnectionControl::showtimerTimer() {
-    if (state_.panelConnected || !state_.autoDetectUsb) return;
+    // A network connection owns the panel: nothing to look for until it ends.
+    if (state_.panelConnected || !state_.autoDetectUsb || state_.remoteSession) return;
     const QStringList ports = listUsbPorts ? listUsbPorts() : QStringList();
     setUsbPortName(ports.value(0));
     state_.usbPanelPresent = !ports.isEmpty();

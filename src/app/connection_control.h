@@ -31,6 +31,7 @@ class QProgressBar;
 namespace kyr {
 
 class Tokno;
+class UsbPortWatch;
 
 // What other parts of the program run after a status poll or a settings read. Each is
 // empty until its window exists; an empty one does nothing.
@@ -77,8 +78,9 @@ public:
     int stopRounds = 10, stopRoundMs = 100, stopExtraMs = 1000;
     int stopAbortMs = 5000;       // then, with every transfer aborted, this much longer
 
-    // The ports the detection looks at: the panel's USB ports and the port named by hand
-    // when its device exists. Tests replace it.
+    // The ports the detection looks at: the panel's USB ports (listed again only when the
+    // system's device folders changed) and the port named by hand when its device exists.
+    // Tests replace it.
     std::function<QStringList()> listUsbPorts;
     void setUsbDetectInterval(int ms);
 
@@ -217,6 +219,7 @@ private:
     QProgressBar* advprogress_ = nullptr;
     QColor busyColour_;
     QTimer showtimer_, ball_timer_, progress_timer_, commTimer_;
+    UsbPortWatch* usbWatch_ = nullptr;   // child of this object
     bool antennaToggle_ = false;
 };
 

@@ -95,15 +95,15 @@ private:
     bool installed_ = false;
 };
 
-QPointer<DialogLanguage> current;
+QPointer<DialogLanguage> currentDialogLanguage;
 
 } // namespace
 
 void InstallDialogLanguage() {
-    if (current || !QCoreApplication::instance()) return;
-    current = new DialogLanguage(QCoreApplication::instance());
+    if (currentDialogLanguage || !QCoreApplication::instance()) return;
+    currentDialogLanguage = new DialogLanguage(QCoreApplication::instance());
 }
 
-QString LoadedQtTranslation() { return current ? current->loaded() : QString(); }
+QString LoadedQtTranslation() { return currentDialogLanguage ? currentDialogLanguage->loaded() : QString(); }
 
 } // namespace kyr

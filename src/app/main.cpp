@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "app/application.h"
+#include "app/startup_probe.h"
 
 #ifndef KYR_VERSION
 #define KYR_VERSION ""
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
     QApplication::setFont(font);
+    if (kyr::StartupProbeRequested(argc, argv)) kyr::InstallStartupProbe();
     try {
         kyr::ApplicationWindows windows(kyr::ShellEnvironment::ForThisProgram());
         return QApplication::exec();

@@ -111,5 +111,8 @@ bool TextTable::find(const QString& id, Language lang, QString& text) const {
 
 QString Tr(const QString& id) { return TextTable::instance().text(id); }
 QString Ids(int number) { return Tr(QStringLiteral("IDS_") + QString::number(number)); }
+QString TrNumbered(const char* id, int n) {
+    return Tr(QString::fromLatin1(id)).replace(QStringLiteral("%1"), QString::number(n));
+}
 
 } // namespace kyr

@@ -59,5 +59,7 @@ private:
 // Shorthands: Tr("IDS_4") and Ids(4).
 QString Tr(const QString& id);
 QString Ids(int number);
+// The text of `id` with its "%1" replaced by n ("Wejście %1" and 3: "Wejście 3").
+QString TrNumbered(const char* id, int n);
 
 } // namespace kyr

@@ -6,7 +6,7 @@
 namespace kyr {
 
 namespace {
-QByteArray zeroTerminated(const uint8_t* p, int room) {
+QByteArray zeroTerminatedBytes(const uint8_t* p, int room) {
     if (room <= 0) return {};
     const int n = int(std::find(p, p + room, uint8_t(0)) - p);
     return QByteArray(reinterpret_cast<const char*>(p), n);
@@ -26,8 +26,8 @@ HandshakeParse ParseHandshakeReply(const uint8_t* data, int length, HandshakeRep
     r.uplink = data[5];
     std::memcpy(r.panelId.data(), data + 6, 16);
     if (r.firmwareVersion >= 23 && length > 22) {
-        r.text1 = zeroTerminated(data + 22, std::min(11, length - 22));
-        if (length > 33) r.text2 = zeroTerminated(data + 33, length - 33);
+        r.text1 = zeroTerminatedBytes(data + 22, std::min(11, length - 22));
+        if (length > 33) r.text2 = zeroTerminatedBytes(data + 33, length - 33);
     }
     out = r;
     return HandshakeParse::Ok;

@@ -50,13 +50,19 @@ QString Komunikacja::openError() const {
 bool Komunikacja::stopping() const { return isInterruptionRequested() || endRequested_; }
 
 bool Komunikacja::pause(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(ms, 0));
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::milliseconds(std::max(ms, 0));
+    bool done = false;
     while (!isInterruptionRequested()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
-        if (left <= 0) return true;
+        if (left <= 0) {
+            done = true;
+            break;
+        }
         QThread::msleep(unsigned(std::min<long long>(left, 10)));
     }
-    return false;
+    pausedUs_ += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    return done;
 }
 
 void Komunikacja::ShowThreadMessage(const QString& text) {

@@ -104,6 +104,8 @@ public:
     void ShowThreadStatus(const QString& text);
     // Sleeps in short slices; false when the thread was told to stop meanwhile.
     bool pause(int ms);
+    // Time spent in pause() since the thread object was made (for the benchmarks).
+    long long pausedMicroseconds() const { return pausedUs_.load(); }
     bool stopping() const;
     // Closes and frees the link (the USB port) at once.
     void FreeSerialPort();
@@ -139,6 +141,7 @@ private:
     QString openError_;
     bool endRequested_ = false;
 
+    std::atomic<long long> pausedUs_{0};
     int handshakeFailures_ = 0;
     int rescanPollCount_ = 0;
     std::vector<uint8_t> messageBuffer_;   // MessageBuffer

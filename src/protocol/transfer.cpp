@@ -272,7 +272,10 @@ int XmodemTransfer::XmodemReceive(uint8_t* buffer, int32_t maxLength) {
 // ---- single frames --------------------------------------------------------------------
 
 void SFrameTransfer::pause(int ms) {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (ms <= 0) return;
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    pausedUs_ += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
 int SFrameTransfer::SFrameSend(const uint8_t* data, int32_t length) {

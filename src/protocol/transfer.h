@@ -110,9 +110,12 @@ public:
     // could not be read or exceeds maxLength, linkAbort; -2 nine byte time-outs or a
     // CRC mismatch; -3 no frame start after 4 poll bursts.
     int SFrameReceive(uint8_t* buffer, int32_t maxLength, const uint8_t key[16]);
+    // Time spent in the sender's pacing pauses so far (for the benchmarks).
+    long long pausedMicroseconds() const { return pausedUs_; }
 
 private:
     void pause(int ms);
+    long long pausedUs_ = 0;
 
     ByteIo& io_;
     const TransferTimings& t_;

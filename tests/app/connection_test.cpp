@@ -131,6 +131,9 @@ TEST_F(ConnectionFixture, TheProgramClosesCleanlyWithAnOpenConnection) {
 
 TEST_F(ConnectionFixture, ClosingWhileTheHandshakeWaitsEndsAtOnce) {
     Tokno& w = startWithPanel();
+    // The silent panel lets every handshake wait run out: shorter waits, same steps.
+    connection().transferTimings.startWaitMs = 20;
+    connection().transferTimings.byteWaitMs = 20;
     simulator->setFaults([] {
         sim::SimFaults f;
         f.silent = true;
@@ -205,7 +208,7 @@ TEST_F(ConnectionFixture, ReadAfterConnectAsksOnce) {
     ASSERT_TRUE(connectUsb());
     ASSERT_TRUE(waitFor([&] { return feedback.questions.contains(Tr(QStringLiteral("MSG_ask_read"))); }));
     EXPECT_FALSE(w.autoReadSettings);
-    QTest::qWait(600);
+    ASSERT_TRUE(pollsGoOn());
     EXPECT_EQ(feedback.questions.count(Tr(QStringLiteral("MSG_ask_read"))), 1);
     EXPECT_EQ(countOf(CmdReadSettings), 0);
     feedback.answer = true;

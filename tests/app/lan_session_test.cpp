@@ -60,6 +60,12 @@ TEST_P(SessionFixture, NetworkSessionCarriesTheCommunicationThread) {
     Tokno& w = *windows.okno;
     ConnectionControl& connection = w.connection();
     connection.timings.startMs = 0;
+    // The pacing of a GPRS uplink and the pause after every exchange, shortened: the
+    // session takes the same steps.
+    connection.timings.passPauseMs = 20;
+    connection.transferTimings.framePauseMs = 1;
+    connection.transferTimings.framePauseFastMs = 1;
+    connection.transferTimings.frameEndPauseMs = 1;
     ASSERT_NE(windows.remote, nullptr);
     windows.remote->askPanelAddress = [](const QString&) -> std::optional<QString> { return QStringLiteral("127.0.0.1"); };
     windows.remote->operatorTimings.attemptPauseMs = 1;

@@ -159,7 +159,7 @@ TEST_F(SettingsFixture, AWriteWithNothingChangedAsksAndNoSendsNothing) {
     const int writes = countOf(CmdWriteSettings);
     connection().writeAction()->trigger();
     ASSERT_TRUE(waitFor([&] { return feedback.questions.contains(Ids(559) + u'\n' + Ids(421)); }));
-    QTest::qWait(200);
+    ASSERT_TRUE(pollsGoOn());
     EXPECT_EQ(countOf(CmdWriteSettings), writes);
     // Yes sends every bank raw.
     feedback.answer = true;
@@ -255,7 +255,7 @@ TEST_F(SettingsFixture, ANewerSettingsFormatIsReadButNotWritten) {
     connection().writeAction()->trigger();
     ASSERT_EQ(int(feedback.errorBoxes.size()), boxes + 1);
     EXPECT_TRUE(feedback.errorBoxes.last().startsWith(Tr(QStringLiteral("MSG_write_format_too_new")).left(20)));
-    QTest::qWait(200);
+    ASSERT_TRUE(pollsGoOn());
     EXPECT_EQ(countOf(CmdWriteSettings), 0);
 }
 
@@ -315,7 +315,7 @@ TEST_F(SettingsFixture, AWriteBeforeAnyReadAsksFirst) {
     feedback.answer = false;
     connection().writeAction()->trigger();
     EXPECT_TRUE(feedback.questions.contains(Tr(QStringLiteral("MSG_write_not_read"))));
-    QTest::qWait(200);
+    ASSERT_TRUE(pollsGoOn());
     EXPECT_EQ(countOf(CmdWriteSettings), 0);
     // Yes writes: without a baseline every bank goes.
     feedback.answer = true;

@@ -167,7 +167,9 @@ TEST_F(Handshake, AWrongIdentifierIsRefusedByThePanelAndUnknownToTheBridge) {
 
 TEST_F(Handshake, SilenceIsAReadTimeoutAndADroppedSocketARefusal) {
     open(FrontKind::Panel);
-    client.setTimeouts(2000, 1000);
+    // Three of the cases wait the read time-out out; a front that answers does so on
+    // loopback well within it.
+    client.setTimeouts(2000, 400);
     const struct {
         FrontStage silent, drop;
         int code;
@@ -284,7 +286,9 @@ TEST_F(Handshake, ClosingFromAnotherThreadWhileTheSocketIsInUseEndsItsUse) {
     }));
     const auto start = std::chrono::steady_clock::now();
     user->start();
-    while (!started) QThread::msleep(1);
+    // No event processing here: the socket is the user thread's now.
+    for (const QDeadlineTimer limit(10000); !started && !limit.hasExpired();) QThread::msleep(1);
+    ASSERT_TRUE(started);
     client.CloseSession();
     ASSERT_TRUE(user->wait(QDeadlineTimer(10000)));
     EXPECT_EQ(read, -1);

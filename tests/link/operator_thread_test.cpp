@@ -20,7 +20,7 @@ using kyr::sim::FrontStage;
 
 namespace {
 
-const QByteArray PanelId = "SIMPANEL00000001";
+const QByteArray ScanPanelId = "SIMPANEL00000001";
 
 // Records what the thread reports, in order; "run" is the hand-over.
 class RecordingReport : public OperatorReport {
@@ -77,7 +77,7 @@ protected:
         client.flags().directLink = mode == ConnectionMode::Lan;
         OperatorRequest request;
         request.mode = mode;
-        request.panelId = Id16(PanelId);
+        request.panelId = Id16(ScanPanelId);
         request.smsPassword = QStringLiteral("1234");
         request.host = QStringLiteral("127.0.0.1");
         request.port = rig.port;
@@ -218,7 +218,7 @@ TEST_F(Operator, AClosedConnectionStopsALanRunAtOnceButNotACloudRun) {
     client.flags().directLink = false;
     OperatorRequest request;
     request.mode = ConnectionMode::Cloud;
-    request.panelId = Id16(PanelId);
+    request.panelId = Id16(ScanPanelId);
     request.host = QStringLiteral("127.0.0.1");
     request.port = rig.port;
     OperatorThread cloud(client, state, cloudReport, request, running, timings);
@@ -254,7 +254,7 @@ TEST_F(Operator, NoListenerIsAConnectionTimeoutForEveryAttempt) {
     client.setTimeouts(300, 300);
     OperatorRequest request;
     request.mode = ConnectionMode::Lan;
-    request.panelId = Id16(PanelId);
+    request.panelId = Id16(ScanPanelId);
     request.host = QStringLiteral("127.0.0.1");
     request.port = ClosedTcpPort();
     running = true;
@@ -275,7 +275,7 @@ TEST_F(Operator, ARequestToStopEndsTheRunWithoutTheTimeOutMessageAndBeep) {
     rig.front->setFaults(f);
     OperatorRequest request;
     request.mode = ConnectionMode::Cloud;
-    request.panelId = Id16(PanelId);
+    request.panelId = Id16(ScanPanelId);
     request.host = QStringLiteral("127.0.0.1");
     request.port = rig.port;
     running = true;

@@ -29,7 +29,7 @@ using namespace kyr;
 
 namespace {
 
-std::vector<uint8_t> copyOf(std::span<const uint8_t> s) { return {s.begin(), s.end()}; }
+using test::copyOf;
 
 struct CommFixture : ::testing::Test {
     test::TextsLoaded textsLoaded;
@@ -40,8 +40,7 @@ struct CommFixture : ::testing::Test {
     const CommPage::Controls& c = page.controls();
 };
 
-// A narrow text field as storing it again leaves it: cut to its width, zero after it.
-void normalizeNarrow(uint8_t* field, int n) { TextToAnsiField(AnsiFieldToText(field, n), field, n); }
+using test::normalizeNarrow;
 
 } // namespace
 

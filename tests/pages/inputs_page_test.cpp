@@ -31,7 +31,7 @@ using namespace kyr;
 
 namespace {
 
-std::vector<uint8_t> copyOf(std::span<const uint8_t> s) { return {s.begin(), s.end()}; }
+using test::copyOf;
 
 struct InputsFixture : ::testing::Test {
     test::TextsLoaded textsLoaded;

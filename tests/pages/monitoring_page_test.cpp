@@ -26,7 +26,7 @@ using namespace kyr;
 
 namespace {
 
-std::vector<uint8_t> copyOf(std::span<const uint8_t> s) { return {s.begin(), s.end()}; }
+using test::copyOf;
 
 struct MonitoringFixture : ::testing::Test {
     test::TextsLoaded textsLoaded;
@@ -51,7 +51,7 @@ struct MonitoringFixture : ::testing::Test {
     }
 };
 
-void normalizeNarrow(uint8_t* f, int n) { TextToAnsiField(AnsiFieldToText(f, n), f, n); }
+using test::normalizeNarrow;
 
 void fillConfig(test::RandomFill& fill, MonitoringConfig& m) {
     fill.bytes(m.bytes());

@@ -30,7 +30,7 @@ using namespace kyr;
 
 namespace {
 
-std::vector<uint8_t> copyOf(std::span<const uint8_t> s) { return {s.begin(), s.end()}; }
+using test::copyOf;
 
 SmsCentreList centres() {
     return ParseSmsCentres(QByteArray("+48601000310#Plus#\r\n+48501200777#Orange#\r\n+48602951111#T-Mobile#\r\n"));
@@ -61,7 +61,7 @@ struct OptionsFixture : ::testing::Test {
 };
 
 // Text fields as storing them again leaves them.
-void normalizeNarrow(uint8_t* f, int n) { TextToAnsiField(AnsiFieldToText(f, n), f, n); }
+using test::normalizeNarrow;
 void normalizeUtf8(uint8_t* f, int n) { TextToUtf8Field(Utf8FieldToText(f, n).left(n), f, n); }
 
 void fillOptions(test::RandomFill& fill, GeneralOptions& o, WifiSettings& w) {

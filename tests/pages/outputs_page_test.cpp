@@ -30,7 +30,7 @@ using namespace kyr;
 
 namespace {
 
-std::vector<uint8_t> copyOf(std::span<const uint8_t> s) { return {s.begin(), s.end()}; }
+using test::copyOf;
 
 struct OutputsFixture : ::testing::Test {
     test::TextsLoaded textsLoaded;

@@ -19,7 +19,7 @@ using namespace kyr;
 
 namespace {
 
-std::vector<uint8_t> copyOf(std::span<const uint8_t> s) { return {s.begin(), s.end()}; }
+using test::copyOf;
 
 struct ZonesFixture : ::testing::Test {
     test::TextsLoaded textsLoaded;
@@ -30,7 +30,7 @@ struct ZonesFixture : ::testing::Test {
     kit::KitGrid* book() const { return c.phoneBook; }
 };
 
-void normalizeNarrow(uint8_t* field, int n) { TextToAnsiField(AnsiFieldToText(field, n), field, n); }
+using test::normalizeNarrow;
 
 const QString phoneAlphabet = QStringLiteral("0123456789+- ()/");
 

@@ -119,6 +119,9 @@ TEST_F(CommThreadFixture, AShortReplyIsNoHandshake) {
 }
 
 TEST_F(CommThreadFixture, ANetworkHandshakeGivesUpAfterTenRetries) {
+    // Eleven handshakes run every wait out against a silent panel.
+    transferTimings.startWaitMs = 5;
+    transferTimings.byteWaitMs = 5;
     start(sim::SimConfig(), false, sim::SimFraming::XmodemEnciphered);
     simulator->setFaults([] {
         sim::SimFaults f;

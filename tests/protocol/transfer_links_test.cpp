@@ -23,7 +23,7 @@ namespace {
 constexpr uint8_t TakeMessage = 0xE0;   // test code: the simulator keeps it, answers nothing
 constexpr uint8_t AskMessage = 0xE1;    // test code: [code][length, 16 bits] asks for a message
 
-Bytes pattern(int n, uint8_t first) {
+Bytes framePattern(int n, uint8_t first) {
     Bytes b(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) b[size_t(i)] = uint8_t(i * 13 + (i >> 9) + 5);
     if (n > 0) b[0] = first;
@@ -42,7 +42,7 @@ protected:
         c.open(GetParam(), quick, config, pollMs);
         ASSERT_TRUE(c.transfer);
         c.simulator->setHandler(AskMessage, [](sim::PanelSession& s, const Bytes& m) {
-            s.send(pattern(getU16(m.data() + 1), 0x5A));
+            s.send(framePattern(getU16(m.data() + 1), 0x5A));
         });
     }
     bool frames() const { return GetParam().framing == SimFraming::SingleFrame; }
@@ -60,7 +60,7 @@ TEST_P(OverLinks, MessagesOfEverySizeClassMoveBothWays) {
     for (int length : sizes) {
         SCOPED_TRACE(length);
         // Program to panel.
-        const Bytes out = pattern(length, TakeMessage);
+        const Bytes out = framePattern(length, TakeMessage);
         EXPECT_EQ(c.transfer->SendBlock(out.data(), length), frames() ? length : padded(length));
         ASSERT_TRUE(c.simulator->waitForHandled(++handled, 10000));
         const Bytes got = c.simulator->messages().back();
@@ -75,7 +75,7 @@ TEST_P(OverLinks, MessagesOfEverySizeClassMoveBothWays) {
         ASSERT_GT(ask(length), 0);
         Bytes room(size_t(length), 0);
         EXPECT_EQ(c.transfer->ReceiveBlock(room.data(), length), length);
-        EXPECT_EQ(room, pattern(length, 0x5A));
+        EXPECT_EQ(room, framePattern(length, 0x5A));
         ASSERT_TRUE(c.simulator->waitForHandled(++handled, 10000));
         EXPECT_FALSE(c.state.linkAbort);
     }
@@ -269,7 +269,7 @@ TEST_P(OverLinks, EachInjectedFailureGivesItsResultCode) {
         Bytes room(size_t(fc.length), 0);
         switch (fc.way) {
         case FaultCase::Send: {
-            const Bytes out = pattern(fc.length, TakeMessage);
+            const Bytes out = framePattern(fc.length, TakeMessage);
             result = c.transfer->SendBlock(out.data(), fc.length);
             if (expected == 0) {
                 EXPECT_EQ(result, frames() ? fc.length : padded(fc.length));
@@ -280,7 +280,7 @@ TEST_P(OverLinks, EachInjectedFailureGivesItsResultCode) {
             result = c.transfer->ReceiveBlock(room.data(), fc.length);
             if (expected == 0) {
                 EXPECT_EQ(result, fc.length);
-                EXPECT_EQ(room, pattern(fc.length, 0x5A));
+                EXPECT_EQ(room, framePattern(fc.length, 0x5A));
             }
             break;
         case FaultCase::Status:

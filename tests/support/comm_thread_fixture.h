@@ -69,6 +69,10 @@ struct CommThreadFixture : ::testing::Test {
     CommandQueue queue;
     std::unique_ptr<Komunikacja> thread;
     std::atomic<int> opens{0};
+    // The thread's pauses and transfer waits; a test that runs waits out sets them shorter
+    // before start().
+    CommTimings commTimings = QuickCommTimings();
+    TransferTimings transferTimings = QuickThreadTransferTimings();
 
     // Starts the simulator and the thread. On a memory link every (re)open makes a new
     // pair and serves the simulator on its other end.
@@ -82,8 +86,8 @@ struct CommThreadFixture : ::testing::Test {
         state.remoteSession = !usb;
         CommSetup setup;
         setup.usb = usb;
-        setup.timings = QuickCommTimings();
-        setup.transferTimings = QuickThreadTransferTimings();
+        setup.timings = commTimings;
+        setup.transferTimings = transferTimings;
         setup.transferKey = simulator->transferKey();
         setup.usbPortName = [] { return QStringLiteral("memory"); };
         setup.openLink = [this](QString*) -> std::unique_ptr<ByteLink> {

@@ -63,6 +63,13 @@ struct ConnectionFixture : ShellFixture {
         return waitFor([&] { return connection().state().panelConnected.load(); });
     }
 
+    // A few more status polls reached the panel: the thread has run passes since, so a
+    // request that was going to be queued would have gone out by now.
+    bool pollsGoOn(int polls = 3) {
+        const int before = countOf(CmdStatusPoll);
+        return waitFor([&] { return countOf(CmdStatusPoll) >= before + polls; });
+    }
+
     int countOf(int code) const {
         int n = 0;
         for (const auto& m : simulator->messages()) n += !m.empty() && m[0] == code;

@@ -1,8 +1,13 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
+
 #include <QString>
 
 #include "image/settings_model.h"
+#include "image/text_fields.h"
 #include "image/texts.h"
 #include "support/recording_feedback.h"
 
@@ -27,5 +32,11 @@ struct ModelHolder {
     std::unique_ptr<SettingsModel> model = std::make_unique<SettingsModel>(feedback);
     SettingsRecords& records() { return model->records; }
 };
+
+// A record's bytes, to compare before and after.
+inline std::vector<uint8_t> copyOf(std::span<const uint8_t> s) { return {s.begin(), s.end()}; }
+
+// A narrow text field as storing it again leaves it: cut to its width, zero after it.
+inline void normalizeNarrow(uint8_t* field, int n) { TextToAnsiField(AnsiFieldToText(field, n), field, n); }
 
 } // namespace kyr::test

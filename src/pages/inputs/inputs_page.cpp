@@ -38,7 +38,6 @@ namespace kyr {
 namespace {
 
 // A text with its number; no "%1" in it (texts not read yet) gives the text as it is.
-QString numbered(const char* id, int n) { return Tr(QString::fromLatin1(id)).replace(QStringLiteral("%1"), QString::number(n)); }
 
 const QStringList lineKindKeys = {
     QStringLiteral("CAP_in_kind_0"), QStringLiteral("CAP_in_kind_1"), QStringLiteral("CAP_in_kind_2"),
@@ -219,7 +218,7 @@ QWidget* InputsPage::buildEditor() {
     for (int z = 0; z < 4; ++z) {
         auto* b = new QCheckBox;
         b->setObjectName(QStringLiteral("s%1checkbox").arg(z + 1));
-        captions_->custom([b, z] { b->setText(numbered("CAP_in_zone", z + 1)); });
+        captions_->custom([b, z] { b->setText(TrNumbered("CAP_in_zone", z + 1)); });
         connect(b, &QCheckBox::clicked, this, &InputsPage::s1checkboxClick);
         c_.zones[size_t(z)] = b;
         zonesLayout->addWidget(b);

@@ -27,7 +27,6 @@ namespace kyr {
 namespace {
 
 // A text with its number; no "%1" in it (texts not read yet) gives the text as it is.
-QString numbered(const char* id, int n) { return Tr(QString::fromLatin1(id)).replace(QStringLiteral("%1"), QString::number(n)); }
 
 int familyKey(ModuleFamily f) { return int(f); }
 
@@ -85,7 +84,7 @@ ModulesPage::ModulesPage(SettingsModel& model, Feedback& feedback, QWidget* pare
 
     auto busGroup = [this](int bus) {
         auto* g = new QGroupBox;
-        captions_->custom([g, bus] { g->setTitle(numbered("CAP_mod_bus", bus + 1)); });
+        captions_->custom([g, bus] { g->setTitle(TrNumbered("CAP_mod_bus", bus + 1)); });
         auto* list = new QListWidget;
         list->setObjectName(bus == 0 ? QStringLiteral("listamoduly1") : QStringLiteral("listamoduly2"));
         list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include "image/module_records.h"
+#include "protocol/commands.h"
 
 class QComboBox;
 class QLabel;
@@ -37,8 +38,6 @@ namespace kit {
 class Captions;
 class DipSwitchPicture;
 }
-
-constexpr int CmdScanModules = 7;
 
 // The tabs, in the order of the page control.
 enum ModuleTab : int {

@@ -35,7 +35,6 @@ namespace kyr {
 namespace {
 
 // A text with its number; no "%1" in it (texts not read yet) gives the text as it is.
-QString numbered(const char* id, int n) { return Tr(QString::fromLatin1(id)).replace(QStringLiteral("%1"), QString::number(n)); }
 
 int nodeOutput(const QTreeWidgetItem* item) { return item ? item->data(0, Qt::UserRole).toInt() : -1; }
 
@@ -200,7 +199,7 @@ QWidget* OutputsPage::buildEditor() {
     for (int z = 0; z < 4; ++z) {
         auto* b = new QCheckBox;
         b->setObjectName(QStringLiteral("out_s%1").arg(z + 1));
-        captions_->custom([b, z] { b->setText(numbered("CAP_in_zone", z + 1)); });
+        captions_->custom([b, z] { b->setText(TrNumbered("CAP_in_zone", z + 1)); });
         connect(b, &QCheckBox::clicked, this, &OutputsPage::s1Click);
         c_.zones[size_t(z)] = b;
         zonesLayout->addWidget(b);
@@ -331,7 +330,7 @@ QWidget* OutputsPage::buildEditor() {
     c_.clipList = new QListWidget;
     c_.clipList->setObjectName(QStringLiteral("out_cliplist"));
     fillCheckList(c_.clipList, ClipItems, [](int k) {
-        return k < 8 ? numbered("CAP_out_clip_phone", k + 1) : Tr(QStringLiteral("CAP_out_clip_any"));
+        return k < 8 ? TrNumbered("CAP_out_clip_phone", k + 1) : Tr(QStringLiteral("CAP_out_clip_any"));
     }, captions_);
     wrapList(c_.clipList, 3, captions_);
     (new QVBoxLayout(c_.clipGroup))->addWidget(c_.clipList);
@@ -361,7 +360,7 @@ QWidget* OutputsPage::buildEditor() {
     c_.controlInputsGroup = group("en_inputs", "CAP_out_control_inputs");
     c_.controlInputList = new QListWidget;
     c_.controlInputList->setObjectName(QStringLiteral("out_inputlist"));
-    fillCheckList(c_.controlInputList, ControlInputItems, [](int k) { return numbered("CAP_out_input_item", k + 1); },
+    fillCheckList(c_.controlInputList, ControlInputItems, [](int k) { return TrNumbered("CAP_out_input_item", k + 1); },
                   captions_);
     wrapList(c_.controlInputList, 7, captions_);
     c_.controlLogic = combo("out_inputlogic", {QStringLiteral("CAP_out_logic_and"), QStringLiteral("CAP_out_logic_or"),
