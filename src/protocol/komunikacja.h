@@ -137,6 +137,7 @@ private:
     QString openError_;
     bool endRequested_ = false;
 
+    bool directConnection_ = false;   // a LAN connection straight to the panel
     int handshakeFailures_ = 0;
     int rescanPollCount_ = 0;
     std::vector<uint8_t> messageBuffer_;   // MessageBuffer

@@ -3,7 +3,10 @@
 // read button arrives on the pages.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
+#include <QToolBar>
 #include <QLineEdit>
 #include <QTest>
 
@@ -28,7 +31,15 @@ struct Session {
     int connectionMode;  // item of the connect button's list: 1 LAN, 2 cloud
     bool directLink;     // XMODEM on the socket
     bool singleFrames;
+    int labelId;         // the connection type label: "lokalnie wifi/lan", "zdalnie ..."
 };
+
+// A tool bar widget is shown and hidden through its action.
+bool ShownInToolBar(Tokno& w, QWidget* widget) {
+    for (QAction* a : w.pasek()->actions())
+        if (w.pasek()->widgetForAction(a) == widget) return a->isVisible();
+    return false;
+}
 
 struct SessionFixture : ShellFixture, ::testing::WithParamInterface<Session> {};
 
@@ -74,6 +85,8 @@ TEST_P(SessionFixture, NetworkSessionCarriesTheCommunicationThread) {
     EXPECT_TRUE(connection.state().remoteSession);
     EXPECT_EQ(connection.flags().directLink.load(), session.directLink);
     EXPECT_EQ(connection.flags().usesSingleFrames(), session.singleFrames);
+    EXPECT_EQ(connection.connectionTypeLabel()->text(), Ids(session.labelId));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownInToolBar(w, connection.connectionTypeLabel()); }, 5000));
 
     connection.module_readClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return feedback.statuses.contains(Ids(133)); }, 20000));
@@ -82,13 +95,63 @@ TEST_P(SessionFixture, NetworkSessionCarriesTheCommunicationThread) {
     connection.open_commClick();   // closes the session
     ASSERT_TRUE(QTest::qWaitFor([&] { return !connection.state().commThreadRunning.load(); }, 20000));
     EXPECT_FALSE(connection.state().remoteSession);
+    // Nothing of the closed link stays on show.
+    EXPECT_FALSE(ShownInToolBar(w, connection.connectionTypeLabel()));
+    for (const char* name : {"antena1", "antena2"}) {
+        auto* indicator = w.findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(indicator, nullptr) << name;
+        EXPECT_FALSE(ShownInToolBar(w, indicator)) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, SessionFixture,
-                         ::testing::Values(Session{sim::FrontKind::Panel, 1, 1, true, false},
-                                           Session{sim::FrontKind::Bridge, 1, 2, true, false},
-                                           Session{sim::FrontKind::Bridge, 0, 2, false, true}),
+                         ::testing::Values(Session{sim::FrontKind::Panel, 1, 1, true, false, 417},
+                                           Session{sim::FrontKind::Panel, 0, 1, true, false, 417},
+                                           Session{sim::FrontKind::Bridge, 1, 2, true, false, 418},
+                                           Session{sim::FrontKind::Bridge, 0, 2, false, true, 419}),
                          [](const auto& info) {
-                             return std::string(info.param.front == sim::FrontKind::Panel ? "Lan"
-                                                : info.param.uplink ? "CloudWifiUplink" : "CloudGprsUplink");
+                             const char* uplink = info.param.uplink ? "WifiUplink" : "GprsUplink";
+                             return std::string(info.param.front == sim::FrontKind::Panel ? "Lan" : "Cloud") + uplink;
                          });
+
+namespace {
+struct ConnectingFixture : ShellFixture {};
+} // namespace
+
+TEST_F(ConnectingFixture, TheProgressBarShowsWhileACloudConnectionIsBeingMade) {
+    NetworkRig rig;
+    rig.open(sim::FrontKind::Bridge);
+    if (HasFatalFailure()) return;
+    sim::FrontFaults faults;
+    faults.replyWord = "LIMIT";   // the bridge keeps refusing: the attempts go on
+    rig.front->setFaults(faults);
+    WriteAll(path("config.ini"),
+             QStringLiteral("[NETWORK]\nBRIDGEHOST=127.0.0.1\nBRIDGEPORT=%1\nDISCOVERY=0\n").arg(rig.port).toLatin1());
+
+    ApplicationWindows windows(environment());
+    Tokno& w = *windows.okno;
+    ConnectionControl& connection = w.connection();
+    ASSERT_NE(windows.remote, nullptr);
+    windows.remote->operatorTimings.smsSteps = 1;
+    windows.remote->operatorTimings.smsStepMs = 1;
+    windows.remote->operatorTimings.attemptPauseMs = 100;
+    windows.remote->operatorTimings.maxAttempts = 4;
+    windows.remote->operatorTimings.endPauseMs = 1;
+    w.boardID()->setText(QStringLiteral("SIMPANEL00000001"));
+    EXPECT_TRUE(connection.progressBar()->isHidden());
+
+    connection.connectionMode()->setCurrentIndex(2);
+    connection.open_commClick();
+    ASSERT_TRUE(windows.remote->operatorRunning());
+    // While the attempts run the bar shows their progress.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.front->visits().empty(); }, 20000));
+    EXPECT_FALSE(connection.progressBar()->isHidden());
+    EXPECT_TRUE(connection.progressTimerRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connection.progressBar()->value() > 0; }, 20000));
+
+    // Given up: the bar goes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows.remote->operatorRunning(); }, 30000));
+    EXPECT_TRUE(connection.progressBar()->isHidden());
+    EXPECT_FALSE(connection.progressTimerRunning());
+    EXPECT_TRUE(feedback.statuses.contains(Ids(525)));
+}

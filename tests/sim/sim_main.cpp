@@ -76,10 +76,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption discoveryUdp(QStringLiteral("discovery-udp"), QStringLiteral("Answer the LAN discovery's broadcast on UDP <port>."), QStringLiteral("port"));
     const QCommandLineOption discoveryProbe(QStringLiteral("discovery-probe"), QStringLiteral("Answer the LAN discovery's line probe on 127.0.0.1:<port>."), QStringLiteral("port"));
     const QCommandLineOption corruptBank(QStringLiteral("corrupt-read-bank"), QStringLiteral("Spoil bank <n> (1-3) of every settings read."), QStringLiteral("n"));
+    const QCommandLineOption lostBank(QStringLiteral("lost-read-bank"), QStringLiteral("Break off the transfer of bank <n> (1-3) of every settings read."), QStringLiteral("n"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Stop after <n> seconds (default: run until Ctrl+C)."), QStringLiteral("n"));
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
                   badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,
-                  frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, seconds});
+                  frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, lostBank, seconds});
     p.process(app);
 
     if (int(p.isSet(pty)) + int(p.isSet(tcp)) + int(p.isSet(lan)) + int(p.isSet(bridge)) != 1)
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     faults.dropAfterBytes = p.isSet(drop) ? p.value(drop).toLongLong() : -1;
     faults.wrongPassword = p.isSet(wrongPassword);
     faults.corruptReadBank = p.value(corruptBank).toInt();
+    faults.lostReadBank = p.value(lostBank).toInt();
 
     auto stage = [&](const QCommandLineOption& option, FrontStage& out) {
         if (!p.isSet(option)) return true;
