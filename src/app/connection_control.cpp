@@ -131,6 +131,7 @@ void ConnectionControl::buildControls() {
     setBusyColour(LightBlue);
     conn_type_ = new QLabel(bar);
     conn_type_->setObjectName(QStringLiteral("conn_type"));
+    conn_type_->setContentsMargins(4, 0, 6, 0);   // apart from the combo box and the antenna
     antena1_ = new QLabel(QStringLiteral("((•))"), bar);
     antena1_->setObjectName(QStringLiteral("antena1"));
     antena2_ = new QLabel(QStringLiteral("(•)"), bar);

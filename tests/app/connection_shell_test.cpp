@@ -42,14 +42,7 @@ struct WholeProgram : ConnectionFixture {
 
     Tokno& startProgram() {
         windows = std::make_unique<ApplicationWindows>(environment());
-        ConnectionControl& c = windows->okno->connection();
-        c.timings = QuickCommTimings();
-        c.closeRestartWaitMs = 300;
-        c.listUsbPorts = [this] {
-            const QString p = port();
-            return p.isEmpty() ? QStringList() : QStringList{p};
-        };
-        c.setUsbDetectInterval(20);
+        aimAtSimulator(windows->okno->connection());
         return *windows->okno;
     }
 

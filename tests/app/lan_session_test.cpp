@@ -18,6 +18,7 @@
 #include "pages/comm/comm_page.h"
 #include "pages/zones/zones_page.h"
 #include "support/network_rig.h"
+#include "support/screenshots.h"
 #include "support/shell_fixture.h"
 
 using namespace kyr;
@@ -33,6 +34,22 @@ struct Session {
     bool singleFrames;
     int labelId;         // the connection type label: "lokalnie wifi/lan", "zdalnie ..."
 };
+
+// Opens a LAN (1) or cloud (2) connection to the simulated panel from the connect button,
+// with the waits of the connection thread shortened.
+void ConnectFromButton(ApplicationWindows& windows, const sim::SimConfig& config, int mode) {
+    ConnectionControl& connection = windows.okno->connection();
+    connection.timings.startMs = 0;
+    ASSERT_NE(windows.remote, nullptr);
+    windows.remote->askPanelAddress = [](const QString&) -> std::optional<QString> { return QStringLiteral("127.0.0.1"); };
+    windows.remote->operatorTimings.attemptPauseMs = 1;
+    windows.remote->operatorTimings.smsSteps = 2;   // the cloud's wait for the user's SMS
+    windows.remote->operatorTimings.smsStepMs = 1;
+    windows.okno->boardID()->setText(QString::fromLatin1(config.panelId));
+    windows.pages.comm->controls().tcpKey->setText(QString::fromLatin1(config.tcpKey));
+    connection.connectionMode()->setCurrentIndex(mode);
+    connection.open_commClick();
+}
 
 // A tool bar widget is shown and hidden through its action.
 bool ShownInToolBar(Tokno& w, QWidget* widget) {
@@ -70,17 +87,8 @@ TEST_P(SessionFixture, NetworkSessionCarriesTheCommunicationThread) {
     ApplicationWindows windows(environment());
     Tokno& w = *windows.okno;
     ConnectionControl& connection = w.connection();
-    connection.timings.startMs = 0;
-    ASSERT_NE(windows.remote, nullptr);
-    windows.remote->askPanelAddress = [](const QString&) -> std::optional<QString> { return QStringLiteral("127.0.0.1"); };
-    windows.remote->operatorTimings.attemptPauseMs = 1;
-    windows.remote->operatorTimings.smsSteps = 2;   // the cloud's wait for the user's SMS
-    windows.remote->operatorTimings.smsStepMs = 1;
-    w.boardID()->setText(QString::fromLatin1(config.panelId));
-    windows.pages.comm->controls().tcpKey->setText(QString::fromLatin1(config.tcpKey));
-
-    connection.connectionMode()->setCurrentIndex(session.connectionMode);
-    connection.open_commClick();
+    ConnectFromButton(windows, config, session.connectionMode);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(QTest::qWaitFor([&] { return connection.state().panelConnected.load(); }, 20000));
     EXPECT_TRUE(connection.state().remoteSession);
     EXPECT_EQ(connection.flags().directLink.load(), session.directLink);
@@ -154,4 +162,34 @@ TEST_F(ConnectingFixture, TheProgressBarShowsWhileACloudConnectionIsBeingMade) {
     EXPECT_TRUE(connection.progressBar()->isHidden());
     EXPECT_FALSE(connection.progressTimerRunning());
     EXPECT_TRUE(feedback.statuses.contains(Ids(525)));
+}
+
+// For a person to look at: the main window linked over the LAN to a panel with a GPRS
+// uplink, in Polish and English (written only when KYR_SCREENSHOT_DIR is set).
+TEST_F(ConnectingFixture, ScreenshotOfADirectLanLink) {
+    const QString dir = ScreenshotDir();
+    if (dir.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
+    for (Language language : {Language::Polish, Language::English}) {
+        NetworkRig rig;
+        sim::SimConfig config;
+        config.uplink = 0;
+        rig.open(sim::FrontKind::Panel, config);
+        if (HasFatalFailure()) return;
+        WriteAll(path("config.ini"), QStringLiteral("[LANGID]\nID=%1\n[NETWORK]\nPANELPORT=%2\nDISCOVERY=0\n")
+                                         .arg(int(language))
+                                         .arg(rig.port)
+                                         .toLatin1());
+        ApplicationWindows windows(environment());
+        Tokno& w = *windows.okno;
+        ConnectionControl& connection = w.connection();
+        ConnectFromButton(windows, config, 1);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return connection.state().panelConnected.load(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ShownInToolBar(w, connection.connectionTypeLabel()); }, 5000));
+        QTest::qWait(300);
+        const QString name = language == Language::Polish ? QStringLiteral("lan_link_pl.png") : QStringLiteral("lan_link_en.png");
+        ASSERT_TRUE(w.grab().save(QDir(dir).filePath(name)));
+        connection.open_commClick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !connection.state().commThreadRunning.load(); }, 20000));
+    }
 }
