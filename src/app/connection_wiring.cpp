@@ -9,6 +9,7 @@
 #include "link/bridge_session_link.h"
 #include "pages/inputs/inputs_page.h"
 #include "pages/modules/modules_page.h"
+#include "online/events_page.h"
 #include "pages/options/options_page.h"
 #include "pages/outputs/outputs_page.h"
 
@@ -38,7 +39,25 @@ void WireConnections(ApplicationWindows& windows) {
         remote->checkLatestVersion = [&okno] { CheckForUpdates(okno, false); };
     }
 
-    if (ModulesPage* modules = windows.pages.modules) modules->setCommandSink(&connection.commandSink());
+    if (ModulesPage* modules = windows.pages.modules) {
+        modules->setCommandSink(&connection.commandSink());
+        // Before a scan asked for by hand: the status poll must not start its own scan,
+        // nothing queued earlier may run first, and the cursor stays busy until the
+        // scan's answer (or the end of the link) puts it back.
+        modules->hooks.beforeModuleScan = [&connection] {
+            connection.state().moduleRescanPending = false;
+            connection.queue().ClearCommandQueue();
+            if (connection.state().commThreadRunning) connection.SetWaitCursor(true);
+        };
+        modules->hooks.linkOpen = [&connection] { return connection.state().commThreadRunning.load(); };
+    }
+
+    // A read of the event log that arrived shows its list.
+    if (EventsPage* events = windows.pages.events) {
+        connection.commandTable().hooks.RefreshEventList = [events] {
+            RunInWindowThread(events, [events] { events->ShowEvents(); });
+        };
+    }
 
     // An LTE panel has no jamming detection: its two check boxes go while it is linked.
     connection.hooks.setJammingBoxesVisible = [outputs = windows.pages.outputs, options = windows.pages.options](bool visible) {

@@ -20,6 +20,7 @@
 #include "pages/inputs/inputs_page.h"
 #include "pages/modules/modules_page.h"
 #include "pages/outputs/outputs_page.h"
+#include "online/events_page.h"
 
 namespace kyr {
 
@@ -137,6 +138,15 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
         okno.addReportSource([modules](DiagnosticInputs& in) {
             for (int slot = 0; slot < ModuleSlotCount; ++slot) in.moduleNames[size_t(slot)] = modules->names().at(slot);
         });
+    }
+    // The event log: its read fills the command table's buffer and shows the list.
+    {
+        auto* events = new EventsPage(&okno);
+        pages.events = events;
+        okno.addPage(QStringLiteral("CAP_page_events"), events);
+        ConnectionControl& c = okno.connection();
+        events->attach(c.commandSink(), &c.queue(), okno, c.commandTable().data.events,
+                       pages.modules ? &pages.modules->names() : nullptr);
     }
     // Connection: a settings read sends the password as it stands in the page's field.
     okno.connection().hooks.commPasswordField = [comm] { return comm->controls().commPassword->text(); };
