@@ -132,6 +132,7 @@ void ConnectionControl::buildControls() {
     setBusyColour(LightBlue);
     conn_type_ = new QLabel(bar);
     conn_type_->setObjectName(QStringLiteral("conn_type"));
+    conn_type_->setContentsMargins(4, 0, 6, 0);   // apart from the combo box and the antenna
     antena1_ = new QLabel(QStringLiteral("((•))"), bar);
     antena1_->setObjectName(QStringLiteral("antena1"));
     antena2_ = new QLabel(QStringLiteral("(•)"), bar);
@@ -169,12 +170,15 @@ void ConnectionControl::buildControls() {
     menu->addSeparator();
     OtwarcieportuCOM1_ = menu->addAction(Tr(QStringLiteral("CAP_conn_open_comm")));
     OtwarcieportuCOM1_->setObjectName(QStringLiteral("OtwarcieportuCOM1"));
+    OtwarcieportuCOM1_->setShortcut(QKeySequence(Qt::Key_F3));
     connect(OtwarcieportuCOM1_, &QAction::triggered, this, &ConnectionControl::OtwarcieportuCOM1Click);
     Odczytmenu_ = menu->addAction(Tr(QStringLiteral("CAP_conn_read")));
     Odczytmenu_->setObjectName(QStringLiteral("Odczytmenu"));
+    Odczytmenu_->setShortcut(QKeySequence(Qt::Key_F4));
     connect(Odczytmenu_, &QAction::triggered, this, &ConnectionControl::module_readClick);
     Zapismenu_ = menu->addAction(Tr(QStringLiteral("CAP_conn_write")));
     Zapismenu_->setObjectName(QStringLiteral("Zapismenu"));
+    Zapismenu_->setShortcut(QKeySequence(Qt::Key_F5));
     connect(Zapismenu_, &QAction::triggered, this, &ConnectionControl::module_writeClick);
     manualPort_action_ = menu->addAction(Tr(QStringLiteral("CAP_conn_manual_port")));
     manualPort_action_->setObjectName(QStringLiteral("manualPort"));
@@ -217,6 +221,16 @@ void ConnectionControl::setLinkControls(bool linked) {
 }
 
 void ConnectionControl::setConnectedImage(bool connected) { open_comm_->setIcon(plugIcon(connected)); }
+
+void ConnectionControl::StartConnectProgress() { StartReadProgress(); }
+
+void ConnectionControl::StopConnectProgress() { StopProgress(); }
+
+void ConnectionControl::hideLinkIndicators() {
+    for (QWidget* w : {conn_type_, antena1_, antena2_}) setToolWidgetVisible(okno_.pasek(), w, false);
+}
+
+void ConnectionControl::hideConnectionType() { setToolWidgetVisible(okno_.pasek(), conn_type_, false); }
 
 void ConnectionControl::waitProcessing(int ms) {
     QElapsedTimer t;
@@ -266,7 +280,10 @@ void ConnectionControl::showtimerTimer() {
             connection_mode_->setCurrentIndex(0);
             connection_mode_->setEnabled(false);
             fillList_ = false;
-            const QString text = Tr(QStringLiteral("MSG_usb_found")) + usbPortName();
+            // A port named by hand was not found by the detection: say it is the one chosen.
+            const QString port = usbPortName();
+            const bool named = port == manualPort();
+            const QString text = Tr(QString::fromLatin1(named ? "MSG_port_chosen" : "MSG_usb_found")) + port;
             usbpict_->setToolTip(text);
             okno_.showStatus(text);
         } else {
@@ -290,8 +307,20 @@ void ConnectionControl::manualPortClick() {
                                                Tr(QStringLiteral("CAP_conn_manual_port_prompt")), QLineEdit::Normal,
                                                manualPort(), &ok);
     if (!ok) return;
-    setManualPort(path.trimmed());
+    enterManualPort(path);
+}
+
+bool ConnectionControl::enterManualPort(const QString& path) {
+    const QString entered = path.trimmed();
+    if (!entered.isEmpty() && !QFileInfo::exists(entered)) {
+        okno_.errorBeep();
+        okno_.errorBox(Tr(QStringLiteral("MSG_manual_port_missing")).arg(entered));
+        return false;
+    }
+    setManualPort(entered);
+    if (!entered.isEmpty()) okno_.showStatus(Tr(QStringLiteral("MSG_port_chosen")) + entered);
     showtimerTimer();
+    return true;
 }
 
 // ---- connect button -------------------------------------------------------------------
@@ -452,8 +481,7 @@ void ConnectionControl::StopCommTask() {
     StopCommThread(false);
     setLinkControls(false);
     setConnectedImage(false);
-    setToolWidgetVisible(okno_.pasek(), antena1_, false);
-    setToolWidgetVisible(okno_.pasek(), antena2_, false);
+    hideLinkIndicators();
     state_.remoteSession = false;
     flags_.directLink = false;
     flags_.bridgeLink = false;
@@ -478,6 +506,7 @@ bool ConnectionControl::StopCommThread(bool freePort) {
     wii_->setVisible(false);
     releaseThread();
     if (ended) state_.commThreadRunning = false;
+    Q_EMIT commThreadEnded();
     return ended;
 }
 
@@ -506,7 +535,9 @@ void ConnectionControl::threadFinished() {
     wii_->setVisible(false);
     setLinkControls(false);
     setConnectedImage(false);
+    hideLinkIndicators();
     releaseThread();
+    Q_EMIT commThreadEnded();
 }
 
 // ---- timers ---------------------------------------------------------------------------

@@ -86,6 +86,9 @@ public:
 
     // A port named by hand (a device path): detected like the panel's own port.
     void setManualPort(const QString& path);
+    // The path the user entered in the port dialog: a path that does not exist is
+    // refused with a message (false); an empty one leaves USB detection alone.
+    bool enterManualPort(const QString& path);
     QString manualPort() const;
     QString usbPortName() const;
     void setUsbPortName(const QString& name);
@@ -120,6 +123,15 @@ public:
     // LAN and cloud connections are handed to this (mode 1 or 2); empty: not available.
     std::function<void(int mode)> remoteconnect;
     std::function<void()> closeLocalConnection;
+
+    // The network connection's indicators, for the connection thread's reports: the
+    // progress bar while a connection is being made (green, from 0), the connect button's
+    // image, and the link indicators and connection type label taken off on close.
+    void StartConnectProgress();
+    void StopConnectProgress();
+    void setConnectedImage(bool connected);
+    void hideLinkIndicators();
+    void hideConnectionType();
 
     // Stops the thread: asks it to end, waits (window messages flowing), then aborts any
     // transfer and waits again; a thread that still runs is left alone. True when ended.
@@ -164,9 +176,15 @@ public:
     void SettingsWriteFinished(const SettingsWritePlan& plan, bool confirmed) override;
     void TouchPanelsWriteFailed() override;
 
+Q_SIGNALS:
+    // The communication thread has ended (stopped, or ended by itself).
+    void commThreadEnded();
+
 public Q_SLOTS:
     void open_commClick();
-    void OtwarcieportuCOM1Click() { opencomm(); }
+    // The menu item does what the connect button does, for every kind of connection: a
+    // network connection open must close as one, not as a USB port.
+    void OtwarcieportuCOM1Click() { open_commClick(); }
     void opencomm();
     void module_readClick();
     void module_writeClick();
@@ -182,7 +200,6 @@ private:
     bool startThread(CommSetup setup);
     void threadFinished();
     void setLinkControls(bool linked);
-    void setConnectedImage(bool connected);
     void releaseThread();
     void waitProcessing(int ms);
     void setBusyColour(const QColor& colour);

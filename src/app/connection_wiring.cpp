@@ -10,6 +10,8 @@
 #include "pages/inputs/inputs_page.h"
 #include "pages/modules/modules_page.h"
 #include "online/events_page.h"
+#include "pages/options/options_page.h"
+#include "pages/outputs/outputs_page.h"
 
 namespace kyr {
 
@@ -24,6 +26,13 @@ void WireConnections(ApplicationWindows& windows) {
                 client.flags().directLink, client.flags().bridgeLink, remote->transferKey());
         };
         remote->stopCommTask = [&connection] { connection.StopCommTask(); };
+        remote->setConnectButtonConnected = [&connection](bool connected) { connection.setConnectedImage(connected); };
+        remote->showConnectProgress = [&connection](bool shown) {
+            if (shown) connection.StartConnectProgress();
+            else connection.StopConnectProgress();
+        };
+        remote->hideLinkIndicators = [&connection] { connection.hideLinkIndicators(); };
+        remote->hideConnectionType = [&connection] { connection.hideConnectionType(); };
         connection.remoteconnect = [remote](int mode) { remote->remoteconnectClick(mode); };
         connection.closeLocalConnection = [remote] { remote->CloseLocalConnection(); };
         // The discovery thread asks for the silent check of a newer program version.
@@ -49,6 +58,12 @@ void WireConnections(ApplicationWindows& windows) {
             RunInWindowThread(events, [events] { events->ShowEvents(); });
         };
     }
+
+    // An LTE panel has no jamming detection: its two check boxes go while it is linked.
+    connection.hooks.setJammingBoxesVisible = [outputs = windows.pages.outputs, options = windows.pages.options](bool visible) {
+        if (outputs) outputs->controls().gsmJamming->setVisible(visible);
+        if (options) options->controls().nojamming->setVisible(visible);
+    };
 
     // The write guard: no two configured modules may share a first input or output.
     connection.hooks.checkInputMapping = [&okno] {

@@ -1,5 +1,6 @@
 #include "app/remote_connection.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QThread>
+#include <QTimer>
 
 #include "app/tokno.h"
 #include "image/ini_file.h"
@@ -176,10 +178,9 @@ void RemoteConnection::storeTcpKey() {
 
 QString RemoteConnection::smsPasswordText() const {
     const auto* edit = okno_.findChild<QLineEdit*>(QStringLiteral("servicePassword"));
-    const QString text = edit ? edit->text() : AnsiFieldToText(okno_.model().records.commSettings.servicePassword, 4);
-    // The prompt shows the password only where the page shows it too.
-    const bool shown = edit && edit->echoMode() == QLineEdit::Normal;
-    return shown ? text : QString(text.size(), u'*');
+    // The prompt is the text the installer must send to the panel, so it names the
+    // password itself: a masked one could not be typed into the SMS.
+    return edit ? edit->text() : AnsiFieldToText(okno_.model().records.commSettings.servicePassword, 4);
 }
 
 bool RemoteConnection::retireOperator() {
@@ -305,7 +306,16 @@ void RemoteConnection::loadSettings(const QString& iniPath) {
 }
 
 void RemoteConnection::startDiscovery(bool checkNewVersion) {
-    if (!settings.discovery || scan_) return;
+    if (scan_) return;
+    if (!settings.discovery) {
+        // Without the discovery thread the check for a newer version still runs once,
+        // as long after the start as the thread would have run it.
+        if (checkNewVersion)
+            QTimer::singleShot(std::max(discoveryTimings.startPauseMs, 0), this, [this] {
+                if (checkLatestVersion) checkLatestVersion();
+            });
+        return;
+    }
     DiscoveryConfig config = DiscoveryConfig::From(settings);
     config.timings = discoveryTimings;
     scan_ = std::make_unique<ipscanthread>(state_, lanPanelAddress_, *relay_, config, checkNewVersion);

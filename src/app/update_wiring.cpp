@@ -35,7 +35,15 @@ void InstallUpdateWindow(Tokno& okno, Tupdatewin& window) {
     h.ShowFirmwareInfo = [w](const std::vector<uint8_t>& reply) { RunInWindowThread(w, [w, reply] { w->ShowFirmwareInfo(reply); }); };
     h.AppendFirmwareInfo = [w](const QString& line) { RunInWindowThread(w, [w, line] { w->AppendLine(line); }); };
     h.HideUpdateBusy = [w] { RunInWindowThread(w, [w] { w->HideBusy(); }); };
-    h.FirmwareUpdateProgress = [w] { RunInWindowThread(w, [w] { w->FirmwareUpdateProgress(); }); };
+    QLabel* mainBusy = c.busyIndicator();
+    h.FirmwareUpdateProgress = [w, mainBusy] {
+        RunInWindowThread(w, [w, mainBusy] {
+            // The panel restarts into the new firmware: the link is not busy any more.
+            mainBusy->hide();
+            w->FirmwareUpdateProgress();
+        });
+    };
+    QObject::connect(&c, &ConnectionControl::commThreadEnded, w, &Tupdatewin::CommThreadEnded);
 }
 
 void InstallMainWindowCommandHooks(Tokno& okno) {
@@ -124,6 +132,7 @@ void InstallUpdateMenu(Tokno& okno, Tupdatewin& window) {
         }
         u->show();
         u->raise();
+        u->activateWindow();
     });
 }
 

@@ -25,6 +25,9 @@ Komunikacja::Komunikacja(CommSetup setup, LinkState& state, LinkFlags& flags, Co
     : setup_(std::move(setup)), state_(state), flags_(flags), queue_(queue), window_(window),
       messageBuffer_(MessageBufferSize), replyBuffer_(ReplyBufferSize) {
     key_ = setup_.transferKey;
+    // A network link started with block framing is a direct LAN connection; through the
+    // bridge only the handshake may choose block framing.
+    directConnection_ = !setup_.usb && flags_.directLink.load();
     installDefaultSteps();
 }
 
@@ -300,9 +303,12 @@ bool Komunikacja::Handshake() {
 
     // The uplink byte chooses the framing only on network links: a USB link stays plain
     // XMODEM whatever the panel reports about its uplink.
+    // A direct LAN connection stays one whatever uplink the panel uses for its cloud
+    // link: the socket reaches the panel itself, which frames in blocks on it.
     QString connectionType;
     if (!setup_.usb) {
-        if (flags_.directLink && !flags_.bridgeLink) {
+        if (directConnection_) {
+            flags_.directLink = true;
             connectionType = Ids(417);
         } else if (reply.uplink == 1) {
             flags_.directLink = true;

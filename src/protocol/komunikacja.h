@@ -142,6 +142,7 @@ private:
     bool endRequested_ = false;
 
     std::atomic<long long> pausedUs_{0};
+    bool directConnection_ = false;   // a LAN connection straight to the panel
     int handshakeFailures_ = 0;
     int rescanPollCount_ = 0;
     std::vector<uint8_t> messageBuffer_;   // MessageBuffer

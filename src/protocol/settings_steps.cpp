@@ -50,6 +50,9 @@ StepEnd readReply(Komunikacja& k) {
     uint8_t* header = image + HeaderOffsetInImage;
     const int h = t.ReceiveBlock(header, HeaderSize);
     bool good = h > 0 && HeaderCrcGood(header);
+    // The first failure is the one reported: a bank that did not arrive is a failed
+    // transfer, one that arrived and does not check is damaged.
+    const char* failure = h > 0 ? nullptr : "MSG_read_header_missing";
     int badBank = 0;
     if (good) {
         std::vector<uint8_t>& reply = k.replyBuffer();
@@ -58,9 +61,13 @@ StepEnd readReply(Komunikacja& k) {
             // A failed bank does not stop the loop: the panel sends the others anyway.
             const int n = t.ReceiveBlock(reply.data(), BankSize);
             uint8_t* bank = image + BankOffsetInImage(b);
-            const bool taken = n > 0 && TakeReceivedBank(reply.data(), n, bank);
+            const bool arrived = n > 0;
+            const bool taken = arrived && TakeReceivedBank(reply.data(), n, bank);
             if (!taken || !BankMatchesDescriptor(header, b, bank)) {
-                if (good) badBank = b + 1;
+                if (good) {
+                    badBank = b + 1;
+                    failure = !arrived ? "MSG_read_bank_missing" : !taken ? "MSG_read_bank_damaged" : "MSG_read_bank_crc";
+                }
                 good = false;
             }
         }
@@ -72,7 +79,8 @@ StepEnd readReply(Komunikacja& k) {
         w.SettingsReadFinished(result);
     } else {
         k.ShowThreadMessage(Ids(582));
-        if (badBank > 0) k.ShowThreadStatus(bankText("MSG_read_bank_crc", badBank));
+        if (badBank > 0) k.ShowThreadStatus(bankText(failure, badBank));
+        else if (failure) k.ShowThreadStatus(Tr(QString::fromLatin1(failure)));
         w.ErrorBeep();
         result.image.clear();
         w.SettingsReadFinished(result);

@@ -192,6 +192,8 @@ int XmodemTransfer::XmodemReceive(uint8_t* buffer, int32_t maxLength) {
     int32_t stored = 0;
     int repeatBudget = 4;
     bool headerSeen = false;
+    // The bar shows what arrived of this message, not what an earlier one reached.
+    io_.setProgress(0);
 
     for (;;) {
         // Header wait, 16 tries; the receiver asks for CRC mode until a block comes.
@@ -202,7 +204,8 @@ int XmodemTransfer::XmodemReceive(uint8_t* buffer, int32_t maxLength) {
             const int c = io_.GetByte(t_.startWaitMs);
             if (io_.aborted()) return -1;
             if (c == ctl::Eot) {
-                io_.setProgress(100);
+                // The message is complete; an empty one brought nothing to count.
+                if (stored > 0) io_.setProgress(100);
                 io_.PurgeInput();
                 io_.PutByte(ctl::Ack);
                 io_.FlushOutput();
@@ -311,6 +314,7 @@ int SFrameTransfer::SFrameSend(const uint8_t* data, int32_t length) {
 }
 
 int SFrameTransfer::SFrameReceive(uint8_t* buffer, int32_t maxLength, const uint8_t key[16]) {
+    io_.setProgress(0);
     io_.PurgeInput();
     bool started = false;
     for (int tries = 0; tries < 4 && !started; ++tries) {

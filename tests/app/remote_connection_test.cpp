@@ -260,7 +260,7 @@ TEST_F(RemoteWindow, TheKeyTypedOnThePageIsStoredBeforeTheTransferKeyIsTaken) {
     EXPECT_TRUE(feedback.statuses.contains(QStringLiteral("Rozłączony z ZorekBridge")));
 }
 
-TEST_F(RemoteWindow, TheCloudPromptShowsTheServicePasswordOnlyWhereThePageShowsIt) {
+TEST_F(RemoteWindow, TheCloudPromptNamesTheServicePasswordTheInstallerMustSend) {
     create();
     rig.open(FrontKind::Bridge);
     FrontFaults f;
@@ -272,16 +272,18 @@ TEST_F(RemoteWindow, TheCloudPromptShowsTheServicePasswordOnlyWhereThePageShowsI
     auto* service = okno->findChild<QLineEdit*>(QStringLiteral("servicePassword"));
     ASSERT_NE(service, nullptr);
     service->setText(QStringLiteral("4321"));
-    remote->remoteconnectClick(2);
-    ASSERT_TRUE(waitForOperatorEnd());
-    EXPECT_EQ(feedback.popUps.value(0), QStringLiteral("Wyślij do centrali sms o treści: **** connect"));
-    EXPECT_EQ(progressStates.value(0), true);
-
-    service->setEchoMode(QLineEdit::Normal);
-    feedback.popUps.clear();
-    remote->remoteconnectClick(2);
-    ASSERT_TRUE(waitForOperatorEnd());
-    EXPECT_EQ(feedback.popUps.value(0), QStringLiteral("Wyślij do centrali sms o treści: 4321 connect"));
+    // However the page shows the field, the prompt is the SMS text to send.
+    for (QLineEdit::EchoMode echo : {QLineEdit::Password, QLineEdit::Normal}) {
+        service->setEchoMode(echo);
+        feedback.popUps.clear();
+        feedback.statuses.clear();
+        progressStates.clear();
+        remote->remoteconnectClick(2);
+        ASSERT_TRUE(waitForOperatorEnd());
+        EXPECT_EQ(feedback.popUps.value(0), QStringLiteral("Wyślij do centrali sms o treści: 4321 connect"));
+        EXPECT_TRUE(feedback.statuses.contains(QStringLiteral("Wyślij do centrali sms o treści: 4321 connect")));
+        EXPECT_EQ(progressStates.value(0), true);
+    }
 }
 
 TEST_F(RemoteWindow, AUserFindsThePanelConnectsReadsEditsWritesAndDisconnects) {
@@ -340,7 +342,9 @@ TEST_F(RemoteWindow, AUserConnectsThroughTheBridgeReadsEditsWritesAndDisconnects
     create(QStringLiteral("BRIDGEHOST=127.0.0.1\nBRIDGEPORT=%1\nDISCOVERY=0\n").arg(rig.port).toLatin1());
     remote->remoteconnectClick(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return runner && runner->readDone; }, 30000));
-    EXPECT_EQ(feedback.popUps.value(0), QStringLiteral("Wyślij do centrali sms o treści: **** connect"));
+    const QString service = okno->findChild<QLineEdit*>(QStringLiteral("servicePassword"))->text();
+    EXPECT_EQ(service.size(), 4);
+    EXPECT_EQ(feedback.popUps.value(0), QStringLiteral("Wyślij do centrali sms o treści: %1 connect").arg(service));
     EXPECT_EQ(rig.front->visits().at(0).preamble, QByteArray("00000000000000091.0"));
     EXPECT_TRUE(state.remoteSession);
     EXPECT_TRUE(remote->bridgeClient().flags().usesSingleFrames());

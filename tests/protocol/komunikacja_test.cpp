@@ -209,3 +209,52 @@ TEST_F(CommThreadFixture, TheFifthPollQueuesOneModuleScanWhenAsked) {
     EXPECT_EQ(std::count(c.begin(), scan, int(CmdStatusPoll)), 5);
     EXPECT_FALSE(state.moduleRescanPending);
 }
+
+namespace {
+
+// How a network connection starts and what the panel reports as its uplink; what framing
+// and label the handshake leaves.
+struct LinkKindCase {
+    const char* name;
+    bool lan;             // straight to the panel (else through the bridge)
+    uint8_t uplink;       // 1 WiFi/LAN, 0 GPRS
+    bool directAfter;     // block framing after the handshake
+    int labelId;          // the connection type label
+};
+
+struct LinkKindFixture : CommThreadFixture, ::testing::WithParamInterface<LinkKindCase> {};
+
+} // namespace
+
+TEST_P(LinkKindFixture, TheHandshakeChoosesFramingAndLabelByConnection) {
+    const LinkKindCase c = GetParam();
+    sim::SimConfig config;
+    config.uplink = c.uplink;
+    start(config, false, c.lan ? sim::SimFraming::XmodemEnciphered : sim::SimFraming::SingleFrame, [&](Komunikacja&) {
+        // Every connection of the connection thread has the bridge flag set, LAN ones too.
+        flags.bridgeLink = true;
+        if (!c.lan) {
+            // Behind the bridge the panel frames in blocks once it said its uplink is fast.
+            simulator->setHandler(CmdHello, [this](sim::PanelSession& s, const Bytes&) {
+                if (s.send(simulator->HandshakeReply()) && simulator->config().uplink == 1)
+                    simulator->setFraming(sim::SimFraming::XmodemEnciphered);
+            });
+        }
+    });
+    ASSERT_TRUE(linkedUp());
+    // The link keeps working after the handshake: polls go on being answered.
+    ASSERT_TRUE(WaitUntil([&] { return window.pollCount() >= 3; }))
+        << simulator->problems().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(flags.directLink.load(), c.directAfter);
+    EXPECT_EQ(flags.usesSingleFrames(), !c.directAfter);
+    EXPECT_EQ(window.count(&RecordingCommWindow::linkLosses), 0);
+    std::lock_guard l(window.lock);
+    EXPECT_EQ(window.connectionType, Ids(c.labelId));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkKindFixture,
+                         ::testing::Values(LinkKindCase{"LanWifiUplink", true, 1, true, 417},
+                                           LinkKindCase{"LanGprsUplink", true, 0, true, 417},
+                                           LinkKindCase{"BridgeWifiUplink", false, 1, true, 418},
+                                           LinkKindCase{"BridgeGprsUplink", false, 0, false, 419}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -466,6 +466,47 @@ TEST_F(TransferTest, ReceiverCancelledByDoubleCanAnswersAck) {
     EXPECT_EQ(answer, ACK);
 }
 
+// What the progress bar shows of a receive is what arrived of that message: a message
+// broken off after its first block, or one that brings nothing, never shows the 100 % of
+// the message before it.
+TEST_F(TransferTest, ReceiveProgressCountsOnlyTheBytesThatArrived) {
+    struct Case {
+        const char* name;
+        int blocksBeforeCancel;   // 1024-byte blocks sent before two CAN; -1: EOT at once
+        int result, progress;
+    };
+    const Case cases[] = {
+        {"CancelledAtOnce", 0, -1, 0},
+        {"CancelledAfterOneBlock", 1, -1, 5},   // 1024 of 20000 bytes
+        {"CancelledAfterTwoBlocks", 2, -1, 10},
+        {"EmptyMessage", -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        state.transferProgress = 100;   // the message before ended complete
+        Bytes room(20000);
+        const int r = withPeer(
+            [&](Peer& p) {
+                EXPECT_TRUE(p.waitFor(C));
+                if (c.blocksBeforeCancel < 0) {
+                    p.put(EOT);
+                    EXPECT_TRUE(p.waitFor(ACK));
+                    return;
+                }
+                for (int b = 1; b <= c.blocksBeforeCancel; ++b) {
+                    p.put(makeBlock(uint8_t(b), pattern(1024, b), 1024));
+                    EXPECT_TRUE(p.waitFor(ACK));
+                }
+                p.put(Bytes{CAN, CAN});
+                EXPECT_TRUE(p.waitFor(ACK));
+            },
+            [&] { return transfer->ReceiveBlock(room.data(), 20000); });
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(state.transferProgress, c.progress);
+    }
+}
+
 TEST_F(TransferTest, BlockCutShortIsAnsweredWithNak) {
         const Bytes data = pattern(64, 8);
     int answer = -1;
@@ -791,6 +832,15 @@ TEST_F(SFrameTest, AFailedFlushFailsTheSend) {
         EXPECT_EQ(r, -1);
         EXPECT_TRUE(state.linkAbort);
     }
+}
+
+TEST_F(SFrameTest, AFrameThatNeverStartsShowsNoProgress) {
+    transfer->timings().frameWaitMs = 50;
+    state.transferProgress = 100;   // the message before ended complete
+    Bytes room(100);
+    const int r = withPeer([&](Peer& p) { p.read(4 * 64, 500); }, [&] { return transfer->ReceiveBlock(room.data(), 100); });
+    EXPECT_EQ(r, -3);
+    EXPECT_EQ(state.transferProgress, 0);
 }
 
 TEST_F(SFrameTest, ProgressRunsToTheEndOfTheFrame) {

@@ -170,7 +170,7 @@ PanelPort::Result PanelPort::xmodemReceive(std::vector<uint8_t>& out, int idleWa
     }
 }
 
-PanelPort::Result PanelPort::xmodemSend(const uint8_t* data, int count, int startWaitMs) {
+PanelPort::Result PanelPort::xmodemSend(const uint8_t* data, int count, int startWaitMs, int breakOffAfter) {
     const SimFaults f = sim_.faults();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(startWaitMs);
     bool crcMode = true;
@@ -201,6 +201,13 @@ PanelPort::Result PanelPort::xmodemSend(const uint8_t* data, int count, int star
     for (int sent = 0;; sent += size, ++number, ++blockIndex) {
         const int n = std::min(size, count - sent);
         if (n < 0) break;
+        if (breakOffAfter > 0 && blockIndex > breakOffAfter) {
+            const uint8_t cancel[2] = {Can, Can};
+            if (!put(cancel, 2)) return lost();
+            get(1000);   // the receiver's ACK
+            sim_.noteProblem(QStringLiteral("send: broken off after block %1").arg(breakOffAfter));
+            return Failed;
+        }
         std::fill(block.begin(), block.end(), 0);
         block[0] = typeOf(size);
         block[1] = number;

@@ -26,8 +26,10 @@ public:
 
     // XMODEM, receiving: polls with 'C' until a block comes or `idleWaitMs` passes (Idle).
     Result xmodemReceive(std::vector<uint8_t>& out, int idleWaitMs);
-    // XMODEM, sending: waits up to `startWaitMs` for the receiver's 'C' or NAK.
-    Result xmodemSend(const uint8_t* data, int count, int startWaitMs);
+    // XMODEM, sending: waits up to `startWaitMs` for the receiver's 'C' or NAK. With
+    // `breakOffAfter` > 0 the sender cancels (two CAN) once that many blocks went through,
+    // so the message never arrives whole.
+    Result xmodemSend(const uint8_t* data, int count, int startWaitMs, int breakOffAfter = 0);
     // Single frames, receiving: polls with 'C' until a frame starts or `idleWaitMs` passes.
     Result frameReceive(std::vector<uint8_t>& out, int idleWaitMs);
     // Single frames, sending: waits for the receiver's poll burst.

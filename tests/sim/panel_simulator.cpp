@@ -60,6 +60,16 @@ bool PanelSession::send(const uint8_t* data, int count) {
     return r == PanelPort::Ok;
 }
 
+void PanelSession::sendBrokenOff(const uint8_t* data, int count) {
+    if (singleFrames()) {
+        sim_.noteProblem(QStringLiteral("send: frame left out"));
+        return;
+    }
+    std::vector<uint8_t> copy(data, data + count);
+    if (enciphered() && count > 0) ScrambleBuffer(copy.data(), uint32_t(count), sim_.transferKey().data());
+    port_.xmodemSend(copy.data(), count, sim_.config().exchangeTimeoutMs, 1);
+}
+
 bool PanelSession::sendStatusWord(int32_t word) {
     uint8_t bytes[4];
     putU32(bytes, uint32_t(word));
@@ -399,8 +409,14 @@ void PanelSimulator::handleReadSettings(PanelSession& s, const std::vector<uint8
         commitImage(kept);
     }
     if (!s.send(header.data(), HeaderSize)) return;
-    for (int b = 0; b < BankCount; ++b)
+    for (int b = 0; b < BankCount; ++b) {
+        if (b + 1 == f.lostReadBank) {
+            // The bank never arrives whole; the panel goes on with the next one.
+            s.sendBrokenOff(out[b].data(), int(out[b].size()));
+            continue;
+        }
         if (!s.send(out[b])) return;
+    }
 }
 
 void PanelSimulator::handleWriteSettings(PanelSession& s, const std::vector<uint8_t>& m) {

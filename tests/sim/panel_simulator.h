@@ -49,6 +49,7 @@ struct SimFaults {
     bool wrongPassword = false;    // refuse every settings read as if the password differed
     bool refuseWrites = false;     // answer every settings write with 0 and keep the old image
     int corruptReadBank = 0;       // spoil this bank (1-3) of every settings read after its CRC was taken
+    int lostReadBank = 0;          // break off the transfer of this bank (1-3) of every settings read
     int byteDelayNs = 0;           // time per byte, both directions; WireSpeedByteDelayNs imitates the wire
 };
 
@@ -86,6 +87,9 @@ public:
     bool send(const uint8_t* data, int count);
     bool send(const std::vector<uint8_t>& message) { return send(message.data(), int(message.size())); }
     bool sendStatusWord(int32_t word);
+    // Starts sending a message and breaks it off after its first block (XMODEM; single
+    // frames send nothing): the receiver gets part of it and then a cancelled transfer.
+    void sendBrokenOff(const uint8_t* data, int count);
     // Receives the next message of an exchange (deciphered; XMODEM padding included).
     bool receive(std::vector<uint8_t>& message, int timeoutMs);
 

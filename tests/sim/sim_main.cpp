@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption discoveryUdp(QStringLiteral("discovery-udp"), QStringLiteral("Answer the LAN discovery's broadcast on UDP <port>."), QStringLiteral("port"));
     const QCommandLineOption discoveryProbe(QStringLiteral("discovery-probe"), QStringLiteral("Answer the LAN discovery's line probe on 127.0.0.1:<port>."), QStringLiteral("port"));
     const QCommandLineOption corruptBank(QStringLiteral("corrupt-read-bank"), QStringLiteral("Spoil bank <n> (1-3) of every settings read."), QStringLiteral("n"));
+    const QCommandLineOption lostBank(QStringLiteral("lost-read-bank"), QStringLiteral("Break off the transfer of bank <n> (1-3) of every settings read."), QStringLiteral("n"));
     const QCommandLineOption events(QStringLiteral("events"), QStringLiteral("Events in the panel's log (0-11500, default 120; more is sent as the count alone)."), QStringLiteral("n"), QStringLiteral("120"));
     const QCommandLineOption eventsCountBytes(QStringLiteral("events-count-bytes"), QStringLiteral("Send the event count in <n> bytes instead of 4 (3: a short count block)."), QStringLiteral("n"), QStringLiteral("4"));
     const QCommandLineOption eventsFault(QStringLiteral("events-fault"),
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Stop after <n> seconds (default: run until Ctrl+C)."), QStringLiteral("n"));
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
                   badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,
-                  frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, events, eventsCountBytes, eventsFault,
+                  frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, lostBank, events, eventsCountBytes, eventsFault,
                   eventsFaultPacket, busy, seconds});
     p.process(app);
 
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     faults.dropAfterBytes = p.isSet(drop) ? p.value(drop).toLongLong() : -1;
     faults.wrongPassword = p.isSet(wrongPassword);
     faults.corruptReadBank = p.value(corruptBank).toInt();
+    faults.lostReadBank = p.value(lostBank).toInt();
 
     auto stage = [&](const QCommandLineOption& option, FrontStage& out) {
         if (!p.isSet(option)) return true;

@@ -42,7 +42,12 @@ struct ConnectionFixture : ShellFixture {
         setPort(simulator->startPty(&error));
         EXPECT_FALSE(port().isEmpty()) << error.toStdString();
         Tokno& w = start();
-        ConnectionControl& c = w.connection();
+        aimAtSimulator(w.connection());
+        return w;
+    }
+
+    // Short thread pauses, and the USB detection finds the simulator's port at once.
+    void aimAtSimulator(ConnectionControl& c) {
         c.timings = QuickCommTimings();
         // The program's own transfer waits: short ones lose requests on a loaded machine.
         c.transferTimings = TransferTimings();
@@ -52,7 +57,6 @@ struct ConnectionFixture : ShellFixture {
             return p.isEmpty() ? QStringList() : QStringList{p};
         };
         c.setUsbDetectInterval(20);
-        return w;
     }
 
     bool waitFor(const std::function<bool()>& condition, int ms = 20000) { return QTest::qWaitFor(condition, ms); }

@@ -43,6 +43,8 @@ std::optional<QStringList> FirmwareInfoLines(const std::vector<uint8_t>& reply) 
 
 Tupdatewin::Tupdatewin(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_Tupdatewin"), parent) {
     setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
+    // While it is open the rest of the program waits: its commands empty the queue.
+    setWindowModality(Qt::ApplicationModal);
     resize(416, 204);
     firmwareinfo = new QPlainTextEdit(this);
     firmwareinfo->setObjectName(QStringLiteral("firmwareinfo"));
@@ -134,6 +136,15 @@ void Tupdatewin::FirmwareUpdateProgress() {
     AppendLine(Ids(260));
     progress_ = 0;
     progressTimer_.start();
+}
+
+void Tupdatewin::CommThreadEnded() {
+    const bool waiting = progressTimer_.isActive() || !wii->isHidden();
+    progressTimer_.stop();
+    updateadvprogress->hide();
+    wii->hide();
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    if (waiting) AppendLine(Ids(520));
 }
 
 void Tupdatewin::progressStep() {

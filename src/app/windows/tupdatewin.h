@@ -46,6 +46,9 @@ public:
     // the window.
     void FirmwareUpdateProgress();
     bool updateRunning() const { return progressTimer_.isActive(); }
+    // The communication thread has ended: nothing more will come from the panel, so the
+    // progress and the busy indicator stop and the window says why.
+    void CommThreadEnded();
     void setProgressStepMs(int ms) { progressTimer_.setInterval(ms); }
 
     QPlainTextEdit* firmwareinfo = nullptr;
