@@ -32,7 +32,8 @@ StepEnd readReply(Komunikacja& k) {
     CommWindow& w = k.window();
     TransferLayer& t = *k.transfer();
     w.SetBusyIndicator(BusyColour::Green, true);
-    k.state().settingsRead = true;
+    // `settingsRead` is set by the window once the read has decoded: a refused or broken
+    // read must not let a write go without the "not read yet" question.
     w.StartReadProgress();
     k.ShowThreadMessage(Ids(579));
 
@@ -58,8 +59,7 @@ StepEnd readReply(Komunikacja& k) {
             // A failed bank does not stop the loop: the panel sends the others anyway.
             const int n = t.ReceiveBlock(reply.data(), BankSize);
             uint8_t* bank = image + BankOffsetInImage(b);
-            const bool taken = n > 0 && TakeReceivedBank(reply.data(), n, bank);
-            if (!taken || !BankMatchesDescriptor(header, b, bank)) {
+            if (n <= 0 || !TakeCheckedBank(header, b, reply.data(), n, bank)) {
                 if (good) badBank = b + 1;
                 good = false;
             }
