@@ -215,6 +215,22 @@ void ResetMobileScreens(SettingsRecords& r) {
     }
 }
 
+void ClearForNewConfiguration(SettingsRecords& r) {
+    const ModuleConfigTable before = r.moduleConfig;
+    r = SettingsRecords{};
+    constexpr int SlotSize = 28, Slots = 45;
+    auto keep = [&](int slot, int byte) { r.moduleConfig.data()[SlotSize * slot + byte] = before.data()[SlotSize * slot + byte]; };
+    for (int slot = 0; slot < Slots; ++slot) {
+        keep(slot, 0);
+        keep(slot, 1);
+    }
+    for (int slot : {6, 24, 25, 28, 29, 30, 31}) keep(slot, 10);
+    for (int slot : {24, 25}) {
+        keep(slot, 4);
+        keep(slot, 6);
+    }
+}
+
 void ResetScreenSetBytes(std::span<uint8_t> set) {
     std::fill(set.begin(), set.end(), uint8_t(0));
     constexpr int WidgetSize = 54;

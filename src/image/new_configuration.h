@@ -34,6 +34,10 @@ void ResetHubKeyfobRecord(SettingsRecords& r);
 void ResetLogicRecords(SettingsRecords& r);        // "LOGBIN", "LOGTXT", "MACRO"
 void ResetPanelSettingRecords(SettingsRecords& r); // "M_QVD1"-"M_QVD4" and "M_TLAB"
 void ResetMobileScreens(SettingsRecords& r);       // "SCREEN"
+// Zeroes every record, except what the module table's reset keeps on purpose: which
+// modules are configured and on which bus (bytes 0 and 1 of every slot), byte 10 of slots
+// 6, 24, 25 and 28-31 and bytes 4 and 6 of slots 24 and 25.
+void ClearForNewConfiguration(SettingsRecords& r);
 // One touch panel's screen set (3888 bytes) of the screens block.
 void ResetScreenSetBytes(std::span<uint8_t> screenSet);
 

@@ -205,7 +205,7 @@ void PageCodecs::ResetAllSettings() {
     // A new configuration starts from nothing, so that no byte of the panel read (or the
     // file loaded) before stays in it: the resets below then set every area's defaults,
     // also in the fields that they leave as they find them.
-    model_.records = SettingsRecords{};
+    ClearForNewConfiguration(model_.records);
     ResetMobileScreens(model_.records);
     runOrder(resetAllSettings);
     // The information text has no reset of its own: its memo shows the cleared record.

@@ -178,6 +178,12 @@ Snapshot snapshotOf(SettingsModel& m) {
     // Drawn at random for every new configuration: the MQTT board identifier and the TCP/IP key.
     s["MQTT"][116] = 0;
     std::fill_n(s["COMM"].begin() + 13, 16, uint8_t(0));
+    // The module table's reset keeps which modules are configured and on which bus, and a
+    // few bytes of particular slots, by design (tested with the modules page).
+    std::vector<uint8_t>& dev = s["DEV"];
+    for (int slot = 0; slot < 45; ++slot) dev[size_t(28 * slot)] = dev[size_t(28 * slot + 1)] = 0;
+    for (int slot : {6, 24, 25, 28, 29, 30, 31}) dev[size_t(28 * slot + 10)] = 0;
+    for (int slot : {24, 25}) dev[size_t(28 * slot + 4)] = dev[size_t(28 * slot + 6)] = 0;
     s["screens"] = copyOf(m.screens);
     return s;
 }
