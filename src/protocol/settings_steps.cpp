@@ -52,6 +52,7 @@ StepEnd readReply(Komunikacja& k) {
     const int h = t.ReceiveBlock(header, HeaderSize);
     bool good = h > 0 && HeaderCrcGood(header);
     int badBank = 0;
+    bool badBankIncomplete = false;
     if (good) {
         std::vector<uint8_t>& reply = k.replyBuffer();
         for (int b = 0; b < BankCount; ++b) {
@@ -59,8 +60,12 @@ StepEnd readReply(Komunikacja& k) {
             // A failed bank does not stop the loop: the panel sends the others anyway.
             const int n = t.ReceiveBlock(reply.data(), BankSize);
             uint8_t* bank = image + BankOffsetInImage(b);
-            if (n <= 0 || !TakeCheckedBank(header, b, reply.data(), n, bank)) {
-                if (good) badBank = b + 1;
+            bool incomplete = false;
+            if (n <= 0 || !TakeCheckedBank(header, b, reply.data(), n, bank, &incomplete)) {
+                if (good) {
+                    badBank = b + 1;
+                    badBankIncomplete = incomplete;
+                }
                 good = false;
             }
         }
@@ -72,7 +77,7 @@ StepEnd readReply(Komunikacja& k) {
         w.SettingsReadFinished(result);
     } else {
         k.ShowThreadMessage(Ids(582));
-        if (badBank > 0) k.ShowThreadStatus(bankText("MSG_read_bank_crc", badBank));
+        if (badBank > 0) k.ShowThreadStatus(bankText(badBankIncomplete ? "MSG_read_bank_short" : "MSG_read_bank_crc", badBank));
         w.ErrorBeep();
         result.image.clear();
         w.SettingsReadFinished(result);

@@ -109,11 +109,16 @@ bool TakeReceivedBank(const uint8_t* message, int received, uint8_t* bank, uint3
     return true;
 }
 
-bool TakeCheckedBank(const uint8_t* header, int bankIndex, const uint8_t* message, int received, uint8_t* bank) {
+bool TakeCheckedBank(const uint8_t* header, int bankIndex, const uint8_t* message, int received, uint8_t* bank,
+                     bool* incomplete) {
+    if (incomplete) *incomplete = false;
     uint32_t produced = 0;
     if (!TakeReceivedBank(message, received, bank, &produced)) return false;
     const BankDescriptor d = GetBankDescriptor(header, bankIndex);
-    if (d.length == 0 && d.crc == 0 && d.mode == 0) return produced == uint32_t(BankSize);
+    if (d.length == 0 && d.crc == 0 && d.mode == 0) {
+        if (incomplete) *incomplete = produced != uint32_t(BankSize);
+        return produced == uint32_t(BankSize);
+    }
     return BankMatchesDescriptor(header, bankIndex, bank);
 }
 

@@ -40,7 +40,9 @@ bool TakeReceivedBank(const uint8_t* message, int received, uint8_t* bank, uint3
 
 // One received bank taken and checked against its descriptor. A descriptor with a CRC
 // decides by the CRC of the whole bank; one left all zero cannot, so the bank must then
-// fill all 20000 bytes: a shorter one is refused rather than taken as a partly filled bank.
-bool TakeCheckedBank(const uint8_t* header, int bankIndex, const uint8_t* message, int received, uint8_t* bank);
+// fill all 20000 bytes: a shorter one is refused rather than taken as a partly filled bank
+// (`incomplete` then tells so, for the message).
+bool TakeCheckedBank(const uint8_t* header, int bankIndex, const uint8_t* message, int received, uint8_t* bank,
+                     bool* incomplete = nullptr);
 
 } // namespace kyr

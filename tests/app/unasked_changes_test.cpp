@@ -137,6 +137,7 @@ TEST_F(SettingsFixture, BanksWithoutCrcAreTakenOnlyWhole) {
     simulator->setFaults(f);
     ASSERT_TRUE(readSettings());
     EXPECT_TRUE(feedback.statuses.contains(Ids(582)));
+    EXPECT_TRUE(feedback.statuses.contains(Tr(QStringLiteral("MSG_read_bank_short")).arg(3)));
     EXPECT_EQ(zoneName(0)->text(), QStringLiteral("Bez sumy"));
     EXPECT_FALSE(connection().baselineValid());
 }

@@ -139,7 +139,9 @@ TEST(ReceivedBanks, WithoutACrcOnlyAWholeBankIsTaken) {
         HeaderBytes header{};
         if (c.withCrc) SetBankDescriptor(header.data(), 0, BankDescriptor{uint16_t(n), Crc16Xmodem(bank, BankSize), BankCompressed});
         std::vector<uint8_t> out(BankSize, 0);
-        EXPECT_EQ(TakeCheckedBank(header.data(), 0, message.data(), 3072, out.data()), c.taken) << c.what;
+        bool incomplete = true;
+        EXPECT_EQ(TakeCheckedBank(header.data(), 0, message.data(), 3072, out.data(), &incomplete), c.taken) << c.what;
+        EXPECT_EQ(incomplete, !c.taken && !c.withCrc) << c.what;
     }
     // A raw bank is whole by its length.
     HeaderBytes empty{};
