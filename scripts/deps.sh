@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkgconf ccache
           qt6-base-dev libqt6opengl6-dev qt6-serialport-dev qt6-charts-dev libqrcodegencpp-dev
-          libgtest-dev libgmock-dev fonts-dejavu-core ca-certificates)
+          libgtest-dev libgmock-dev fonts-dejavu-core ca-certificates
+          qt6-translations-l10n)
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth socat openssl)
 fi
