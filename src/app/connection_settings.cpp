@@ -98,10 +98,12 @@ void ConnectionControl::SettingsReadFinished(const SettingsReadResult& result) {
     std::copy_n(image->begin() + HeaderOffsetInImage, HeaderSize, header.begin());
     // Decoded into a copy first: a read that does not decode leaves every record as it was.
     auto records = std::make_unique<SettingsRecords>(m.records);
-    const bool decoded = DecodeImageInto(image->data(), header.data(), *records);
+    const bool decoded = DecodeImageInto(image->data(), header.data(), *records, m.container.keepLoadedLabelTables);
     m.container.workingHeader = header;
     m.container.image = *image;
     if (decoded) {
+        // Only a read that reached the records counts as a read; it stays so for the run.
+        state_.settingsRead = true;
         m.records = *records;
         *baseline_ = *image;
         baselineValid_ = true;

@@ -44,9 +44,11 @@ ConfigFileError ParseConfigurationFile(const QByteArray& bytes, ConfigFileConten
     ScrambleBuffer(contents->image.data(), ImageSize, key.data());
     ScrambleBuffer(contents->screens.data(), ScreensBlockSize, key.data());
 
+    // The image always has its full length: a smaller length word would let the CRC
+    // cover only part of it, so that damage behind that part went unnoticed.
     const uint32_t length = getU32(contents->image.data());
-    if (length > uint32_t(ImageSize)) return ConfigFileError::BadLength;
-    const uint16_t crc = Crc16Xmodem(contents->image.data(), int32_t(length) - 4);
+    if (length != uint32_t(ImageSize)) return ConfigFileError::BadLength;
+    const uint16_t crc = Crc16Xmodem(contents->image.data(), ImageCrcOffset);
     if (crc != getU16(contents->image.data() + ImageCrcOffset)) return ConfigFileError::BadCrc;
 
     out = *contents;
@@ -120,7 +122,8 @@ ConfigFileError ConfigurationFile::load(const QString& path) {
     HeaderBytes header;
     std::memcpy(header.data(), contents->image.data() + HeaderOffsetInImage, HeaderSize);
     auto records = std::make_unique<SettingsRecords>(container_.records());
-    if (!DecodeImageInto(contents->image.data(), header.data(), *records)) return ConfigFileError::DecodeFailed;
+    if (!DecodeImageInto(contents->image.data(), header.data(), *records, container_.keepLoadedLabelTables))
+        return ConfigFileError::DecodeFailed;
 
     container_.records() = *records;
     container_.workingHeader = header;

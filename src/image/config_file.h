@@ -25,7 +25,7 @@ enum class ConfigFileError {
     CannotOpen,     // "Błąd odczytu pliku"
     WrongSize,      // not exactly 76201 bytes
     BadMagic,
-    BadLength,      // image length word above 60628
+    BadLength,      // image length word other than 60628
     BadCrc,
     FormatTooNew,   // format version above 27
     DecodeFailed,   // a required section is missing

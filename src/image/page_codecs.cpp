@@ -6,6 +6,7 @@
 #include <set>
 
 #include "image/bytes.h"
+#include "image/new_configuration.h"
 #include "image/settings_model.h"
 
 namespace kyr {
@@ -147,12 +148,16 @@ PageCodecs::PageCodecs(SettingsModel& model) : model_(model) {
         clearRecord(model_.records, "EMAIL");
     });
     set("ClearInfoText", [this] { clearRecord(model_.records, "NAPIS"); });
+    // Sections whose pages are still to come get a new configuration's values all the same.
+    InstallNewConfigurationDefaults(*this, model_);
 }
 
 bool PageCodecs::set(std::string_view name, Step step) {
     const auto it = steps_.find(std::string(name));
     if (it == steps_.end()) return false;
     it->second = std::move(step);
+    // Once the label tables have a builder, every build fills them anew from the names.
+    if (name == "GridToLCDLabels") model_.container.keepLoadedLabelTables = !it->second;
     return true;
 }
 
@@ -180,6 +185,10 @@ QStringList PageCodecs::emptySteps() const {
 void PageCodecs::run(std::string_view name, int argument) {
     const StepCall call{name, argument};
     if (trace) trace(call);
+    runUntraced(name, argument);
+}
+
+void PageCodecs::runUntraced(std::string_view name, int argument) {
     const auto it = steps_.find(std::string(name));
     if (it != steps_.end() && it->second) it->second(argument);
 }
@@ -192,7 +201,16 @@ void PageCodecs::runOrder(std::span<const StepCall> order) {
     }
 }
 
-void PageCodecs::ResetAllSettings() { runOrder(resetAllSettings); }
+void PageCodecs::ResetAllSettings() {
+    // A new configuration starts from nothing, so that no byte of the panel read (or the
+    // file loaded) before stays in it: the resets below then set every area's defaults,
+    // also in the fields that they leave as they find them.
+    ClearForNewConfiguration(model_.records);
+    ResetMobileScreens(model_.records);
+    runOrder(resetAllSettings);
+    // The information text has no reset of its own: its memo shows the cleared record.
+    runUntraced("InfoTextToGUI");
+}
 void PageCodecs::NewConfiguration() { runOrder(newConfiguration); }
 void PageCodecs::ResetToDefaults() { runOrder(resetToDefaults); }
 void PageCodecs::GUIToSettings() { runOrder(guiToSettings); }

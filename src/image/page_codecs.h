@@ -32,7 +32,8 @@ public:
     using Step = std::function<void(int argument)>;
 
     // Steps that need only the records (clearing InfoText, the phone book, the image) are
-    // built in; every other step starts empty.
+    // built in, and so are the resets of the areas whose pages are still to come (see
+    // new_configuration.h); every other step starts empty.
     explicit PageCodecs(SettingsModel& model);
 
     // Replaces a step. False (and nothing changes) for a name that is not a step.
@@ -45,6 +46,9 @@ public:
     // Runs one step by name (also the few that no driver runs, such as
     // "EmptyModemNumberField" of the file load). Unknown names do nothing.
     void run(std::string_view name, int argument = -1);
+    // Runs a step outside the drivers' orders without tracing it: a built-in reset that
+    // shows what it set on a page that exists already.
+    void runUntraced(std::string_view name, int argument = -1);
 
     void ResetAllSettings();
     void NewConfiguration();

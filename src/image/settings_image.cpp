@@ -92,7 +92,7 @@ bool copySectionOut(const uint8_t* image, const SectionLocation& loc, std::span<
 
 } // namespace
 
-bool DecodeImageInto(const uint8_t* image, const uint8_t* header, SettingsRecords& records) {
+bool DecodeImageInto(const uint8_t* image, const uint8_t* header, SettingsRecords& records, bool loadLabelTables) {
     bool allFound = true;
     for (std::string_view name : RequiredLoadOrder) {
         if (!copySectionOut(image, FindImageSection(header, name), RecordOf(records, name))) {
@@ -102,6 +102,7 @@ bool DecodeImageInto(const uint8_t* image, const uint8_t* header, SettingsRecord
     }
     for (std::string_view name : OptionalSections)
         copySectionOut(image, FindImageSection(header, name), RecordOf(records, name));
+    if (loadLabelTables) copySectionOut(image, FindImageSection(header, "M_TLAB"), RecordOf(records, "M_TLAB"));
     return allFound;
 }
 
@@ -197,7 +198,7 @@ int32_t SettingsContainer::BuildSettingsImage() {
 }
 
 bool SettingsContainer::DecodeSettingsImage() {
-    return DecodeImageInto(image.data(), workingHeader.data(), records_);
+    return DecodeImageInto(image.data(), workingHeader.data(), records_, keepLoadedLabelTables);
 }
 
 } // namespace kyr

@@ -76,8 +76,10 @@ extern const std::array<std::string_view, 3> OptionalSections; // "MQTT", "ORUCF
 
 // Copies the sections of an image, as the header's directory places them, into records.
 // True when all 35 required sections were found; loading stops at the first missing one.
-// Sections longer than their record or running past their bank are cut.
-bool DecodeImageInto(const uint8_t* image, const uint8_t* header, SettingsRecords& records);
+// Sections longer than their record or running past their bank are cut. "M_TLAB" is
+// loaded only when asked (see SettingsContainer::keepLoadedLabelTables).
+bool DecodeImageInto(const uint8_t* image, const uint8_t* header, SettingsRecords& records,
+                     bool loadLabelTables = false);
 
 class SettingsContainer {
 public:
@@ -93,6 +95,11 @@ public:
 
     // Every page into its record; the first step of every build.
     std::function<void()> guiToSettings;
+
+    // The touch panels' label table ("M_TLAB") is built anew from the names by every
+    // build once its builder exists. Until then it travels as it came from the panel or
+    // the file: a decode loads it, so that a write never replaces it with zeros.
+    bool keepLoadedLabelTables = true;
 
     void ResetSettingsImage();
     bool AddImageSection(std::string_view name, uint16_t length, int bank);

@@ -23,6 +23,9 @@ bool TimerCellShown(int mode, int column) {
 
 void ResetTimerRecords(TimerSection& timers) {
     for (TimerRecord& t : timers.timer) {
+        // A new configuration starts clean: no entry of the panel read before stays behind
+        // the single default one.
+        t.fill(0);
         t.mode = TimerMode::Off;
         t.count = 1;
         TimerEntry& e = t.entry[0];

@@ -71,7 +71,7 @@ constexpr int OnShift = 38;         // minutes, -60..60
 static_assert(offsetof(CommSettings, astronomicalTimer) == AstroField::Latitude);
 
 // The defaults of a new configuration: each timer off with one entry (state 1 at 03:50 on
-// Monday); the other bytes stay as they are.
+// Monday) and every other byte zero.
 void ResetTimerRecords(TimerSection& timers);
 
 } // namespace kyr

@@ -32,7 +32,8 @@ StepEnd readReply(Komunikacja& k) {
     CommWindow& w = k.window();
     TransferLayer& t = *k.transfer();
     w.SetBusyIndicator(BusyColour::Green, true);
-    k.state().settingsRead = true;
+    // `settingsRead` is set by the window once the read has decoded: a refused or broken
+    // read must not let a write go without the "not read yet" question.
     w.StartReadProgress();
     k.ShowThreadMessage(Ids(579));
 
@@ -62,11 +63,14 @@ StepEnd readReply(Komunikacja& k) {
             const int n = t.ReceiveBlock(reply.data(), BankSize);
             uint8_t* bank = image + BankOffsetInImage(b);
             const bool arrived = n > 0;
-            const bool taken = arrived && TakeReceivedBank(reply.data(), n, bank);
-            if (!taken || !BankMatchesDescriptor(header, b, bank)) {
+            bool incomplete = false, damaged = false;
+            if (!arrived || !TakeCheckedBank(header, b, reply.data(), n, bank, &incomplete, &damaged)) {
                 if (good) {
                     badBank = b + 1;
-                    failure = !arrived ? "MSG_read_bank_missing" : !taken ? "MSG_read_bank_damaged" : "MSG_read_bank_crc";
+                    failure = !arrived     ? "MSG_read_bank_missing"
+                              : damaged    ? "MSG_read_bank_damaged"
+                              : incomplete ? "MSG_read_bank_short"
+                                           : "MSG_read_bank_crc";
                 }
                 good = false;
             }

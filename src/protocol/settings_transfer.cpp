@@ -93,16 +93,37 @@ bool BankMatchesDescriptor(const uint8_t* header, int bank, const uint8_t* bankB
     return Crc16Xmodem(bankBytes, BankSize) == d.crc;
 }
 
-bool TakeReceivedBank(const uint8_t* message, int received, uint8_t* bank) {
+bool TakeReceivedBank(const uint8_t* message, int received, uint8_t* bank, uint32_t* produced) {
+    if (produced) *produced = 0;
     if (received == BankSize) {
         std::memcpy(bank, message, BankSize);
+        if (produced) *produced = BankSize;
         return true;
     }
     if (received <= 2 || received > BankSize) return false;
     const uint16_t length = getU16(message);
     if (length > uint32_t(received - 2)) return false;
-    uint32_t produced = BankSize;
-    return LzjbDecompress(message + 2, bank, length, produced) == LzjbOk && produced > 0;
+    uint32_t out = BankSize;
+    if (LzjbDecompress(message + 2, bank, length, out) != LzjbOk || out == 0) return false;
+    if (produced) *produced = out;
+    return true;
+}
+
+bool TakeCheckedBank(const uint8_t* header, int bankIndex, const uint8_t* message, int received, uint8_t* bank,
+                     bool* incomplete, bool* damaged) {
+    if (incomplete) *incomplete = false;
+    if (damaged) *damaged = false;
+    uint32_t produced = 0;
+    if (!TakeReceivedBank(message, received, bank, &produced)) {
+        if (damaged) *damaged = true;
+        return false;
+    }
+    const BankDescriptor d = GetBankDescriptor(header, bankIndex);
+    if (d.length == 0 && d.crc == 0 && d.mode == 0) {
+        if (incomplete) *incomplete = produced != uint32_t(BankSize);
+        return produced == uint32_t(BankSize);
+    }
+    return BankMatchesDescriptor(header, bankIndex, bank);
 }
 
 } // namespace kyr

@@ -36,6 +36,13 @@ bool BankMatchesDescriptor(const uint8_t* header, int bank, const uint8_t* bankB
 // One received bank message: exactly 20000 bytes is the raw bank; fewer is a 16-bit
 // length and that many bytes of LZJB data, which must lie within what arrived. True when
 // the bank was produced into `bank`.
-bool TakeReceivedBank(const uint8_t* message, int received, uint8_t* bank);
+bool TakeReceivedBank(const uint8_t* message, int received, uint8_t* bank, uint32_t* produced = nullptr);
+
+// One received bank taken and checked against its descriptor. A descriptor with a CRC
+// decides by the CRC of the whole bank; one left all zero cannot, so the bank must then
+// fill all 20000 bytes: a shorter one is refused rather than taken as a partly filled bank
+// (`incomplete` then tells so, for the message; `damaged`: the bytes did not unpack).
+bool TakeCheckedBank(const uint8_t* header, int bankIndex, const uint8_t* message, int received, uint8_t* bank,
+                     bool* incomplete = nullptr, bool* damaged = nullptr);
 
 } // namespace kyr

@@ -137,7 +137,8 @@ TEST_F(ShellFixture, PageEditsTravelThroughAConfigurationFile) {
     // Something else on the pages, then the file again.
     w.Nowy1Click();
     EXPECT_EQ(r.timers.timer[1].mode, TimerMode::Off);
-    EXPECT_EQ(AnsiFieldToText(r.emailSettings.server, 30), QStringLiteral("smtp.example.pl"));   // a new configuration keeps it
+    EXPECT_EQ(AnsiFieldToText(r.emailSettings.server, 30), QString());   // nothing of the settings before stays
+    EXPECT_EQ(o.smtpgrid->cellText(SmtpRow::Server, 1), QString());
     o.calltime->setValue(11);
     w.openFileDialog = [&](const QString&, const QString&) { return file; };
     w.Wczytaj1Click();

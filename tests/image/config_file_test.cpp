@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -120,6 +122,24 @@ TEST_F(ConfigFixture, RefusedFilesChangeNothing) {
         EXPECT_EQ((*panelId)[0], 'Z') << cs.what;
     }
     EXPECT_EQ(file->load(path("does-not-exist.kzc")), ConfigFileError::CannotOpen);
+}
+
+// A length word below the image's size would let the CRC cover only the first bytes of
+// the image: with the CRC fitted to that short span, damage in every bank would pass.
+TEST_F(ConfigFixture, ALengthWordOtherThanTheImagesSizeIsRefused) {
+    const QByteArray good = saved();
+    for (const uint32_t length : {0u, 4u, 5u, 624u, 20624u, uint32_t(ImageSize - 1), uint32_t(ImageSize + 1), 0xFFFFFFFFu}) {
+        const QByteArray damaged = withImage(good, [length](uint8_t* i) {
+            for (int b = 0; b < BankCount; ++b) i[BankOffsetInImage(b) + 1234] ^= 0x5A;
+            putU32(i, length);
+            const int covered = int(std::min<uint32_t>(length, uint32_t(ImageSize))) - 4;
+            putU16(i + ImageCrcOffset, Crc16Xmodem(i, covered));
+        }, false);
+        write(path("short.kzc"), damaged);
+        const auto recordsBefore = *records;
+        EXPECT_EQ(file->load(path("short.kzc")), ConfigFileError::BadLength) << "length word " << length;
+        EXPECT_EQ(std::memcmp(records.get(), &recordsBefore, sizeof(SettingsRecords)), 0) << "length word " << length;
+    }
 }
 
 TEST_F(ConfigFixture, UncheckedBytesAndVersionCallback) {

@@ -195,8 +195,11 @@ TEST(TimerRecords, ResetLeavesEachTimerOffWithOneEntry) {
         EXPECT_EQ(t.entry[0].hour, 3);
         EXPECT_EQ(t.entry[0].minute, 50);
         EXPECT_EQ(t.entry[0].weekDay, 1);
-        EXPECT_EQ(t.entry[0].year, 0x99);     // the other bytes are left as they are
-        EXPECT_EQ(t.entry[1].state, 0x99);
+        // Nothing of the timers before stays: the other bytes are cleared.
+        EXPECT_EQ(t.entry[0].year, 0);
+        EXPECT_EQ(t.entry[0].second, 0);
+        EXPECT_EQ(t.entry[1].state, 0);
+        EXPECT_EQ(t.entry[19].weekDay, 0);
     }
 }
 

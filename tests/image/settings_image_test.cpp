@@ -94,19 +94,24 @@ TEST_F(ImageFixture, BuildKeepsGapsAndHeaderBytesOfTheWorkingHeader) {
 }
 
 TEST_F(ImageFixture, BuildThenDecodeRestoresEveryRecordButLabelTables) {
-    fillRecords(5);
-    const auto original = *records;
-    c->ResetSettingsImage();
-    ASSERT_EQ(c->BuildSettingsImage(), ImageSize);
-    *records = SettingsRecords{};
-    ASSERT_TRUE(c->DecodeSettingsImage());
-    for (const auto& s : SectionList) {
-        auto now = RecordOf(*records, s.name);
-        auto was = RecordOf(const_cast<SettingsRecords&>(original), s.name);
-        if (s.name == "M_TLAB") {
-            EXPECT_TRUE(std::all_of(now.begin(), now.end(), [](uint8_t b) { return b == 0; }));
-        } else {
-            EXPECT_TRUE(std::equal(now.begin(), now.end(), was.begin())) << s.name;
+    // With a builder for the label tables a decode leaves them alone (the next build fills
+    // them anew); without one they come back as they were sent.
+    for (const bool keepLoaded : {false, true}) {
+        c->keepLoadedLabelTables = keepLoaded;
+        fillRecords(5);
+        const auto original = *records;
+        c->ResetSettingsImage();
+        ASSERT_EQ(c->BuildSettingsImage(), ImageSize);
+        *records = SettingsRecords{};
+        ASSERT_TRUE(c->DecodeSettingsImage());
+        for (const auto& s : SectionList) {
+            auto now = RecordOf(*records, s.name);
+            auto was = RecordOf(const_cast<SettingsRecords&>(original), s.name);
+            if (s.name == "M_TLAB" && !keepLoaded) {
+                EXPECT_TRUE(std::all_of(now.begin(), now.end(), [](uint8_t b) { return b == 0; }));
+            } else {
+                EXPECT_TRUE(std::equal(now.begin(), now.end(), was.begin())) << s.name << " keep " << keepLoaded;
+            }
         }
     }
 }

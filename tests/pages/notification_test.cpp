@@ -28,20 +28,10 @@ Row bytesOf(const EventNotification& n) {
     return r;
 }
 
-// What showing and storing a notification makes of it.
-EventNotification expectedAfterRoundTrip(const EventNotification& in) {
-    EventNotification out = in;
-    TextToAnsiField(StripDiacritics(AnsiFieldToText(in.text, 30)), out.text, 30);
-    uint8_t voice[3] = {};
-    for (int k = 0, stored = 0; k < 3 && in.voiceMessages[k] != 0; ++k) {
-        const char c = char(in.voiceMessages[k]);
-        if ((c >= '1' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 'm') voice[stored++] = uint8_t(c);
-    }
-    std::memcpy(out.voiceMessages, voice, 3);
-    if (in.tcpCode[0] == 0 || in.tcpCode[1] == 0) out.tcpCode[0] = out.tcpCode[1] = 0;
-    out.flags = in.flags & 0x0F;
-    return out;
-}
+// What showing and storing a notification without an edit makes of it: nothing changes,
+// also where the bytes hold what the cells would refuse when typed (voice identifiers
+// that name no message, Polish letters, a one-character code, flag bits 4-7).
+EventNotification expectedAfterRoundTrip(const EventNotification& in) { return in; }
 
 struct NotificationFixture : ::testing::Test {
     test::TextsLoaded textsLoaded;
@@ -196,4 +186,29 @@ TEST_F(NotificationFixture, ModalDialogReturnsWhetherOkWasPressed) {
     });
     EXPECT_FALSE(dialog.ShowNotificationDialog(QStringLiteral("a"), n));
     EXPECT_EQ(n.flags, NotifyFlag::Mqtt);
+}
+
+TEST_F(NotificationFixture, LoadedVoiceMessagesAreKeptUntilTyped) {
+    EventNotification n{};
+    const uint8_t loaded[3] = {'0', 'G', '1'};   // '0' and 'G' name no message this program offers
+    std::memcpy(n.voiceMessages, loaded, 3);
+    n.tcpCode[0] = 'Q';                          // a one-character code
+    TextToAnsiField(QStringLiteral("Łódź"), n.text, 30);
+    n.flags = 0xA5;
+    dialog.prepare(QStringLiteral("x"), n);
+    dialog.okButton()->click();
+    EXPECT_EQ(std::memcmp(n.voiceMessages, loaded, 3), 0);
+    EXPECT_EQ(n.tcpCode[0], 'Q');
+    EXPECT_EQ(AnsiFieldToText(n.text, 30), QStringLiteral("Łódź"));
+    EXPECT_EQ(n.flags, 0xA5);
+    EXPECT_TRUE(feedback.popUps.isEmpty());
+
+    // Typed, the same identifiers are refused and named.
+    dialog.prepare(QStringLiteral("x"), n);
+    texts()->enterText(2, 1, QStringLiteral("0,G,1"));
+    dialog.okButton()->click();
+    EXPECT_EQ(n.voiceMessages[0], '1');
+    EXPECT_EQ(n.voiceMessages[1], 0);
+    ASSERT_FALSE(feedback.popUps.isEmpty());
+    EXPECT_TRUE(feedback.popUps[0].contains(QStringLiteral("0, G"))) << feedback.popUps[0].toStdString();
 }

@@ -116,3 +116,36 @@ TEST(ReceivedBanks, RawCompressedAndDamaged) {
     out[7] ^= 1;
     EXPECT_FALSE(BankMatchesDescriptor(header.data(), 0, out.data()));
 }
+
+// A descriptor left all zero gives no CRC to check: only a bank that fills all 20000
+// bytes is taken. With a CRC, the CRC of the whole bank decides.
+TEST(ReceivedBanks, WithoutACrcOnlyAWholeBankIsTaken) {
+    auto image = sampleImage();
+    const uint8_t* bank = image->data() + BankOffsetInImage(0);
+    struct Case { const char* what; int length; bool withCrc; bool taken; };
+    const Case cases[] = {
+        {"whole, no CRC", BankSize, false, true},
+        {"1000 short, no CRC", BankSize - 1000, false, false},
+        {"one short, no CRC", BankSize - 1, false, false},
+        {"whole, CRC", BankSize, true, true},
+        {"short with a tail that differs, CRC", 2000, true, false},
+        {"short with a zero tail, CRC", 5000, true, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> message(3072, 0x1A);
+        const uint32_t n = LzjbCompress(bank, message.data() + 2, uint32_t(c.length), 3000);
+        ASSERT_GT(n, 0u) << c.what;
+        putU16(message.data(), uint16_t(n));
+        HeaderBytes header{};
+        if (c.withCrc) SetBankDescriptor(header.data(), 0, BankDescriptor{uint16_t(n), Crc16Xmodem(bank, BankSize), BankCompressed});
+        std::vector<uint8_t> out(BankSize, 0);
+        bool incomplete = true;
+        EXPECT_EQ(TakeCheckedBank(header.data(), 0, message.data(), 3072, out.data(), &incomplete), c.taken) << c.what;
+        EXPECT_EQ(incomplete, !c.taken && !c.withCrc) << c.what;
+    }
+    // A raw bank is whole by its length.
+    HeaderBytes empty{};
+    std::vector<uint8_t> out(BankSize, 0);
+    EXPECT_TRUE(TakeCheckedBank(empty.data(), 0, bank, BankSize, out.data()));
+    EXPECT_EQ(std::memcmp(out.data(), bank, BankSize), 0);
+}

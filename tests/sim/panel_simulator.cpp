@@ -373,11 +373,15 @@ void PanelSimulator::handleReadSettings(PanelSession& s, const std::vector<uint8
     // The header tells, per bank, how it follows and the CRC of its 20000 bytes.
     HeaderBytes header{};
     std::memcpy(header.data(), image.data() + HeaderOffsetInImage, HeaderSize);
+    const SimFaults f = faults();
     std::vector<uint8_t> out[BankCount];
     for (int b = 0; b < BankCount; ++b) {
         const uint8_t* bank = image.data() + BankOffsetInImage(b);
         out[b].resize(2 + 4000 + 64);
-        const uint32_t n = config_.compressBanks ? LzjbCompress(bank, out[b].data() + 2, BankSize, 4000) : 0;
+        // A short bank is always sent compressed: only so can it arrive shorter than 20000 bytes.
+        const bool shortBank = f.shortReadBank == b + 1;
+        const uint32_t n = shortBank ? LzjbCompress(bank, out[b].data() + 2, BankSize - 1000, 4000)
+                           : config_.compressBanks ? LzjbCompress(bank, out[b].data() + 2, BankSize, 4000) : 0;
         BankDescriptor d;
         d.crc = Crc16Xmodem(bank, BankSize);
         if (n > 0) {
@@ -390,10 +394,9 @@ void PanelSimulator::handleReadSettings(PanelSession& s, const std::vector<uint8
             d.mode = BankRaw;
             d.length = BankSize;
         }
-        SetBankDescriptor(header.data(), b, d);
+        SetBankDescriptor(header.data(), b, f.zeroReadDescriptors ? BankDescriptor{} : d);
     }
     putU16(header.data() + hdr::Crc, Crc16Xmodem(header.data(), hdr::Crc));
-    const SimFaults f = faults();
     if (f.corruptReadBank >= 1 && f.corruptReadBank <= BankCount) {
         // The bank is damaged after its CRC was taken: raw or compressed, it no longer
         // matches its descriptor.

@@ -50,6 +50,8 @@ struct SimFaults {
     bool refuseWrites = false;     // answer every settings write with 0 and keep the old image
     int corruptReadBank = 0;       // spoil this bank (1-3) of every settings read after its CRC was taken
     int lostReadBank = 0;          // break off the transfer of this bank (1-3) of every settings read
+    bool zeroReadDescriptors = false; // a settings read reports every bank descriptor all zero (no CRC to check)
+    int shortReadBank = 0;         // send this bank (1-3) of every settings read compressed from its first 19000 bytes only
     int byteDelayNs = 0;           // time per byte, both directions; WireSpeedByteDelayNs imitates the wire
 };
 

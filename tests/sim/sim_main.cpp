@@ -85,10 +85,12 @@ int main(int argc, char** argv) {
         QStringLiteral("Spoil packet --events-fault-packet of the event log: length-past-data, length-over, bad-data or silent."), QStringLiteral("kind"));
     const QCommandLineOption eventsFaultPacket(QStringLiteral("events-fault-packet"), QStringLiteral("The packet (from 0) --events-fault hits (default 0)."), QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption busy(QStringLiteral("busy-panel"), QStringLiteral("Report every module family in the status poll, with inputs, outputs, troubles and alarms changing every second."));
+    const QCommandLineOption zeroDescriptors(QStringLiteral("zero-read-descriptors"), QStringLiteral("Report every bank descriptor of a settings read as all zero."));
+    const QCommandLineOption shortBank(QStringLiteral("short-read-bank"), QStringLiteral("Send bank <n> (1-3) of every settings read 1000 bytes short."), QStringLiteral("n"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Stop after <n> seconds (default: run until Ctrl+C)."), QStringLiteral("n"));
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
                   badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,
-                  frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, lostBank, events, eventsCountBytes, eventsFault,
+                  frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, lostBank, zeroDescriptors, shortBank, events, eventsCountBytes, eventsFault,
                   eventsFaultPacket, busy, seconds});
     p.process(app);
 
@@ -124,6 +126,8 @@ int main(int argc, char** argv) {
     faults.wrongPassword = p.isSet(wrongPassword);
     faults.corruptReadBank = p.value(corruptBank).toInt();
     faults.lostReadBank = p.value(lostBank).toInt();
+    faults.zeroReadDescriptors = p.isSet(zeroDescriptors);
+    faults.shortReadBank = p.value(shortBank).toInt();
 
     auto stage = [&](const QCommandLineOption& option, FrontStage& out) {
         if (!p.isSet(option)) return true;

@@ -1,5 +1,7 @@
 #include "pages/notify/notification_editor.h"
 
+#include <cstring>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -143,15 +145,25 @@ QStringList GUIToNotification(EventNotification& record, kit::KitGrid* recipient
                               bool pushOn, int pushClass, bool mqttOn) {
     using namespace NotificationRow;
     textGrid->closeEditor();
+    // A cell that still shows what the record gives was not edited: its bytes stay as
+    // loaded, also those the program would not take when typed (voice identifiers that
+    // name no file, letters the panel's plain text lacks, a one-character code, the flag
+    // bits above the four the controls own).
+    const EventNotification loaded = record;
+    const auto untouched = [&](int row, const QString& shown) { return textGrid->cellText(row, TextColumn) == shown; };
+    const bool textKept = untouched(Text, kit::FieldToText(loaded.text, NotificationTextWidth, kit::TextCoding::NarrowPlain));
     plainBindings(recipientGrid, textGrid).store(record);
+    if (textKept) std::memcpy(record.text, loaded.text, sizeof record.text);
     uint8_t flags = 0;
     if (textGrid->isChecked(Flash, TextColumn)) flags |= NotifyFlag::FlashSms;
     if (textGrid->isChecked(State, TextColumn)) flags |= NotifyFlag::AddSystemState;
-    TextToTcpCode(textGrid->cellText(TcpCode, TextColumn), record.tcpCode);
-    const QStringList dropped = ParseVoiceMessageList(textGrid->cellText(Voice, TextColumn), record.voiceMessages);
+    if (!untouched(TcpCode, TcpCodeToText(loaded.tcpCode))) TextToTcpCode(textGrid->cellText(TcpCode, TextColumn), record.tcpCode);
+    QStringList dropped;
+    if (!untouched(Voice, FormatVoiceMessageList(loaded.voiceMessages)))
+        dropped = ParseVoiceMessageList(textGrid->cellText(Voice, TextColumn), record.voiceMessages);
     if (pushOn) flags |= NotifyFlag::Push;
     if (mqttOn) flags |= NotifyFlag::Mqtt;
-    record.flags = flags;
+    record.flags = flags == (loaded.flags & NotifyFlag::Known) ? loaded.flags : flags;
     if (pushClass >= 0) record.pushClass = uint8_t(pushClass);
     return dropped;
 }
