@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QSet>
 #include <QSignalSpy>
+#include <QStringList>
 
 #include "image/texts.h"
 
@@ -23,4 +26,20 @@ TEST(TextTable, LookupFallbackAndEscapes) {
     t.setLanguage(Language::Slovak);
     EXPECT_EQ(spy.count(), 1);
     t.setLanguage(before);
+}
+
+// Each identifier stands once in the program's text file: a second block would silently
+// replace the first one's texts (merges of the file keep both sides' blocks).
+TEST(TextTable, EveryIdentifierOfTheTextFileStandsOnce) {
+    QFile file(QStringLiteral(KYR_SOURCE_DIR "/data/lang_strings.sil"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QSet<QString> seen;
+    QStringList twice;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (!line.startsWith(u'[') || !line.endsWith(u']')) continue;
+        if (seen.contains(line)) twice << line;
+        seen.insert(line);
+    }
+    EXPECT_TRUE(twice.isEmpty()) << twice.join(u' ').toStdString();
 }
