@@ -175,7 +175,7 @@ TEST_F(SettingsFixture, ADroppedLinkMidWriteFailsAndTheNextWriteSendsEveryBank) 
     ASSERT_TRUE(readSettings());
     zoneName(0)->setText(QStringLiteral("Przerwany zapis"));
     sim::SimFaults f;
-    f.dropAfterBytes = simulator->bytesSent() + 40;   // a few acknowledgements into the write
+    f.dropInWrite = true;   // a few acknowledgements into the write
     simulator->setFaults(f);
     ASSERT_TRUE(writeSettings());
     EXPECT_TRUE(feedback.statuses.contains(Ids(578)));

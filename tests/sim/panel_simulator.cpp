@@ -456,6 +456,14 @@ void PanelSimulator::handleWriteSettings(PanelSession& s, const std::vector<uint
             good = false;
             break;
         }
+        if (faults().dropInWrite) {
+            // The cable is pulled a couple of acknowledgements into the bank, whatever the
+            // polls before the write have sent.
+            SimFaults f = faults();
+            f.dropInWrite = false;
+            f.dropAfterBytes = bytesSent() + 2;
+            setFaults(f);
+        }
         std::vector<uint8_t> data;
         if (!s.receive(data, wait)) {
             refuse(QStringLiteral("bank %1 did not come").arg(b + 1));

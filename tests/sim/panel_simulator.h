@@ -47,6 +47,7 @@ struct SimFaults {
     int garbageBytes = 0;          // noise bytes sent before every message
     long long dropAfterBytes = -1; // close the link once this many bytes have been sent in total
     bool wrongPassword = false;    // refuse every settings read as if the password differed
+    bool dropInWrite = false;      // close the link a few bytes into the first bank a settings write sends
     bool refuseWrites = false;     // answer every settings write with 0 and keep the old image
     int corruptReadBank = 0;       // spoil this bank (1-3) of every settings read after its CRC was taken
     int lostReadBank = 0;          // break off the transfer of this bank (1-3) of every settings read
