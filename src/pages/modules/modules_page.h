@@ -19,7 +19,9 @@
 #include <QWidget>
 
 #include "image/module_records.h"
+#include "pages/options/general_options_codec.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -125,8 +127,11 @@ public:
         QComboBox *qhstrefatamper, *vltecotamperstrefa, *xk4strefatamper, *km8i1strefatamper, *km8o1strefatamper,
             *qhstrefatamperN, *NFCstrefatamper;
         std::array<QLabel*, ModuleTabCount> address{};   // "Adres:" of the family tabs
+        QCheckBox* nocommtamper = nullptr;               // a lost module link raises tamper
     };
     const Controls& controls() const { return c_; }
+    // The module-link tamper option of the general options, shown and stored by their codec.
+    GeneralOptionsCodec::View generalOptionsView();
 
 Q_SIGNALS:
     void modulePageShown(int slot, int tab);
