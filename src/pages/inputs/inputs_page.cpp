@@ -355,12 +355,11 @@ QWidget* InputsPage::buildGlobalOptions() {
         v->addLayout(grid);
         return box;
     };
-    auto* groups = new QHBoxLayout;
+    auto* groups = new QVBoxLayout;
     groups->addWidget(group(rows::inputGroup1, rows::lockTime1, "CAP_in_group1", "group1mask", "lock1time", c_.group1,
                             c_.lockTime1));
     groups->addWidget(group(rows::inputGroup2, rows::lockTime2, "CAP_in_group2", "group2mask", "lock2time", c_.group2,
                             c_.lockTime2));
-    groups->addStretch(1);
 
     auto* counting = new QGroupBox;
     captions_->title(counting, QStringLiteral("CAP_in_counting"));
@@ -376,12 +375,17 @@ QWidget* InputsPage::buildGlobalOptions() {
     c_.noInfoEvents = flagForm.check(rows::noInfoInputEvents, QStringLiteral("infoevent"));
     connect(c_.impulseLine, &QCheckBox::clicked, this, &InputsPage::impulselineClick);
 
-    auto* lower = new QHBoxLayout;
-    lower->addWidget(counting);
-    lower->addLayout(flags);
-    lower->addStretch(1);
-    panel->bodyLayout()->addLayout(groups);
-    panel->bodyLayout()->addLayout(lower);
+    // The two groups one above the other, the counting inputs and the flags beside them, so
+    // that the panel is no wider than the input's own settings.
+    auto* side = new QVBoxLayout;
+    side->addWidget(counting);
+    side->addLayout(flags);
+    side->addStretch(1);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(groups);
+    columns->addLayout(side);
+    columns->addStretch(1);
+    panel->bodyLayout()->addLayout(columns);
     return panel;
 }
 
