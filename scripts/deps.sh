@@ -3,9 +3,11 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkgconf ccache
           qt6-base-dev libqt6opengl6-dev qt6-serialport-dev qt6-charts-dev libqrcodegencpp-dev
-          libgtest-dev libgmock-dev fonts-dejavu-core ca-certificates)
+          libgtest-dev libgmock-dev fonts-dejavu-core ca-certificates
+          qt6-translations-l10n)
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth socat openssl)
+  packages+=(python3)   # reads the event list's CSV back with its csv module
 fi
 missing=()
 for p in "${packages[@]}"; do

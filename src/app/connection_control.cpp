@@ -496,6 +496,8 @@ void ConnectionControl::threadFinished() {
     // A thread that ended by itself (end of session, a network connection given up).
     if (opening_ || !commThread_ || commThread_->isRunning()) return;
     state_.commThreadRunning = false;
+    // A busy cursor waiting for an answer that can no longer come.
+    SetWaitCursor(false);
     ball_timer_.stop();
     wii_->setVisible(false);
     setLinkControls(false);

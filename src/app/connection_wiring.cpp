@@ -9,6 +9,7 @@
 #include "link/bridge_session_link.h"
 #include "pages/inputs/inputs_page.h"
 #include "pages/modules/modules_page.h"
+#include "online/events_page.h"
 
 namespace kyr {
 
@@ -29,7 +30,25 @@ void WireConnections(ApplicationWindows& windows) {
         remote->checkLatestVersion = [&okno] { CheckForUpdates(okno, false); };
     }
 
-    if (ModulesPage* modules = windows.pages.modules) modules->setCommandSink(&connection.commandSink());
+    if (ModulesPage* modules = windows.pages.modules) {
+        modules->setCommandSink(&connection.commandSink());
+        // Before a scan asked for by hand: the status poll must not start its own scan,
+        // nothing queued earlier may run first, and the cursor stays busy until the
+        // scan's answer (or the end of the link) puts it back.
+        modules->hooks.beforeModuleScan = [&connection] {
+            connection.state().moduleRescanPending = false;
+            connection.queue().ClearCommandQueue();
+            if (connection.state().commThreadRunning) connection.SetWaitCursor(true);
+        };
+        modules->hooks.linkOpen = [&connection] { return connection.state().commThreadRunning.load(); };
+    }
+
+    // A read of the event log that arrived shows its list.
+    if (EventsPage* events = windows.pages.events) {
+        connection.commandTable().hooks.RefreshEventList = [events] {
+            RunInWindowThread(events, [events] { events->ShowEvents(); });
+        };
+    }
 
     // The write guard: no two configured modules may share a first input or output.
     connection.hooks.checkInputMapping = [&okno] {

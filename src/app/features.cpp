@@ -6,7 +6,9 @@
 #include "app/tokno.h"
 #include "pages/comm/comm_install.h"
 #include "pages/comm/comm_page.h"
+#include "online/events_page.h"
 #include "pages/inputs/inputs_install.h"
+#include "pages/modules/modules_page.h"
 #include "pages/monitoring/monitoring_install.h"
 #include "pages/options/options_install.h"
 #include "pages/timers/timers_install.h"
@@ -36,6 +38,16 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
     pages.modules = io.modules;
     pages.inputs = io.inputs;
     pages.outputs = io.outputs;
+
+    // The event log: its read fills the command table's buffer and shows the list.
+    {
+        auto* events = new EventsPage(&okno);
+        pages.events = events;
+        okno.addPage(QStringLiteral("CAP_page_events"), events);
+        ConnectionControl& c = okno.connection();
+        events->attach(c.commandSink(), &c.queue(), okno, c.commandTable().data.events,
+                       pages.modules ? &pages.modules->names() : nullptr);
+    }
 
     // Connection: a settings read sends the password as it stands in the page's field; a
     // network link takes the TCP/IP key after the page's field went into the record.

@@ -17,6 +17,7 @@ class MonitoringPage;
 class ModulesPage;
 class InputsPage;
 class OutputsPage;
+class EventsPage;
 
 struct MainWindowPages {
     ZonesPage* zones = nullptr;
@@ -30,6 +31,7 @@ struct MainWindowPages {
     ModulesPage* modules = nullptr;
     InputsPage* inputs = nullptr;
     OutputsPage* outputs = nullptr;
+    EventsPage* events = nullptr;
 };
 
 // Runs before the main window's creation sequence, whose reset of all settings already

@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QSplashScreen>
 #include <QStackedWidget>
@@ -32,6 +33,7 @@
 #include <QToolBar>
 
 #include "app/connection_control.h"
+#include "app/dialog_language.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
 
@@ -193,6 +195,8 @@ Tokno::Tokno(const ShellEnvironment& env, QWidget* parent) : QMainWindow(parent)
     // The texts built into the program, before any page is built; the file of the data
     // folder is read by the creation sequence.
     TextTable::instance().load(QStringLiteral(":/kyr/lang_strings.sil"));
+    // Qt's own dialog texts (Yes, No, Cancel, the file dialog) follow our language.
+    InstallDialogLanguage();
     setFont(arial(12));
     setMinimumSize(600, 300);
     setMaximumSize(1600, 1100);
@@ -386,6 +390,8 @@ void Tokno::buildPageContainer() {
     navigation_ = new QListWidget(central);
     navigation_->setObjectName(QStringLiteral("navigation"));
     navigation_->setFixedWidth(190);
+    navigation_->setWordWrap(true);
+    navigation_->setTextElideMode(Qt::ElideNone);
     pages_ = new QStackedWidget(central);
     pages_->setObjectName(QStringLiteral("pages"));
     layout->addWidget(navigation_);
@@ -404,9 +410,10 @@ int Tokno::addPage(const QString& captionId, QWidget* page) {
 }
 
 void Tokno::fitNavigationWidth() {
-    // Wide enough for the longest caption of the active language, never narrower than 190.
+    // Wide enough for the longest caption of the active language, never narrower than 190;
+    // a caption longer than 220 pixels wraps rather than taking the pages' room.
     const int content = navigation_->sizeHintForColumn(0) + 2 * navigation_->frameWidth() + 12;
-    navigation_->setFixedWidth(std::max(190, content));
+    navigation_->setFixedWidth(std::clamp(content, 190, 220));
 }
 
 void Tokno::showPage(QWidget* page) {
@@ -477,7 +484,30 @@ void Tokno::FormCreate() {
     }
     codecs_->run("SelectFirstListRows");
     if (splash_) splash_->close();
+    fitToScreen();
     show();
+    // The window manager's frame is known only now: what it adds comes off the window.
+    QTimer::singleShot(0, this, [this] {
+        const QScreen* s = screen();
+        if (!s || isMaximized() || isFullScreen()) return;
+        const QRect area = s->availableGeometry();
+        const QRect frame = frameGeometry(), client = geometry();
+        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                               frame.bottom() - client.bottom());
+        if (area.contains(frame) || margins.isNull()) return;
+        setGeometry(StartGeometry(area.marginsRemoved(margins), minimumSize(), maximumSize()));
+    });
+}
+
+QRect StartGeometry(const QRect& available, const QSize& minimum, const QSize& maximum) {
+    const QSize size = available.size().boundedTo(maximum).expandedTo(minimum);
+    const int x = available.left() + std::max(0, (available.width() - size.width()) / 2);
+    return QRect(QPoint(x, available.top()), size);
+}
+
+void Tokno::fitToScreen() {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s) setGeometry(StartGeometry(s->availableGeometry(), minimumSize(), maximumSize()));
 }
 
 void Tokno::readProgramSettings() {
@@ -675,8 +705,19 @@ void Tokno::odczytplik(QString& fileName) {
         showPopUp(Tr(QStringLiteral("CAP_shell_file_read_error")));
         errorBeep();
         return;
+    case ConfigFileError::WrongSize:
+    case ConfigFileError::BadMagic:
+        // Refused, nothing changes; the installer is told why, not only with a sound.
+        errorBeep();
+        errorBox(FormatText(Tr(QStringLiteral("MSG_file_not_config")), QFileInfo(path).fileName()));
+        return;
+    case ConfigFileError::BadLength:
+    case ConfigFileError::BadCrc:
+        errorBeep();
+        errorBox(FormatText(Tr(QStringLiteral("MSG_file_damaged")), QFileInfo(path).fileName()));
+        return;
     default:
-        // Damaged, foreign or newer file: refused, nothing changes.
+        // A newer format: the version box has said so.
         errorBeep();
         return;
     }
@@ -711,8 +752,9 @@ bool Tokno::zapisplik(QString& fileName, bool ask) {
     if (result != ConfigFileError::None) {
         const QString text = FormatText(Tr(QStringLiteral("CAP_shell_file_write_error")), QFileInfo(path).fileName());
         showStatus(why.isEmpty() ? text : text + QStringLiteral(" (") + why + u')');
-        showPopUp(text);
         errorBeep();
+        // A box, not only the status line: the settings are not in the file, and why.
+        errorBox(why.isEmpty() ? text : text + u'\n' + why);
         return false;
     }
 

@@ -194,6 +194,7 @@ private:
     void createPickLists();
     bool FormClose();
     void CheckScreenScaling();
+    void fitToScreen();
     void saveWithQuestion(bool forceDialog);
     QString dataFilePath(const QString& relative) const;
     template <class F>
@@ -235,6 +236,10 @@ private:
     bool closing_ = false;
     bool closeAccepted_ = false;
 };
+
+// Where the main window opens: the screen's available area, within the window's size
+// limits (centred across when the area is wider than the largest window).
+QRect StartGeometry(const QRect& available, const QSize& minimum, const QSize& maximum);
 
 // The four-part version of the program ("a.b.c.d"), empty when it has none.
 QString GetProgramVersion();

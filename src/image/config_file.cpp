@@ -1,13 +1,18 @@
 #include "image/config_file.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include "image/bytes.h"
 #include "image/cipher.h"
 #include "image/crc16.h"
+#include "image/texts.h"
 
 namespace kyr {
 
@@ -50,21 +55,37 @@ ConfigFileError ParseConfigurationFile(const QByteArray& bytes, ConfigFileConten
     return ConfigFileError::None;
 }
 
+QString FileWriteProblem(const QString& path, qint64 needed, int osError, const QString& systemText) {
+    const QFileInfo target(path);
+    const QStorageInfo storage(target.absolutePath());
+    const bool noRoom = osError == ENOSPC || osError == EDQUOT || osError == EFBIG ||
+                        (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < needed);
+    if (noRoom) return Tr(QStringLiteral("MSG_file_disk_full"));
+    if (osError == EROFS || (storage.isValid() && storage.isReadOnly())) return Tr(QStringLiteral("MSG_file_read_only"));
+    if (!QFileInfo(target.absolutePath()).isDir()) return Tr(QStringLiteral("MSG_file_no_folder"));
+    if (osError == EACCES || osError == EPERM) return Tr(QStringLiteral("MSG_file_no_permission"));
+    // Qt's own text, when it says more than "Unknown error".
+    const bool unknown = systemText == QStringLiteral("Unknown error") ||
+                         systemText == QCoreApplication::translate("QIODevice", "Unknown error");
+    if (!systemText.isEmpty() && !unknown) return systemText;
+    return Tr(QStringLiteral("MSG_file_write_failed"));
+}
+
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (errorText) *errorText = file.errorString();
+    // The system's reason is taken at once, before anything else can replace it.
+    auto fail = [&](int osError) {
+        if (errorText) *errorText = FileWriteProblem(path, bytes.size(), osError, file.errorString());
         return false;
-    }
+    };
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) return fail(errno);
     if (file.write(bytes) != bytes.size()) {
-        if (errorText) *errorText = file.errorString();
+        const int osError = errno;
         file.cancelWriting();
-        return false;
+        return fail(osError);
     }
-    if (!file.commit()) {
-        if (errorText) *errorText = file.errorString();
-        return false;
-    }
+    if (!file.commit()) return fail(errno);
     return true;
 }
 

@@ -47,7 +47,12 @@ QByteArray EncodeConfigurationFile(const ImageBytes& image, const PanelIdBytes& 
 // refused for its format.
 ConfigFileError ParseConfigurationFile(const QByteArray& bytes, ConfigFileContents& out);
 
+// Why a file could not be written, in the user's words (a full disk, a read-only disk, a
+// missing folder, no permission), from the system's error number and Qt's text.
+QString FileWriteProblem(const QString& path, qint64 needed, int osError, const QString& systemText);
+
 // Writes atomically: the old file stays whole unless the new one was written completely.
+// errorText gets FileWriteProblem's words.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
 
 // The diagnostic report's name: ".kzc" replaced by "DBG.txt"; a name without ".kzc" gets

@@ -200,7 +200,9 @@ bool ConfigureModuleSlot(ModuleConfigTable& table, PanelKinds& kinds, int entry,
         break;
     case TouchPanelKind:
         kinds[size_t(slot)] = TouchPanelKind;
-        // A version read from a touch panel stays; only a byte that names another kind goes.
+        // A version read from a touch panel stays (clearing it would throw away what the bus
+        // scan read); only a byte that names another kind goes, since the next fill of the
+        // lists would show the slot as a keypad or a seven-inch panel again.
         if (m.version8 == ZoneKeypadVersion || m.version8 == SevenInchPanelVersion) m.version8 = 0;
         break;
     default: break;

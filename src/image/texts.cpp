@@ -99,6 +99,16 @@ bool TextTable::contains(const QString& id, Language lang) const {
     return it != texts_.constEnd() && !it->value(int(lang)).isEmpty();
 }
 
+bool TextTable::find(const QString& id, Language lang, QString& text) const {
+    std::shared_lock lock(lock_);
+    const auto it = texts_.constFind(id);
+    if (it == texts_.constEnd()) return false;
+    const auto entry = it->constFind(int(lang));
+    if (entry == it->constEnd()) return false;
+    text = *entry;
+    return true;
+}
+
 QString Tr(const QString& id) { return TextTable::instance().text(id); }
 QString Ids(int number) { return Tr(QStringLiteral("IDS_") + QString::number(number)); }
 

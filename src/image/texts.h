@@ -40,6 +40,9 @@ public:
 
     QString text(const QString& id) const;
     bool contains(const QString& id, Language lang) const;
+    // The text of one language as listed, empty ones included; false when the language
+    // has no entry for the identifier.
+    bool find(const QString& id, Language lang, QString& text) const;
 
 Q_SIGNALS:
     // The active language changed, or texts were loaded: every window shows its texts anew.

@@ -195,49 +195,6 @@ StepEnd simpleWord(Komunikacja& k, int seconds, int32_t expected, const QString&
 
 } // namespace
 
-// ---- event log ----------------------------------------------------------------------------------
-
-bool ReadEventLog(Komunikacja& k, EventBuffer& buffer) {
-    std::fill(buffer.records.begin(), buffer.records.end(), uint8_t(0));
-    uint8_t countBytes[4] = {};
-    const int got = receive(k, countBytes, 4);
-    // A short count block ends the read without a text; no stale count is left to show
-    // records that were just cleared.
-    if (got != 4) {
-        buffer.count = 0;
-        return true;
-    }
-    const int32_t count = int32_t(getU32(countBytes));
-    // A count the buffer cannot hold is refused whole: no record would be written beyond
-    // the last of them, and no half log is shown as the panel's.
-    if (count < 0 || count > EventCapacity) {
-        buffer.count = 0;
-        k.ShowThreadMessage(Ids(561));
-        return false;
-    }
-    buffer.count = count;
-    k.ShowThreadMessage(Ids(560) + QString::number(count));
-    std::vector<uint8_t> packet(size_t(EventPacketMax), 0);
-    const int packets = count == 0 ? 1 : (count - 1) / EventsPerPacket + 1;
-    for (int i = 0; i < packets; ++i) {
-        const int n = receive(k, packet.data(), EventPacketMax);
-        const int length = n >= 2 ? getU16(packet.data()) : -1;
-        // Only bytes that arrived are decompressed.
-        if (n < 2 || length > EventPacketMax || length > n - 2) {
-            buffer.count = 0;
-            k.ShowThreadMessage(Ids(561));
-            return false;
-        }
-        uint32_t capacity = EventPacketMax;
-        if (LzjbDecompress(packet.data() + 2, buffer.records.data() + size_t(i) * EventPacketMax, uint32_t(length), capacity) != LzjbOk)
-            return false;
-        k.ShowThreadStatus(Ids(562) + QString::number(EventsPerPacket * (i + 1)));
-    }
-    k.window().InfoBeep();
-    k.ShowThreadMessage(Ids(563));
-    return true;
-}
-
 // ---- the table ------------------------------------------------------------------------------------
 
 void InstallCommandTable(Komunikacja& thread, CommandTable& table) {

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "protocol/event_log.h"
 #include "protocol/komunikacja.h"
 
 namespace kyr {
@@ -39,10 +40,6 @@ constexpr int ScreenSetCount = 4;
 constexpr int CompressBufferSize = 6000;
 constexpr int FirmwareInfoMax = 200;
 constexpr int FirmwareInfoSize = 152;
-constexpr int EventRecordSize = 64;
-constexpr int EventCapacity = 11500;
-constexpr int EventsPerPacket = 50;
-constexpr int EventPacketMax = EventRecordSize * EventsPerPacket;   // 3200
 constexpr int VoicePartSize = 1024;
 constexpr int VoiceNameField = 9;
 constexpr int TextCommandField = 50;         // test e-mail and test SMS
@@ -84,11 +81,6 @@ bool HubRequestArgs(const std::vector<uint8_t>& request, std::vector<uint8_t>& o
                     const std::vector<uint8_t>& backup = {});
 
 // ---- headless reply buffers ----------------------------------------------------------------
-struct EventBuffer {
-    std::vector<uint8_t> records = std::vector<uint8_t>(size_t(EventCapacity) * EventRecordSize, 0);
-    int32_t count = 0;
-};
-
 struct CommandTableData {
     EventBuffer events;
     std::array<uint8_t, ModuleScanSize> moduleScan{};        // ModuleScanTable
@@ -138,9 +130,5 @@ struct CommandTable {
 // Registers the request building and reply step of every code on the thread. The table
 // must outlive the thread.
 void InstallCommandTable(Komunikacja& thread, CommandTable& table);
-
-// The event-log read (runs on the communication thread right after the request went
-// out): count, then packets of LZJB-compressed records. False when it failed.
-bool ReadEventLog(Komunikacja& thread, EventBuffer& buffer);
 
 } // namespace kyr

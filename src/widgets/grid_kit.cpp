@@ -1,5 +1,7 @@
 #include "widgets/grid_kit.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTextStream>
 #include <QTimeEdit>
 #include <QSignalBlocker>
@@ -77,6 +80,7 @@ void KitGrid::setFixedCell(int row, int column, const QString& text) {
     it->setFlags(Qt::ItemIsEnabled);
     it->setBackground(palette().brush(QPalette::Button));
     it->setForeground(palette().brush(QPalette::ButtonText));
+    if (fittedColumns_.contains(column)) refitColumn(column);
 }
 
 void KitGrid::setTextCell(int row, int column, const QString& text, int maxLength, const QString& inputMask) {
@@ -217,6 +221,43 @@ QString KitGrid::cellText(int row, int column) const {
 
 void KitGrid::setCellText(int row, int column, const QString& text) {
     if (QTableWidgetItem* it = itemAt(row, column)) it->setText(text);
+    if (fittedColumns_.contains(column)) refitColumn(column);
+}
+
+void KitGrid::fitColumnToText(int column, int minimumWidth) {
+    if (column < 0 || column >= columnCount()) return;
+    fittedColumns_.insert(column, minimumWidth);
+    refitColumn(column);
+}
+
+void KitGrid::refitColumn(int column) {
+    const QFontMetrics fm = fontMetrics();
+    // Room for the cell's margins and, in a check cell with a caption, its box.
+    const int padding = 16 + style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) * 2;
+    int width = fittedColumns_.value(column);
+    for (int r = 0; r < rowCount(); ++r) {
+        const QTableWidgetItem* it = item(r, column);
+        if (!it || it->text().isEmpty()) continue;
+        int textWidth = 0;
+        for (const QString& line : it->text().split(u'\n')) textWidth = std::max(textWidth, fm.horizontalAdvance(line));
+        width = std::max(width, textWidth + padding);
+    }
+    if (width != columnWidth(column)) setColumnWidth(column, width);
+    followColumns();
+}
+
+void KitGrid::setWidthFollowsColumns(bool follow) {
+    widthFollowsColumns_ = follow;
+    followColumns();
+}
+
+void KitGrid::followColumns() {
+    if (!widthFollowsColumns_) return;
+    int total = 2 * frameWidth();
+    for (int c = 0; c < columnCount(); ++c) total += columnWidth(c);
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && verticalScrollBar()->isVisible())
+        total += verticalScrollBar()->width();
+    setFixedWidth(total);
 }
 
 int KitGrid::intValue(int row, int column) const {

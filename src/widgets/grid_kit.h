@@ -89,6 +89,12 @@ public:
     // Sizes the grid to show every cell without scroll bars.
     void fitToContents();
 
+    // Keeps a column as wide as the widest text written into it (row titles in the active
+    // language: every later caption re-fits it), and at least minimumWidth.
+    void fitColumnToText(int column, int minimumWidth = 0);
+    // The grid's own width follows its columns (a grid without a horizontal scroll bar).
+    void setWidthFollowsColumns(bool follow);
+
 Q_SIGNALS:
     void buttonClicked(int row, int column);
     void validationMessage(const QString& message);
@@ -103,7 +109,12 @@ private:
     void onItemChanged(QTableWidgetItem* item);
     void trackEditor(QWidget* editor) { openEditor_ = editor; }
 
+    void refitColumn(int column);
+    void followColumns();
+
     int fixedRows_, fixedColumns_;
+    QHash<int, int> fittedColumns_;   // column -> minimum width
+    bool widthFollowsColumns_ = false;
     QHash<int, Validator> validators_;
     QPointer<QWidget> openEditor_;
     bool settingRadio_ = false;

@@ -20,6 +20,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTextCursor>
 #include <limits>
 
@@ -450,6 +451,19 @@ void PlaceScrolled(QWidget* page, QWidget* content) {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
+}
+
+void PlaceScrolledBeside(QWidget* page, QLayout* fixed, QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* layout = new QHBoxLayout(page);
+    // The margins the fixed part had inside a scrolled page; the content brings its own.
+    const int m = page->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, page);
+    layout->setContentsMargins(m, m, 0, m);
+    layout->addLayout(fixed);
+    layout->addWidget(scroll, 1);
 }
 
 void SetTitleFont(QWidget* label) {

@@ -98,6 +98,7 @@ class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -278,6 +279,8 @@ void WrapList(QListWidget* list, int rows, Captions* captions);
 
 // Puts a page's content into a frameless scroll area that fills the page.
 void PlaceScrolled(QWidget* page, QWidget* content);
+// The same beside a part that stays in view while the content scrolls (a record list).
+void PlaceScrolledBeside(QWidget* page, QLayout* fixed, QWidget* content);
 
 // Bold and a quarter larger: the title line of a page or of the record it shows. Works for
 // fonts sized in points and in pixels alike.

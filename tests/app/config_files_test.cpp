@@ -115,15 +115,16 @@ TEST_F(FilesFixture, DamagedFilesAreRefusedAndChangeNothing) {
     const QByteArray bytes = ReadAll(good);
     ASSERT_EQ(bytes.size(), ConfigFileSize);
 
-    struct Case { const char* name; QByteArray bytes; };
+    // Each refusal says why in words: not a configuration file at all, or a damaged one.
+    struct Case { const char* name; QByteArray bytes; const char* why; };
     QByteArray flipped = bytes;
     flipped[ConfigImageOffset + 3000] = char(flipped[ConfigImageOffset + 3000] ^ 0x01);
     const Case cases[] = {
-        {"flipped.kzc", flipped},
-        {"short.kzc", bytes.left(ConfigFileSize - 1)},
-        {"magic.kzc", QByteArray("XyzGS") + bytes.mid(5)},
-        {"length.kzc", ChangeImage(bytes, [](uint8_t* img) { putU32(img, ImageSize + 1); })},
-        {"empty.kzc", QByteArray()},
+        {"flipped.kzc", flipped, "MSG_file_damaged"},
+        {"short.kzc", bytes.left(ConfigFileSize - 1), "MSG_file_not_config"},
+        {"magic.kzc", QByteArray("XyzGS") + bytes.mid(5), "MSG_file_not_config"},
+        {"length.kzc", ChangeImage(bytes, [](uint8_t* img) { putU32(img, ImageSize + 1); }), "MSG_file_damaged"},
+        {"empty.kzc", QByteArray(), "MSG_file_not_config"},
     };
     w.model().records.zones.fill(0x77);
     w.boardID()->setText(QStringLiteral("KEEP"));
@@ -135,7 +136,9 @@ TEST_F(FilesFixture, DamagedFilesAreRefusedAndChangeNothing) {
         action("Wczytaj1")->trigger();
         EXPECT_EQ(feedback.errorBeeps, 1) << c.name;
         EXPECT_TRUE(feedback.popUps.isEmpty()) << c.name;
-        EXPECT_TRUE(feedback.errorBoxes.isEmpty()) << c.name;
+        EXPECT_EQ(feedback.errorBoxes, QStringList{FormatText(Tr(QString::fromLatin1(c.why)), QString::fromLatin1(c.name))})
+            << c.name;
+        EXPECT_TRUE(feedback.errorBoxes.value(0).contains(QString::fromLatin1(c.name))) << c.name;
         EXPECT_EQ(w.model().records.zones[0], 0x77) << c.name;
         EXPECT_EQ(w.currentConfigFile, good) << c.name;
         EXPECT_EQ(w.boardID()->text(), QStringLiteral("KEEP")) << c.name;

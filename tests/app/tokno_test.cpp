@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -34,7 +35,9 @@ TEST_F(ShellFixture, StartWithoutConfigIniThenConfirmedCloseWritesTheFiveKeys) {
     EXPECT_FALSE(action("Sprawdaktualizacj1")->isChecked());
     EXPECT_TRUE(action("Polish")->isChecked());
     EXPECT_TRUE(w.logicEditorPath.isEmpty());
-    EXPECT_EQ(w.size(), QSize(1250, 929));
+    // Opened on the screen's available area (within the window's limits), not at a fixed
+    // size that may reach past a small screen.
+    EXPECT_EQ(w.size(), StartGeometry(w.screen()->availableGeometry(), w.minimumSize(), w.maximumSize()).size());
     EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("KyrGSMIP64 Manager v")));
     EXPECT_EQ(w.menuBar()->actions().value(0)->text(), QStringLiteral("&Plik"));
     EXPECT_EQ(w.statusPanelText(7), QStringLiteral("ID płyty:"));

@@ -196,7 +196,13 @@ TEST_P(OperatorWords, EachReplyGivesItsMessageAndEndsTheRunAsItShould) {
 
 INSTANTIATE_TEST_SUITE_P(All, OperatorWords,
                          ::testing::Combine(::testing::ValuesIn(Words),
-                                            ::testing::Values(ConnectionMode::Lan, ConnectionMode::Cloud)));
+                                            ::testing::Values(ConnectionMode::Lan, ConnectionMode::Cloud)),
+                         [](const ::testing::TestParamInfo<OperatorWords::ParamType>& info) {
+                             const WordCase& c = std::get<0>(info.param);
+                             const bool lan = std::get<1>(info.param) == ConnectionMode::Lan;
+                             return std::string(c.word ? c.word : "Refused_") + (c.word ? "" : c.reply) +
+                                    (lan ? "_Lan" : "_Cloud");
+                         });
 
 TEST_F(Operator, AClosedConnectionStopsALanRunAtOnceButNotACloudRun) {
     FrontFaults f;

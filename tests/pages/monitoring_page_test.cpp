@@ -401,13 +401,15 @@ TEST_F(MonitoringFixture, TestSmsIsQueuedInTheStationsFormat) {
 }
 
 TEST_F(MonitoringFixture, TestSmsRefusals) {
-    // During a remote connection other than a direct LAN link: the error beep only.
+    // During a remote connection other than a direct LAN link: refused, and said so in words.
     page.remoteSessionWithoutDirectLink = [] { return true; };
     c.smsrecvphone->setText(QStringLiteral("600123456"));
     page.AdvGlassButton1Click();
     EXPECT_TRUE(sink.requests.empty());
     EXPECT_EQ(h.feedback.errorBeeps, 1);
-    EXPECT_TRUE(h.feedback.popUps.isEmpty());
+    EXPECT_EQ(h.feedback.popUps, QStringList{Tr(QStringLiteral("MSG_mon_sms_not_remote"))});
+    EXPECT_TRUE(h.feedback.statuses.contains(Tr(QStringLiteral("MSG_mon_sms_not_remote"))));
+    EXPECT_NE(Tr(QStringLiteral("MSG_mon_sms_not_remote")), QStringLiteral("MSG_mon_sms_not_remote"));
 
     // A text that does not fit: nothing queued, the user is told why.
     page.remoteSessionWithoutDirectLink = [] { return false; };

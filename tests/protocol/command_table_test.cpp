@@ -274,7 +274,7 @@ TEST_F(CommandFixture, EventLogOf120EventsArrivesInThreePackets) {
     EXPECT_EQ(table.data.events.records[120 * 64 + 7], 0);
     std::lock_guard l(window.lock);
     EXPECT_TRUE(window.messages.contains(Ids(560) + QStringLiteral("120")));
-    EXPECT_TRUE(window.statuses.contains(Ids(562) + QStringLiteral("150")));
+    EXPECT_TRUE(window.messages.contains(Ids(562) + QStringLiteral("150")));
     EXPECT_TRUE(window.messages.contains(Ids(563)));
 }
 

@@ -36,13 +36,65 @@ std::vector<uint8_t> compressed(const std::vector<uint8_t>& data) {
 
 std::vector<uint8_t> SimCommandPanel::EventRecordFor(int index) {
     std::vector<uint8_t> r(64, 0);
+    // A date 97 seconds after the previous one, from 2026.01.01 00:00:00.
+    const long long t = 97LL * index;
+    const long long days = t / 86400;
     r[1] = 26;
-    r[2] = uint8_t(1 + index % 12);
-    r[3] = uint8_t(1 + index % 28);
-    r[7] = uint8_t(index % 200);
-    r[9] = uint8_t(index >> 8);
-    r[10] = uint8_t(index);
+    r[2] = uint8_t(1 + (days / 28) % 12);
+    r[3] = uint8_t(1 + days % 28);
+    r[4] = uint8_t((t / 3600) % 24);
+    r[5] = uint8_t((t / 60) % 60);
+    r[6] = uint8_t(t % 60);
+    auto text = [&r](int at, const char* utf8) {
+        for (int k = 0; at + k < 63 && utf8[k]; ++k) r[size_t(at + k)] = uint8_t(utf8[k]);
+    };
+    auto value = [&r](float v) { putF32(r.data() + 10, v); };
+    if (index == 0) {
+        r[0] = 0xFF;
+        r[7] = 37;
+        r[9] = 1;
+        return r;
+    }
+    static const char* const users[] = {"Biuro", "Magazyn", "Jan Kowalski", "Recepcja"};
+    const int kind = index % 24;
+    const uint8_t n = uint8_t(index % 8);
+    switch (kind) {
+    case 0: r[7] = 3; r[9] = 3; r[10] = n % 4; r[11] = 0; text(12, users[index / 24 % 4]); break;
+    case 1: r[7] = 4; r[9] = 3; r[10] = n % 4; text(12, users[index / 24 % 4]); break;
+    case 2: r[7] = 1; r[9] = uint8_t(index % 64); r[10] = uint8_t(index % 5); break;
+    case 3: r[7] = 2; r[9] = uint8_t(index % 64); break;
+    case 4: r[7] = 85; r[9] = n; value(18.0f + float(index % 70) / 10.0f); break;
+    case 5: r[7] = 119; r[9] = 1; r[10] = uint8_t(1 + n); r[11] = uint8_t(10 + n); r[12] = 1; r[13] = 168; r[14] = 192; break;
+    case 6: r[7] = 126; r[9] = n; value(40.0f + float(index % 40)); break;
+    case 7: r[7] = 132; r[9] = n; value(450.0f + float(index % 900)); break;
+    case 8: r[7] = 3; r[9] = 7; r[10] = 0; r[11] = 1; r[12] = n; break;
+    case 9: r[7] = 37; r[9] = uint8_t(1 + index % 6); break;
+    case 10: r[7] = 31; r[9] = uint8_t(index % 32); break;
+    case 11: r[7] = 58; r[9] = n; break;
+    case 12: r[7] = 117; r[9] = uint8_t(index % 19); r[10] = uint8_t(index % 120); break;
+    case 13: r[7] = 118; text(9, "Brama wjazdowa otwarta"); break;
+    case 14: r[7] = 113; r[9] = uint8_t(8 + index % 6); break;
+    case 15: r[7] = 20; r[9] = uint8_t(index % 6); r[10] = n; break;
+    case 16: r[7] = 40; r[9] = uint8_t(index % 2); break;
+    case 17: r[7] = 122; r[9] = uint8_t(-60 - int(n)); break;
+    case 18: r[7] = 97; r[9] = 1; r[10] = 1; break;
+    case 19: r[7] = 57; break;   // a code without a name: an empty row
+    case 20: r[7] = 3; r[9] = 10; r[10] = 1; text(12, "Tag serwisowy"); break;
+    case 21: r[1] = 0; r[7] = 38; r[9] = 1; break;   // stored while the clock was not set
+    case 22: r[7] = 16; r[9] = n; r[10] = 2; break;
+    default: r[7] = 138; r[9] = n; value(120.0f + float(index % 300)); break;
+    }
     return r;
+}
+
+std::vector<uint8_t> SimCommandPanel::EventPacketFor(int first, int count) {
+    std::vector<uint8_t> records;
+    for (int r = first; r < first + count; ++r) {
+        const auto rec = EventRecordFor(r);
+        records.insert(records.end(), rec.begin(), rec.end());
+    }
+    if (records.empty()) records.assign(64, 0);
+    return compressed(records);
 }
 
 void InstallCommandHandlers(PanelSimulator& sim, SimCommandPanel& p) {
@@ -55,26 +107,46 @@ void InstallCommandHandlers(PanelSimulator& sim, SimCommandPanel& p) {
 
     sim.setHandler(4, [panel](PanelSession& s, const Msg&) {
         int32_t count;
-        int countBytes, bad;
+        int countBytes, bad, faultPacket;
+        EventFault fault;
+        std::vector<std::vector<uint8_t>> crafted;
         {
             std::lock_guard l(panel->lock);
             count = panel->eventCount;
             countBytes = panel->eventCountBytes;
             bad = panel->badPacket;
+            fault = panel->eventFault;
+            faultPacket = panel->eventFaultPacket;
+            crafted = panel->eventPackets;
         }
-        uint8_t c[4];
+        uint8_t c[8] = {};
         putU32(c, uint32_t(count));
-        if (!s.send(c, countBytes) || countBytes != 4 || count < 0 || count > 11500) return;
+        if (!s.send(c, std::clamp(countBytes, 0, 8)) || countBytes != 4 || count < 0 || count > 11500) return;
+        if (!crafted.empty()) {
+            for (const auto& packet : crafted)
+                if (!s.send(packet)) return;
+            return;
+        }
         const int packets = count == 0 ? 1 : (count - 1) / 50 + 1;
         for (int i = 0; i < packets; ++i) {
-            std::vector<uint8_t> records;
-            for (int r = 50 * i; r < std::min(count, 50 * (i + 1)); ++r) {
-                const auto rec = SimCommandPanel::EventRecordFor(r);
-                records.insert(records.end(), rec.begin(), rec.end());
-            }
-            if (records.empty()) records.assign(64, 0);
-            auto packet = compressed(records);
+            const int first = 50 * i;
+            auto packet = SimCommandPanel::EventPacketFor(first, std::max(0, std::min(count, first + 50) - first));
             if (i == bad) putU16(packet.data(), uint16_t(packet.size() + 100));
+            if (i == faultPacket) {
+                switch (fault) {
+                case EventFault::None: break;
+                case EventFault::LengthPastData: putU16(packet.data(), uint16_t(packet.size() + 100)); break;
+                case EventFault::LengthOver:
+                    packet.resize(2 + 3201, 0);
+                    putU16(packet.data(), 3201);
+                    break;
+                case EventFault::BadData:
+                    // A flag byte marking a copy, and a copy 1000 bytes back at the start.
+                    packet = {3, 0, 0x01, 0x03, 0xE8};
+                    break;
+                case EventFault::Silent: return;
+                }
+            }
             if (!s.send(packet)) return;
         }
     });

@@ -11,6 +11,7 @@
 
 #include "sim/panel_simulator.h"
 #include "sim/sim_bridge.h"
+#include "sim/sim_commands.h"
 #include "sim/sim_discovery.h"
 
 using namespace kyr::sim;
@@ -42,9 +43,9 @@ int main(int argc, char** argv) {
         "                                     --gprs-uplink for single frames)\n"
         "  --discovery-udp 30303 --discovery-probe 7000   answer the LAN discovery\n"
         "\n"
-        "It answers the connect byte, the status poll, the settings read and write and\n"
-        "the restart, keeps the settings it was sent, and prints what went wrong when it\n"
-        "stops"
+        "It answers the connect byte, the status poll, the settings read and write, the\n"
+        "event log read (--events), the other panel commands and the restart, keeps the\n"
+        "settings it was sent, and prints what went wrong when it stops"
         " (Ctrl+C, or after --seconds). The failure switches below imitate a bad line."));
     p.addHelpOption();
     const QCommandLineOption pty(QStringLiteral("pty"), QStringLiteral("Serve a new pseudo-terminal."));
@@ -76,10 +77,16 @@ int main(int argc, char** argv) {
     const QCommandLineOption discoveryUdp(QStringLiteral("discovery-udp"), QStringLiteral("Answer the LAN discovery's broadcast on UDP <port>."), QStringLiteral("port"));
     const QCommandLineOption discoveryProbe(QStringLiteral("discovery-probe"), QStringLiteral("Answer the LAN discovery's line probe on 127.0.0.1:<port>."), QStringLiteral("port"));
     const QCommandLineOption corruptBank(QStringLiteral("corrupt-read-bank"), QStringLiteral("Spoil bank <n> (1-3) of every settings read."), QStringLiteral("n"));
+    const QCommandLineOption events(QStringLiteral("events"), QStringLiteral("Events in the panel's log (0-11500, default 120; more is sent as the count alone)."), QStringLiteral("n"), QStringLiteral("120"));
+    const QCommandLineOption eventsCountBytes(QStringLiteral("events-count-bytes"), QStringLiteral("Send the event count in <n> bytes instead of 4 (3: a short count block)."), QStringLiteral("n"), QStringLiteral("4"));
+    const QCommandLineOption eventsFault(QStringLiteral("events-fault"),
+        QStringLiteral("Spoil packet --events-fault-packet of the event log: length-past-data, length-over, bad-data or silent."), QStringLiteral("kind"));
+    const QCommandLineOption eventsFaultPacket(QStringLiteral("events-fault-packet"), QStringLiteral("The packet (from 0) --events-fault hits (default 0)."), QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Stop after <n> seconds (default: run until Ctrl+C)."), QStringLiteral("n"));
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
                   badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,
-                  frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, seconds});
+                  frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, events, eventsCountBytes, eventsFault,
+                  eventsFaultPacket, seconds});
     p.process(app);
 
     if (int(p.isSet(pty)) + int(p.isSet(tcp)) + int(p.isSet(lan)) + int(p.isSet(bridge)) != 1)
@@ -128,8 +135,25 @@ int main(int argc, char** argv) {
     if (!stage(frontSilent, frontFaults.silentAt) || !stage(frontDrop, frontFaults.dropAt))
         return fail(QStringLiteral("a handshake step is connect, identifier or answer"));
 
+    SimCommandPanel commands;
+    bool numberOk = false;
+    commands.eventCount = p.value(events).toInt(&numberOk);
+    if (!numberOk || commands.eventCount < 0) return fail(QStringLiteral("--events takes a count from 0"));
+    commands.eventCountBytes = p.value(eventsCountBytes).toInt();
+    commands.eventFaultPacket = p.value(eventsFaultPacket).toInt();
+    if (p.isSet(eventsFault)) {
+        const QString f = p.value(eventsFault);
+        if (f == QLatin1String("length-past-data")) commands.eventFault = EventFault::LengthPastData;
+        else if (f == QLatin1String("length-over")) commands.eventFault = EventFault::LengthOver;
+        else if (f == QLatin1String("bad-data")) commands.eventFault = EventFault::BadData;
+        else if (f == QLatin1String("silent")) commands.eventFault = EventFault::Silent;
+        else return fail(QStringLiteral("unknown event log fault: ") + f);
+    }
+
     PanelSimulator simulator(config);
     simulator.setFaults(faults);
+    // The panel's other commands: status words, the event log, the module scan and more.
+    InstallCommandHandlers(simulator, commands);
     QString error;
     std::unique_ptr<HandshakeFront> front;
     if (p.isSet(lan) || p.isSet(bridge)) {

@@ -25,6 +25,7 @@
 #include "image/text_fields.h"
 #include "image/texts.h"
 #include "pages/notify/sendreq_window.h"
+#include "widgets/flow_layout.h"
 #include "widgets/grid_kit.h"
 
 namespace kyr {
@@ -88,9 +89,10 @@ CommPage::CommPage(SettingsModel& model, Feedback& feedback, DialogAccess notifi
     right->addWidget(buildPasswordsPanel());
     right->addStretch(1);
 
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(buildEventsPanel(), 0, Qt::AlignTop);
-    columns->addLayout(right);
+    // Side by side where the page is wide enough, one below the other where not.
+    auto* columns = new kit::FlowLayout;
+    columns->addWidget(buildEventsPanel());
+    columns->addBlock(right);
 
     auto* content = new QWidget;
     auto* contentLayout = new QVBoxLayout(content);

@@ -32,6 +32,7 @@
 #include "pages/notify/notification_editor.h"
 #include "widgets/bit_bindings.h"
 #include "widgets/collapsible_panel.h"
+#include "widgets/flow_layout.h"
 #include "widgets/grid_kit.h"
 
 namespace kyr {
@@ -103,13 +104,8 @@ InputsPage::InputsPage(SettingsModel& model, Feedback& feedback, const ModuleNam
     left->addWidget(c_.tree, 1);
     left->addLayout(navigation);
 
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(left);
-    columns->addWidget(buildEditor(), 1);
-
-    auto* content = new QWidget;
-    content->setLayout(columns);
-    kit::PlaceScrolled(this, content);
+    // The list stays in view while the record's settings scroll.
+    kit::PlaceScrolledBeside(this, left, buildEditor());
 
     buildBindings();
     buildRules();
@@ -317,9 +313,9 @@ QWidget* InputsPage::buildEditor() {
     header->addWidget(c_.caption, 1);
     header->addWidget(c_.location, 1);
 
-    auto* body = new QHBoxLayout;
-    body->addLayout(settings, 1);
-    body->addLayout(notifications);
+    auto* body = new kit::FlowLayout;
+    body->addBlock(settings);
+    body->addBlock(notifications);
 
     auto* editor = new QWidget;
     auto* v = new QVBoxLayout(editor);

@@ -21,6 +21,7 @@
 #include "image/settings_model.h"
 #include "image/texts.h"
 #include "protocol/command_sink.h"
+#include "widgets/dip_switch.h"
 #include "widgets/page_kit.h"
 
 namespace kyr {
@@ -40,13 +41,18 @@ const QStringList tamper5 = {QStringLiteral("CAP_mod_zone_1"), QStringLiteral("C
                              QStringLiteral("CAP_mod_zone_3"), QStringLiteral("CAP_mod_zone_4"),
                              QStringLiteral("CAP_mod_no_alarm")};
 
-bool hasAddress(ModuleTab tab) {
+// How many addresses the family of a tab has (0: its module has no address to set).
+int addressesOfTab(ModuleTab tab) {
     switch (tab) {
-    case TabTouchPanel: case TabZoneKeypad: case TabInputExpander: case TabOutputExpander: case TabAirSensor:
-    case TabShutterModule: case TabLightModule: case TabNfcReader: return true;
-    default: return false;
+    case TabTouchPanel: case TabZoneKeypad: case TabOutputExpander: case TabShutterModule: case TabNfcReader: return 4;
+    case TabInputExpander: return 6;
+    case TabAirSensor: return 8;
+    case TabLightModule: return 2;
+    default: return 0;
     }
 }
+
+bool hasAddress(ModuleTab tab) { return addressesOfTab(tab) > 0; }
 
 } // namespace
 
@@ -191,7 +197,15 @@ QWidget* ModulesPage::buildTabs() {
                 const int shown = address->property("address").toInt();
                 address->setText(shown > 0 ? Tr(QStringLiteral("CAP_mod_address")) + QString::number(shown) : QString());
             });
-            v->addWidget(address);
+            auto* dip = new kit::DipSwitchPicture;
+            dip->setObjectName(QStringLiteral("dipswitch%1").arg(t));
+            dip->setSwitchCount(kit::SwitchesForAddresses(addressesOfTab(tab)));
+            c_.dip[size_t(t)] = dip;
+            auto* addressRow = new QHBoxLayout;
+            addressRow->addWidget(address);
+            addressRow->addWidget(dip);
+            addressRow->addStretch(1);
+            v->addLayout(addressRow);
         }
         for (const auto& [tamperTab, tamper] : tampers) {
             if (tamperTab != tab) continue;
@@ -400,6 +414,8 @@ void ModulesPage::switchFamilyMember(ModuleFamily family, int n) {
         address->setProperty("address", n + 1);
         address->setText(Tr(QStringLiteral("CAP_mod_address")) + QString::number(n + 1));
     }
+    // The switches as they are set on the module: address 1 is all off.
+    if (kit::DipSwitchPicture* dip = c_.dip[size_t(TabOfFamily(family))]) dip->setValue(n);
 }
 
 void ModulesPage::ShowModulePage(int slot, const QString& name) {
@@ -502,16 +518,28 @@ void ModulesPage::RemoveModule(int bus) {
     // Bus, address and ranges stay in the table, for the day the module comes back.
     if (!UnconfigureModuleSlot(model_.records.moduleConfig, SlotOfEntry(entry))) return;
     if (hooks.updateInputCount) hooks.updateInputCount();
-    list->clearSelection();
-    list->setCurrentItem(nullptr);
-    c_.header->clear();
-    showTab(TabEmpty);
+    if (list->count() == 0) {
+        list->clearSelection();
+        list->setCurrentItem(nullptr);
+        c_.header->clear();
+        showTab(TabEmpty);
+    } else {
+        // The first module that stays on the list is shown in place of the one removed.
+        QListWidgetItem* first = list->item(0);
+        list->setCurrentItem(first);
+        busList(bus == 0 ? 1 : 0)->clearSelection();
+        ShowModulePage(SlotOfEntry(first->data(Qt::UserRole).toInt()), first->text());
+    }
     feedback_.remindToSend();
 }
 
 void ModulesPage::identifyClick(int bus) {
+    // No automatic scan may follow, nothing queued before runs first, and the cursor is
+    // busy until the scan's answer.
     if (hooks.beforeModuleScan) hooks.beforeModuleScan();
-    if (!sink_) {
+    // Without a link the request would wait in the queue and start a scan at some later
+    // connection: refused, and said so.
+    if (!sink_ || (hooks.linkOpen && !hooks.linkOpen())) {
         feedback_.errorBeep();
         feedback_.showStatus(Tr(QStringLiteral("MSG_mod_no_link")));
         return;

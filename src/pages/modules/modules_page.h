@@ -37,6 +37,7 @@ class Feedback;
 class SettingsModel;
 namespace kit {
 class Captions;
+class DipSwitchPicture;
 }
 
 constexpr int CmdScanModules = 7;
@@ -109,6 +110,7 @@ public:
     struct Hooks {
         std::function<void()> updateInputCount;    // after every change of the table
         std::function<void()> beforeModuleScan;    // no automatic scan, empty queue
+        std::function<bool()> linkOpen;            // unset: a link is taken to be open
         std::function<void(int)> GUIToNFC, NFCToGUI;
         std::function<void(int)> LCDToGrid, GridToLCD;   // touch panel n
         std::function<void(int)> GUIToLightModule, LightModuleToGUI;
@@ -127,6 +129,7 @@ public:
         QComboBox *qhstrefatamper, *vltecotamperstrefa, *xk4strefatamper, *km8i1strefatamper, *km8o1strefatamper,
             *qhstrefatamperN, *NFCstrefatamper;
         std::array<QLabel*, ModuleTabCount> address{};   // "Adres:" of the family tabs
+        std::array<kit::DipSwitchPicture*, ModuleTabCount> dip{};   // the address switches beside it
         QCheckBox* nocommtamper = nullptr;               // a lost module link raises tamper
     };
     const Controls& controls() const { return c_; }

@@ -31,6 +31,7 @@
 #include "protocol/monitoring_sms.h"
 #include "widgets/collapsible_panel.h"
 #include "widgets/dual_list.h"
+#include "widgets/flow_layout.h"
 #include "widgets/grid_kit.h"
 
 namespace kyr {
@@ -88,9 +89,9 @@ MonitoringPage::MonitoringPage(SettingsModel& model, Feedback& feedback, Command
     captions_->title(c_.gprsenabled, QStringLiteral("CAP_mon_enabled"));
     connect(c_.gprsenabled, &QGroupBox::clicked, this, [this] { gprsenabledCheckBoxClick(); });
     auto* groupLayout = new QVBoxLayout(c_.gprsenabled);
-    groupLayout->addWidget(buildSettingsPanel());
     groupLayout->addWidget(buildSystemPanel());
     groupLayout->addWidget(buildInputsPanel());
+    groupLayout->addWidget(buildSettingsPanel());
 
     auto* content = new QWidget;
     auto* contentLayout = new QVBoxLayout(content);
@@ -151,7 +152,7 @@ QWidget* MonitoringPage::buildInputsPanel() {
         for (int r = 1; r <= InputEvent::Count; ++r) g->setCheckCell(r, n, false);
     }
     const int cellWidth = std::max(g->fontMetrics().horizontalAdvance(QStringLiteral("64")) + 6, g->fontMetrics().height() + 4);
-    g->setColumnWidth(0, g->fontMetrics().horizontalAdvance(QStringLiteral("Koniec sabotażu")) + 16);
+    g->fitColumnToText(0);
     for (int n = 1; n <= MonitoredInputs; ++n) g->setColumnWidth(n, cellWidth);
     int height = 2 * g->frameWidth() + g->horizontalScrollBar()->sizeHint().height();
     for (int r = 0; r <= InputEvent::Count; ++r) height += g->rowHeight(r);
@@ -247,10 +248,10 @@ QWidget* MonitoringPage::buildSettingsPanel() {
     connect(g, &kit::KitGrid::cellEdited, this, [this](int row, int) {
         if (row == GprsRow::KeyIsHex) applyGprsEditors();
     });
-    g->setColumnWidth(0, g->fontMetrics().horizontalAdvance(QStringLiteral("Nie monitoruj sesji TCP/IP(SIA-IP)")) + 16);
+    g->fitColumnToText(0);   // the row titles in the active language, whichever is longest
     g->setColumnWidth(1, g->fontMetrics().horizontalAdvance(QString(34, u'0')));
     g->setFixedHeight(GprsRow::Count * g->verticalHeader()->defaultSectionSize() + 2 * g->frameWidth());
-    g->setFixedWidth(g->columnWidth(0) + g->columnWidth(1) + 2 * g->frameWidth());
+    g->setWidthFollowsColumns(true);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     c_.showKey = new QToolButton;
@@ -297,10 +298,10 @@ QWidget* MonitoringPage::buildSettingsPanel() {
     right->addWidget(c_.serverGroup);
     right->addStretch(1);
 
-    auto* row = new QHBoxLayout;
-    row->addLayout(left);
-    row->addLayout(middle);
-    row->addLayout(right, 1);
+    auto* row = new kit::FlowLayout;
+    row->addBlock(left);
+    row->addBlock(middle);
+    row->addBlock(right);
     c_.settingsPanel->bodyLayout()->addLayout(row);
     return c_.settingsPanel;
 }
@@ -568,6 +569,9 @@ void MonitoringPage::maskMenu(MaskAction action) {
 void MonitoringPage::AdvGlassButton1Click() {
     if (remoteSessionWithoutDirectLink && remoteSessionWithoutDirectLink()) {
         feedback_.errorBeep();
+        const QString why = Tr(QStringLiteral("MSG_mon_sms_not_remote"));
+        feedback_.showStatus(why);
+        feedback_.showPopUp(why);
         return;
     }
     const std::optional<MonitoringTestSmsText> text =

@@ -28,6 +28,7 @@
 #include "image/settings_model.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
+#include "widgets/flow_layout.h"
 #include "widgets/collapsible_panel.h"
 #include "widgets/grid_kit.h"
 
@@ -104,10 +105,11 @@ OptionsPage::OptionsPage(SettingsModel& model, Feedback& feedback, const SmsCent
 
     QLabel* title = captions_->pageTitle(QStringLiteral("CAP_opt_page"));
 
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(buildSimModemPanel(), 1, Qt::AlignTop);
-    columns->addWidget(buildWifiPanel(), 1, Qt::AlignTop);
-    columns->addWidget(buildMobileEmailPanel(), 1, Qt::AlignTop);
+    // Side by side where the page is wide enough, below one another where not.
+    auto* columns = new kit::FlowLayout;
+    columns->addWidget(buildSimModemPanel());
+    columns->addWidget(buildWifiPanel());
+    columns->addWidget(buildMobileEmailPanel());
 
     auto* content = new QWidget;
     auto* contentLayout = new QVBoxLayout(content);
@@ -166,6 +168,7 @@ QWidget* OptionsPage::buildSimPanel() {
     connect(c_.showpin, &QToolButton::clicked, this, &OptionsPage::showpinClick);
 
     c_.nrmodemu = lineEdit("nrmodemu");
+    // Typing stops at the field's 16 characters: more could be typed but not stored.
     c_.nrmodemu->setValidator(options_kit::typingLimit(ModemNumberWidth, PhoneCharacters, c_.nrmodemu));
     c_.smscenter = lineEdit("smscenter");
     c_.smscenter->setValidator(options_kit::typingLimit(SmsCentreTyped, PhoneCharacters, c_.smscenter));
@@ -182,12 +185,14 @@ QWidget* OptionsPage::buildSimPanel() {
         c_.apngrid->setTextCell(r, 1, {}, ApnTextWidth);
     }
     c_.apngrid->setSecret(ApnRow::Password, 1, true);
-    c_.apngrid->setColumnWidth(0, c_.apngrid->fontMetrics().horizontalAdvance(QStringLiteral("APN Użytkownik")) + 16);
+    c_.apngrid->fitColumnToText(0);   // the row titles in the active language
     c_.apngrid->setColumnWidth(1, c_.apngrid->fontMetrics().horizontalAdvance(QString(24, u'x')));
     c_.apngrid->horizontalHeader()->setStretchLastSection(true);
     c_.apngrid->setFixedHeight(ApnRow::Count * c_.apngrid->verticalHeader()->defaultSectionSize() + 2 * c_.apngrid->frameWidth());
     c_.apngrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     c_.apngrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Without a scroll bar the grid must show both columns whole, the titles included.
+    c_.apngrid->setWidthFollowsColumns(true);
     c_.showApnPassword = new QToolButton;
     c_.showApnPassword->setCheckable(true);
     captions_->text(c_.showApnPassword, QStringLiteral("CAP_opt_show"));
@@ -448,6 +453,7 @@ QWidget* OptionsPage::buildMobileEmailPanel() {
     const char* rowKeys[] = {nullptr, "CAP_opt_smtp_server", "CAP_opt_smtp_port", "CAP_opt_smtp_user", "CAP_opt_smtp_password",
                              "CAP_opt_sender_address", "CAP_opt_sender_name", "CAP_opt_sms_on_failure"};
     for (int r = 1; r < SmtpRow::Count; ++r) captions_->cell(g, r, 0, QString::fromLatin1(rowKeys[r]));
+    // Typing stops at the 30 characters each field stores, so nothing typed is lost unseen.
     for (int r : {SmtpRow::Server, SmtpRow::User, SmtpRow::Password, SmtpRow::SenderAddress})
         g->setTextCell(r, 1, {}, SmtpTextWidth);
     g->setTextCell(SmtpRow::SenderName, 1, {}, SmtpRow::SenderNameTyped);
@@ -459,12 +465,13 @@ QWidget* OptionsPage::buildMobileEmailPanel() {
     g->setValidator(1, [](int row, int, const QString& typed, QString&) {
         return row == SmtpRow::SenderName ? FitUtf8(typed, SmtpTextWidth) : typed;
     });
-    g->setColumnWidth(0, g->fontMetrics().horizontalAdvance(QStringLiteral("Sms gdy błąd wysłania")) + 16);
+    g->fitColumnToText(0);
     g->setColumnWidth(1, g->fontMetrics().horizontalAdvance(QString(26, u'x')));
     g->horizontalHeader()->setStretchLastSection(true);
     g->setFixedHeight(SmtpRow::Count * g->verticalHeader()->defaultSectionSize() + 2 * g->frameWidth());
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setWidthFollowsColumns(true);
     c_.showSmtpPassword = new QToolButton;
     c_.showSmtpPassword->setCheckable(true);
     captions_->text(c_.showSmtpPassword, QStringLiteral("CAP_opt_show"));

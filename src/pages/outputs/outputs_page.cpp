@@ -26,6 +26,7 @@
 #include "image/texts.h"
 #include "pages/notify/notification_editor.h"
 #include "widgets/bit_bindings.h"
+#include "widgets/flow_layout.h"
 #include "widgets/grid_kit.h"
 
 namespace kyr {
@@ -68,13 +69,8 @@ OutputsPage::OutputsPage(SettingsModel& model, Feedback& feedback, const ModuleN
     left->addWidget(c_.tree, 1);
     left->addLayout(navigation);
 
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(left);
-    columns->addWidget(buildEditor(), 1);
-
-    auto* content = new QWidget;
-    content->setLayout(columns);
-    kit::PlaceScrolled(this, content);
+    // The list stays in view while the record's settings scroll.
+    kit::PlaceScrolledBeside(this, left, buildEditor());
 
     buildBindings();
 
@@ -405,17 +401,16 @@ QWidget* OutputsPage::buildEditor() {
     second->addWidget(technical);
     second->addWidget(control);
     second->addStretch(1);
-    auto* notifications = new QHBoxLayout;
+    auto* notifications = new kit::FlowLayout;
     notifications->addWidget(notificationGroup("CAP_out_notify_on", c_.switchOn, "onnotify"));
     notifications->addWidget(notificationGroup("CAP_out_notify_off", c_.switchOff, "offnotify"));
-    notifications->addStretch(1);
 
     auto* header = new QHBoxLayout;
     header->addWidget(c_.caption, 1);
     header->addWidget(c_.location, 1);
-    auto* body = new QHBoxLayout;
-    body->addLayout(first, 1);
-    body->addLayout(second, 1);
+    auto* body = new kit::FlowLayout;
+    body->addBlock(first);
+    body->addBlock(second);
 
     auto* editor = new QWidget;
     auto* v = new QVBoxLayout(editor);

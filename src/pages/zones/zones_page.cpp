@@ -17,6 +17,7 @@
 #include "image/text_fields.h"
 #include "image/texts.h"
 #include "image/zone_rows.h"
+#include "widgets/flow_layout.h"
 #include "widgets/grid_kit.h"
 
 namespace kyr {
@@ -66,9 +67,10 @@ ZonesPage::ZonesPage(SettingsModel& model, Feedback& feedback, QWidget* parent)
     right->addWidget(buildPhoneBook());
     right->addLayout(side, 1);
 
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(zones);
-    columns->addLayout(right, 1);
+    // Side by side where the page is wide enough, the phone book below the zones where not.
+    auto* columns = new kit::FlowLayout;
+    columns->addBlock(zones);
+    columns->addBlock(right);
 
     auto* content = new QWidget;
     auto* contentLayout = new QVBoxLayout(content);

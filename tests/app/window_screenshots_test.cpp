@@ -1,0 +1,42 @@
+// Pictures of the main window as it opens on a 1280x800 screen, every page in Polish and
+// English, and a question box: run with KYR_SCREENSHOT_DIR set under
+// xvfb-run -s "-screen 0 1280x800x24" with QT_QPA_PLATFORM=xcb. Skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QMessageBox>
+#include <QStackedWidget>
+
+#include "app/application.h"
+#include "pages/modules/modules_page.h"
+#include "support/screenshots.h"
+#include "support/shell_fixture.h"
+
+using namespace kyr;
+using namespace kyr::test;
+
+TEST_F(ShellFixture, ScreenshotsOfTheMainWindowAtItsStartSize) {
+    const QString dir = ScreenshotDir();
+    if (dir.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
+    ApplicationWindows windows(environment());
+    Tokno& w = *windows.okno;
+    // A module with an address, so that its tab shows the address switches.
+    ASSERT_TRUE(windows.pages.modules->UpdateModuleLists(QStringLiteral("KM-I8-ZN:4"), 0));
+    windows.pages.modules->ShowModulePage(QStringLiteral("KM-I8-ZN:4"));
+    for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+    for (Language lang : {Language::Polish, Language::English}) {
+        TextTable::instance().setLanguage(lang);
+        const QString suffix = lang == Language::Polish ? QStringLiteral("pl") : QStringLiteral("en");
+        for (int k = 0; k < w.pageStack()->count(); ++k) {
+            w.pageNavigation()->setCurrentRow(k);
+            for (int n = 0; n < 5; ++n) QCoreApplication::processEvents();
+            const QString name = w.pageStack()->widget(k)->objectName();
+            ASSERT_TRUE(w.grab().save(dir + QStringLiteral("/window_%1_%2_%3.png").arg(k).arg(name, suffix)));
+        }
+        QMessageBox box(QMessageBox::Question, Ids(207), Ids(206), QMessageBox::Yes | QMessageBox::No, &w);
+        box.show();
+        for (int n = 0; n < 5; ++n) QCoreApplication::processEvents();
+        ASSERT_TRUE(box.grab().save(dir + QStringLiteral("/question_%1.png").arg(suffix)));
+    }
+    TextTable::instance().setLanguage(Language::Polish);
+}
