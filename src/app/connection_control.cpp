@@ -355,7 +355,7 @@ bool ConnectionControl::startThread(CommSetup setup) {
     setup.timings = timings;
     setup.transferTimings = transferTimings;
     // The key of network links: the TCP/IP key held in the records at this moment.
-    std::memcpy(setup.transferKey.data(), okno_.model().records.commSettings.data() + TransferLayer::CommKeyOffset, 16);
+    setup.transferKey = TransferKeyOf(okno_.model().records.commSettings);
     state_.searchModules = okno_.currentProgramSettings().searchModules;
     state_.linkAbort = false;
     commThread_ = std::make_unique<Komunikacja>(std::move(setup), state_, flags_, queue_, *bridge_);
@@ -454,13 +454,11 @@ void ConnectionControl::opencomm() {
     }
 }
 
-void ConnectionControl::RunCommTask(LinkOpener opener, bool directLink, bool bridgeLink,
-                                    const std::array<uint8_t, 16>& transferKey) {
+void ConnectionControl::RunCommTask(LinkOpener opener, bool directLink, bool bridgeLink) {
     if (state_.commThreadRunning) return;
     CommSetup setup;
     setup.usb = false;
     setup.openLink = std::move(opener);
-    setup.transferKey = transferKey;
     flags_.directLink = directLink;
     flags_.bridgeLink = bridgeLink;
     state_.remoteSession = true;

@@ -52,6 +52,9 @@ struct PanelRefreshHooks {
     std::function<void(bool visible)> setJammingBoxesVisible;
     // The main window's communication password field; empty: the "COMM" record.
     std::function<QString()> commPasswordField;
+    // Stores the page's TCP/IP key field into the "COMM" record before a network link
+    // takes its key from there.
+    std::function<void()> storeTcpKeyField;
     // Clears the logic message label before a write.
     std::function<void()> clearLogicMessage;
     // The link came up after a handshake, or was lost (pages that use poll data).
@@ -117,8 +120,8 @@ public:
     void SettingsFileLoaded();
 
     // Network connections (the connection thread calls these in the window thread).
-    void RunCommTask(LinkOpener opener, bool directLink, bool bridgeLink,
-                     const std::array<uint8_t, 16>& transferKey = {});
+    // The link's cipher key is the TCP/IP key of the "COMM" record (TransferKeyOf).
+    void RunCommTask(LinkOpener opener, bool directLink, bool bridgeLink);
     void StopCommTask();
     // LAN and cloud connections are handed to this (mode 1 or 2); empty: not available.
     std::function<void(int mode)> remoteconnect;

@@ -76,7 +76,8 @@ SettingsWritePlan ConnectionControl::PrepareSettingsWrite() {
         MakeFullWrite(plan, c.image, c.workingHeader);
     }
     const SettingsRecords& r = okno_.model().records;
-    std::memcpy(plan.newKey, r.commSettings.data() + TransferLayer::CommKeyOffset, 16);
+    const auto key = TransferKeyOf(r.commSettings);
+    std::memcpy(plan.newKey, key.data(), key.size());
     const uint8_t* modules = r.moduleConfig.data();
     for (int slot = 0; slot < 4; ++slot) plan.touchPanelsConfigured |= modules[slot * status::ModuleRecordSize] != 0;
     plan.oldRadioConfigured = modules[4 * status::ModuleRecordSize] != 0;

@@ -20,10 +20,10 @@ void WireConnections(ApplicationWindows& windows) {
     ConnectionControl& connection = okno.connection();
 
     if (RemoteConnection* remote = windows.remote) {
-        remote->startCommThreadOnLink = [&connection, remote](TCPBridgeClient& client) {
+        remote->startCommThreadOnLink = [&connection](TCPBridgeClient& client) {
             connection.RunCommTask(
                 [&client](QString*) -> std::unique_ptr<ByteLink> { return std::make_unique<BridgeSessionLink>(client); },
-                client.flags().directLink, client.flags().bridgeLink, remote->transferKey());
+                client.flags().directLink, client.flags().bridgeLink);
         };
         remote->stopCommTask = [&connection] { connection.StopCommTask(); };
         remote->setConnectButtonConnected = [&connection](bool connected) { connection.setConnectedImage(connected); };

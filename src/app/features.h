@@ -1,7 +1,7 @@
 #pragma once
-// Puts the pages of the configuration areas into the main window and registers their
-// codecs with the drivers under the step names the drivers run. Each new page adds
-// itself here, so the main window's own code does not grow with every area.
+// Puts the pages of the configuration areas into the main window: each page folder has its
+// install function (the page, its driver steps and hooks, see widgets/page_site.h); this
+// only calls them, in the order the pages depend on each other.
 #include <functional>
 
 namespace kyr {

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "app/connection_control.h"
 #include "app/tokno.h"
 #include "image/ini_file.h"
 #include "image/text_fields.h"
@@ -169,11 +170,9 @@ bool RemoteConnection::sessionOpen() const {
 }
 
 void RemoteConnection::storeTcpKey() {
-    CommSettings& comm = okno_.model().records.commSettings;
-    if (auto* edit = okno_.findChild<QLineEdit*>(QStringLiteral("tcpippassword")))
-        TextToAnsiField(edit->text(), comm.tcpKey, 16);
+    if (const auto& store = okno_.connection().hooks.storeTcpKeyField) store();
     // Taken only now, so that the key the user just typed is the one the link uses.
-    std::memcpy(transferKey_.data(), comm.tcpKey, 16);
+    transferKey_ = TransferKeyOf(okno_.model().records.commSettings);
 }
 
 QString RemoteConnection::smsPasswordText() const {

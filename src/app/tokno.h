@@ -16,7 +16,7 @@
 
 #include "image/ini_file.h"
 #include "app/program_settings.h"
-#include "app/sms_centres.h"
+#include "image/sms_centres.h"
 #include "app/worker_shutdown.h"
 #include "image/diagnostic_report.h"
 #include "image/feedback.h"

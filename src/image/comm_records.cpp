@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include "image/bytes.h"
+#include "image/options_records.h"
 #include "image/program_defaults.h"
 #include "image/text_fields.h"
 
@@ -23,8 +24,8 @@ void MakeRandomHexKey(uint8_t target[17]) {
     target[16] = 0;
 }
 
-void SetDefaultSettings(TestTransmissionSettings& test, std::span<uint8_t> options, CommSettings& comm,
-                        std::span<uint8_t> wifi, const ProgramDefaults& defaults) {
+void SetDefaultSettings(TestTransmissionSettings& test, GeneralOptions& options, CommSettings& comm,
+                        WifiSettings& wifi, const ProgramDefaults& defaults) {
     test.kind = 0;
     test.schedule = 0;
     test.hour = 24;
@@ -36,30 +37,18 @@ void SetDefaultSettings(TestTransmissionSettings& test, std::span<uint8_t> optio
     test.firstOutput = 1;
     test.lastOutput = 8;
 
-    if (options.size() >= GeneralOptionsField::Size) {
-        std::fill(options.begin(), options.begin() + GeneralOptionsField::Size, uint8_t(0));
-        options[62] = 20;    // ringing time of a notification call, s
-        options[79] = 3;     // violations of a counter input that raise the alarm
-        options[80] = 30;    // seconds until the violation counter is cleared
-        options[82] = 1;     // time zone, hours from GMT
-        options[97] = 0xB2;  // calling, SMS sending, SMS control, SMS confirmations
-        options[99] = uint8_t(1u << GeneralOptionsField::BatteryTestBit);
-        options[100] = 0x88; // mobile application may edit its screen; local connections
-        options[101] = 0x01; // push messages
-    }
+    options.fill(0);
+    ApplyRowDefaults(general_option_rows::all, options);
 
     MakeRandomHexKey(comm.tcpKey);
     TextToAnsiField(defaults.commPassword, comm.commPassword, CommPasswordWidth);
     TextToAnsiField(defaults.servicePassword, comm.servicePassword, ServicePasswordWidth);
     comm.options |= CommOption::SmsConfiguration;
 
-    if (wifi.size() >= WifiField::Size) {
-        putU32(wifi.data() + WifiField::Interface, 1);
-        TextToAnsiField(QString::fromLatin1(WifiField::DefaultSsid), wifi.data() + WifiField::Ssid, 32);
-        TextToAnsiField(defaults.wifiKey, wifi.data() + WifiField::Key, 32);
-        TextToUtf8Field(defaults.timeServerHost, wifi.data() + WifiField::TimeServerHost, 60);
-        putU16(wifi.data() + WifiField::TimeServerPort, 123);
-    }
+    ApplyRowDefaults(wifi_rows::all, wifi);
+    TextToAnsiField(QString::fromLatin1(DefaultSsid), wifi.ssid, 32);
+    TextToAnsiField(defaults.wifiKey, wifi.key, 32);
+    TextToUtf8Field(defaults.timeServerHost, wifi.timeServerHost, 60);
 }
 
 void SetDefaultEventOptions(SystemEventNotifications& events) {

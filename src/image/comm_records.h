@@ -2,6 +2,7 @@
 // Records of the communication page: the system-event notifications and options ("EVNT"),
 // the periodic test transmission ("TEST") and the communication passwords with the TCP/IP
 // key ("COMM"), with the defaults a new configuration gets for them.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -91,33 +92,17 @@ constexpr int ServicePasswordWidth = 4;
 constexpr int TcpKeyWidth = 16;
 constexpr int TestSmsWidth = 20;
 
-// Fields of other pages' records that the communication page shows or defaults.
-namespace GeneralOptionsField {
-constexpr std::size_t Size = 144;
-constexpr int AcLossDelay = 86;      // unsigned 16-bit, seconds
-constexpr int PowerOptions = 99;     // bit 5: battery dynamic test
-constexpr int BatteryTestBit = 5;
-} // namespace GeneralOptionsField
-
-namespace WifiField {
-constexpr std::size_t Size = 644;
-constexpr int Interface = 4;         // unsigned 32-bit: 0 off, 1 access point, 2 client
-constexpr int Ssid = 8;              // narrow, width 32
-constexpr int Key = 40;              // narrow, width 32
-constexpr int TimeServerHost = 130;  // UTF-8, width 60
-constexpr int TimeServerPort = 192;  // unsigned 16-bit
-constexpr const char* DefaultSsid = "KyrGSMIP64";
-} // namespace WifiField
+// The cipher key of network links: the 16 bytes of the TCP/IP key as the record holds
+// them. The connection start and the settings write both take it from here.
+inline std::array<uint8_t, TcpKeyWidth> TransferKeyOf(const CommSettings& comm) {
+    std::array<uint8_t, TcpKeyWidth> key{};
+    for (int k = 0; k < TcpKeyWidth; ++k) key[size_t(k)] = comm.tcpKey[k];
+    return key;
+}
 
 // Eight bytes from the system's cryptographically secure source as 16 lower-case
 // hexadecimal digits and a terminator.
 void MakeRandomHexKey(uint8_t target[17]);
-
-// Defaults of a new configuration for the test transmission, the general options, the
-// passwords (with a new TCP/IP key) and the WiFi settings. Other bytes keep their values
-// as the panel's defaults leave them.
-void SetDefaultSettings(TestTransmissionSettings& test, std::span<uint8_t> generalOptions, CommSettings& comm,
-                        std::span<uint8_t> wifiSettings, const ProgramDefaults& defaults);
 
 // Default options of the system events; the notifications themselves are not touched.
 void SetDefaultEventOptions(SystemEventNotifications& events);

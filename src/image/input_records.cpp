@@ -8,8 +8,7 @@ namespace kyr {
 void ResetInput(int n, InputRecord& record) {
     record.fill(0);
     TextToUtf8Field(Tr(QStringLiteral("IDS_481")) + QString::number(n + 1), record.name, InputNameWidth);
-    record.sensitivity = 500;
-    record.zones[0] = 1;
+    ApplyRowDefaults(input_rows::all, record);
 }
 
 } // namespace kyr

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image/field_rows.h"
 #include "image/notification_record.h"
 #include "image/record_bytes.h"
 
@@ -70,14 +71,41 @@ inline int LineKindOf(const InputRecord& r) { return r.kind & 0x07; }
 inline int InputTypeOf(const InputRecord& r) { return r.kind >> 3; }
 inline void SetLineKind(InputRecord& r, int kind) { r.kind = uint8_t((r.kind & ~0x07) | (kind & 0x07)); }
 
-// Defaults: all zero, the name "Wejscie " and the number, sensitivity 500 ms, zone 1.
-void ResetInput(int n, InputRecord& record);
+// The rows of an input record. The copy and paste of an input carries the line kind and
+// type, the times, the lock, options 0-4 and the zones (not the name, the MQTT bit, the
+// radio-link choice or the output number). Bytes 28-29 hold the sensitivity, or for an
+// input driven by an output that output's number.
+namespace input_rows {
+inline constexpr FieldRow name = TextRow(KYR_FIELD(InputRecord, name), InputNameWidth, "CAP_in_name");
+inline constexpr FieldRow lineKind = BitsRow(KYR_FIELD(InputRecord, kind), 0, 3, 0, LineKindCount - 1, LineNO, "CAP_in_line_kind").copied();
+inline constexpr FieldRow type = BitsRow(KYR_FIELD(InputRecord, kind), 3, 5, 0, InputTypeCount - 1, 0, "CAP_in_type").copied();
+inline constexpr FieldRow nightLine = BitRow(KYR_FIELD(InputRecord, options), InputOption::NightLine, 0, "CAP_in_night_line").copied();
+inline constexpr FieldRow zoneLogic = BitRow(KYR_FIELD(InputRecord, options), InputOption::ZoneLogicOr, 0, "CAP_in_zone_logic").copied();
+inline constexpr FieldRow checkWhenArming = BitRow(KYR_FIELD(InputRecord, options), InputOption::CheckWhenArming, 0, "CAP_in_check_arming").copied();
+inline constexpr FieldRow userCannotLock = BitRow(KYR_FIELD(InputRecord, options), InputOption::UserCannotLock, 0, "CAP_in_no_lock").copied();
+inline constexpr FieldRow onlyThreeAlarms = BitRow(KYR_FIELD(InputRecord, options), InputOption::OnlyThreeAlarms, 0, "CAP_in_three_alarms").copied();
+inline constexpr FieldRow mqtt = BitRow(KYR_FIELD(InputRecord, options), InputOption::Mqtt, 0, "CAP_in_mqtt");
+inline constexpr FieldRow radioLoss = BitRow(KYR_FIELD(InputRecord, options), InputOption::RadioLossFailure, 0, "CAP_in_radio_loss");
+inline constexpr FieldRow zone1 = FlagRow(KYR_ELEMENT(InputRecord, zones, 0), 1, "CAP_in_zone").copied();
+inline constexpr FieldRow zone2 = FlagRow(KYR_ELEMENT(InputRecord, zones, 1), 0, "CAP_in_zone").copied();
+inline constexpr FieldRow zone3 = FlagRow(KYR_ELEMENT(InputRecord, zones, 2), 0, "CAP_in_zone").copied();
+inline constexpr FieldRow zone4 = FlagRow(KYR_ELEMENT(InputRecord, zones, 3), 0, "CAP_in_zone").copied();
+inline constexpr FieldRow zones[] = {zone1, zone2, zone3, zone4};
+inline constexpr FieldRow lock = NumberRow(KYR_FIELD(InputRecord, lockAfterAlarm), 0, 255, 0, "CAP_in_lock").copied();
+inline constexpr FieldRow sensitivity =
+    NumberRow(KYR_FIELD(InputRecord, sensitivity), 100, 60000, 500, "CAP_in_sensitivity").stepping(250).copied().shared();
+inline constexpr FieldRow outputNumber =
+    NumberRow(KYR_FIELD(InputRecord, sensitivity), 1, 40, 1, "CAP_in_output_number").shared().withoutDefault();
+inline constexpr FieldRow maxViolation = NumberRow(KYR_FIELD(InputRecord, maxViolationTime), 0, 600, 0, "CAP_in_max_violation").copied();
+inline constexpr FieldRow maxQuiet = NumberRow(KYR_FIELD(InputRecord, maxQuietTime), 0, 600, 0, "CAP_in_max_quiet").copied();
+inline constexpr FieldRow delay = NumberRow(KYR_FIELD(InputRecord, inputDelay), 0, 600, 0, "CAP_in_delay").stepping(10).copied();
+inline constexpr FieldRow all[] = {name, lineKind, type, nightLine, zoneLogic, checkWhenArming, userCannotLock,
+                                   onlyThreeAlarms, mqtt, radioLoss, zone1, zone2, zone3, zone4, lock,
+                                   sensitivity, outputNumber, maxViolation, maxQuiet, delay};
+} // namespace input_rows
 
-// Bytes 88 and 89 of the general options: the numbers of inputs and outputs in use.
-constexpr std::size_t InputsInUseOffset = 88;
-constexpr std::size_t OutputsInUseOffset = 89;
-// Byte 99 bit 6 of the general options: the impulse (on/off) line.
-constexpr std::size_t ImpulseLineOffset = 99;
-constexpr int ImpulseLineBit = 6;
+// Defaults: all zero, the name "Wejscie " and the number, then the rows' defaults
+// (sensitivity 500 ms, zone 1).
+void ResetInput(int n, InputRecord& record);
 
 } // namespace kyr

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "image/comm_records.h"
+#include "image/field_rows.h"
 #include "image/record_bytes.h"
 
 namespace kyr {
@@ -91,7 +92,6 @@ struct EmailSettings : RecordBytesAccess<EmailSettings> {
 #pragma pack(pop)
 
 static_assert(sizeof(GeneralOptions) == 144);
-static_assert(sizeof(GeneralOptions) == GeneralOptionsField::Size);
 static_assert(offsetof(GeneralOptions, simPin) == 21);
 static_assert(offsetof(GeneralOptions, modemNumber) == 26);
 static_assert(offsetof(GeneralOptions, smsCentre) == 43);
@@ -101,10 +101,12 @@ static_assert(offsetof(GeneralOptions, ussdCode) == 68);
 static_assert(offsetof(GeneralOptions, minMoney) == 78);
 static_assert(offsetof(GeneralOptions, clockCorrection) == 81);
 static_assert(offsetof(GeneralOptions, remoteAccess) == 83);
-static_assert(offsetof(GeneralOptions, acLossDelay) == GeneralOptionsField::AcLossDelay);
+static_assert(offsetof(GeneralOptions, counterViolations) == 79);
+static_assert(offsetof(GeneralOptions, acLossDelay) == 86);
+static_assert(offsetof(GeneralOptions, inputsInUse) == 88);
 static_assert(offsetof(GeneralOptions, logicMethod) == 92);
 static_assert(offsetof(GeneralOptions, gsmOptions) == 97);
-static_assert(offsetof(GeneralOptions, networkOptions) == GeneralOptionsField::PowerOptions);
+static_assert(offsetof(GeneralOptions, networkOptions) == 99);
 static_assert(offsetof(GeneralOptions, mobileOptions) == 101);
 static_assert(offsetof(GeneralOptions, inputGroup1) == 104);
 static_assert(offsetof(GeneralOptions, lockTime2) == 128);
@@ -112,23 +114,23 @@ static_assert(offsetof(GeneralOptions, hubOptions) == 136);
 static_assert(offsetof(GeneralOptions, nfcPush) == 137);
 
 static_assert(sizeof(WifiSettings) == 644);
-static_assert(sizeof(WifiSettings) == WifiField::Size);
-static_assert(offsetof(WifiSettings, interfaceMode) == WifiField::Interface);
-static_assert(offsetof(WifiSettings, ssid) == WifiField::Ssid);
-static_assert(offsetof(WifiSettings, key) == WifiField::Key);
+static_assert(offsetof(WifiSettings, interfaceMode) == 4);
+static_assert(offsetof(WifiSettings, ssid) == 8);
+static_assert(offsetof(WifiSettings, key) == 40);
 static_assert(offsetof(WifiSettings, channel) == 104);
 static_assert(offsetof(WifiSettings, staticIp) == 108);
 static_assert(offsetof(WifiSettings, ip) == 109);
 static_assert(offsetof(WifiSettings, dns2) == 125);
 static_assert(offsetof(WifiSettings, modbusServer) == 129);
-static_assert(offsetof(WifiSettings, timeServerHost) == WifiField::TimeServerHost);
-static_assert(offsetof(WifiSettings, timeServerPort) == WifiField::TimeServerPort);
+static_assert(offsetof(WifiSettings, timeServerHost) == 130);
+static_assert(offsetof(WifiSettings, timeServerPort) == 192);
 
 static_assert(sizeof(EmailSettings) == 172);
 static_assert(offsetof(EmailSettings, senderName) == 128);
 static_assert(offsetof(EmailSettings, port) == 160);
 static_assert(offsetof(EmailSettings, security) == 165);
 static_assert(offsetof(EmailSettings, dailyLimit) == 166);
+
 
 // Widths of the text fields, in characters (narrow) or bytes (UTF-8).
 constexpr int SiteNameWidth = 20;
@@ -173,6 +175,56 @@ constexpr int SummerTime = 0, TimeServer = 1, GsmTime = 2, AppEditsScreen = 3, N
 namespace MobileOption {
 constexpr int Push = 0, NoGatewayNodeFailure = 1;
 }
+
+// Rows of the general options that the program gives a default or that pages other than
+// the SIM/WiFi page show. Bits of a byte that no row names are kept as loaded.
+namespace general_option_rows {
+constexpr FieldRow gsm(int bit, int on, const char* key) { return BitRow(KYR_FIELD(GeneralOptions, gsmOptions), bit, on, key); }
+constexpr FieldRow network(int bit, int on, const char* key) { return BitRow(KYR_FIELD(GeneralOptions, networkOptions), bit, on, key); }
+constexpr FieldRow time(int bit, int on, const char* key) { return BitRow(KYR_FIELD(GeneralOptions, timeOptions), bit, on, key); }
+inline constexpr FieldRow callTime = NumberRow(KYR_FIELD(GeneralOptions, callTime), 10, 60, 20, "CAP_opt_call_time");
+inline constexpr FieldRow counterViolations = NumberRow(KYR_FIELD(GeneralOptions, counterViolations), 0, 64, 3, "CAP_in_counter_violations");
+inline constexpr FieldRow counterClearTime = NumberRow(KYR_FIELD(GeneralOptions, counterClearTime), 0, 60, 30, "CAP_in_counter_clear");
+inline constexpr FieldRow timeZone = SignedRow(KYR_FIELD(GeneralOptions, timeZone), -24, 24, 1, "CAP_clock_time_zone");
+inline constexpr FieldRow inputsInUse = NumberRow(KYR_FIELD(GeneralOptions, inputsInUse), 0, 64, 0, nullptr);
+inline constexpr FieldRow outputsInUse = NumberRow(KYR_FIELD(GeneralOptions, outputsInUse), 0, 40, 0, nullptr);
+inline constexpr FieldRow callActive = gsm(GsmOption::CallActive, 1, "CAP_opt_call_active");
+inline constexpr FieldRow smsActive = gsm(GsmOption::SmsActive, 1, "CAP_opt_sms_active");
+inline constexpr FieldRow smsControl = gsm(GsmOption::SmsControl, 1, "CAP_opt_sms_control");
+inline constexpr FieldRow confirmSmsCommands = gsm(GsmOption::ConfirmSmsCommands, 1, "CAP_opt_sms_confirm");
+inline constexpr FieldRow moduleLinkTamper = network(NetworkOption::ModuleLinkTamper, 0, "CAP_mod_link_tamper");
+inline constexpr FieldRow batteryTest = network(NetworkOption::BatteryTest, 1, "CAP_comm_battery_test");
+inline constexpr FieldRow impulseLine = network(NetworkOption::ImpulseLine, 0, "CAP_in_impulse_line");
+inline constexpr FieldRow appEditsScreen = time(TimeOption::AppEditsScreen, 1, nullptr);
+inline constexpr FieldRow noInfoInputEvents = time(TimeOption::NoInfoInputEvents, 0, "CAP_in_no_info_events");
+inline constexpr FieldRow localAppConnections = time(TimeOption::LocalAppConnections, 1, "CAP_opt_local_app");
+inline constexpr FieldRow push = BitRow(KYR_FIELD(GeneralOptions, mobileOptions), MobileOption::Push, 1, "CAP_opt_push");
+inline constexpr FieldRow inputGroup1 = MaskRow(KYR_FIELD(GeneralOptions, inputGroup1), 0, 64, 0, "CAP_in_group1");
+inline constexpr FieldRow inputGroup2 = MaskRow(KYR_FIELD(GeneralOptions, inputGroup2), 0, 64, 0, "CAP_in_group2");
+inline constexpr FieldRow lockTime1 = NumberRow(KYR_FIELD(GeneralOptions, lockTime1), 0, 60000, 0, "CAP_in_lock_time").stepping(10);
+inline constexpr FieldRow lockTime2 = NumberRow(KYR_FIELD(GeneralOptions, lockTime2), 0, 60000, 0, "CAP_in_lock_time").stepping(10);
+inline constexpr FieldRow all[] = {callTime, counterViolations, counterClearTime, timeZone, inputsInUse, outputsInUse,
+                                   callActive, smsActive, smsControl, confirmSmsCommands, moduleLinkTamper, batteryTest,
+                                   impulseLine, appEditsScreen, noInfoInputEvents, localAppConnections, push,
+                                   inputGroup1, inputGroup2, lockTime1, lockTime2};
+} // namespace general_option_rows
+
+// Rows of the WiFi settings that a new configuration sets.
+namespace wifi_rows {
+inline constexpr FieldRow interfaceMode = NumberRow(KYR_FIELD(WifiSettings, interfaceMode), 0, 2, 1, "CAP_opt_wifi_active");
+inline constexpr FieldRow channel = NumberRow(KYR_FIELD(WifiSettings, channel), 1, 15, 13, "CAP_opt_wifi_channel").withoutDefault();
+inline constexpr FieldRow timeServerPort = NumberRow(KYR_FIELD(WifiSettings, timeServerPort), 0, 65535, 123, nullptr);
+inline constexpr FieldRow all[] = {interfaceMode, channel, timeServerPort};
+} // namespace wifi_rows
+constexpr const char* DefaultSsid = "KyrGSMIP64";
+
+struct ProgramDefaults;
+
+// Defaults of a new configuration for the test transmission, the general options (all
+// zero, then the rows' defaults), the passwords (with a new TCP/IP key) and the WiFi
+// settings. Other bytes keep their values as the panel's defaults leave them.
+void SetDefaultSettings(TestTransmissionSettings& test, GeneralOptions& generalOptions, CommSettings& comm,
+                        WifiSettings& wifiSettings, const ProgramDefaults& defaults);
 
 // WiFi interface (32-bit word at byte 4 of "WIFI").
 namespace WifiMode {

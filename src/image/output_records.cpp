@@ -8,8 +8,7 @@ namespace kyr {
 void ResetOutput(int n, OutputRecord& record) {
     record.fill(0);
     TextToUtf8Field(Tr(QStringLiteral("IDS_482")) + QString::number(n + 1), record.name, OutputNameWidth);
-    record.onTime = 360;
-    record.zones[0] = 1;
+    ApplyRowDefaults(output_rows::all, record);
 }
 
 } // namespace kyr

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 
 #include "image/bytes.h"
 #include "image/new_configuration.h"
@@ -164,6 +165,15 @@ bool PageCodecs::set(std::string_view name, Step step) {
 bool PageCodecs::set(std::string_view name, std::function<void()> step) {
     if (!step) return set(name, Step{});
     return set(name, Step([step = std::move(step)](int) { step(); }));
+}
+
+void PageCodecs::install(std::string_view name, Step step) {
+    if (!set(name, std::move(step)))
+        throw std::invalid_argument("no driver runs a step named " + std::string(name));
+}
+
+void PageCodecs::install(std::string_view name, std::function<void()> step) {
+    if (!set(name, std::move(step))) throw std::invalid_argument("no driver runs a step named " + std::string(name));
 }
 
 bool PageCodecs::isStep(std::string_view name) const { return steps_.count(std::string(name)) != 0; }

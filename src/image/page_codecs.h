@@ -36,6 +36,11 @@ public:
     // new_configuration.h); every other step starts empty.
     explicit PageCodecs(SettingsModel& model);
 
+    // A page installs its step (names in image/step_names.h). A name the drivers do not
+    // know throws std::invalid_argument: a stale or misspelt name must not go unnoticed.
+    void install(std::string_view name, Step step);
+    void install(std::string_view name, std::function<void()> step);
+
     // Replaces a step. False (and nothing changes) for a name that is not a step.
     bool set(std::string_view name, Step step);
     bool set(std::string_view name, std::function<void()> step);

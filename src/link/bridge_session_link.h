@@ -6,7 +6,7 @@
 // business, so close() here only ends this thread's use of it.
 #include <memory>
 
-#include "link/byte_link.h"
+#include "protocol/byte_link.h"
 #include "link/tcp_bridge_client.h"
 
 namespace kyr {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "link/byte_link.h"
+#include "protocol/byte_link.h"
 
 namespace kyr {
 

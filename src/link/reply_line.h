@@ -3,7 +3,7 @@
 // panel's answer to the discovery's line probe are read the same way.
 #include <QByteArray>
 
-#include "link/byte_link.h"
+#include "protocol/byte_link.h"
 
 namespace kyr {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <QString>
 
-#include "link/byte_link.h"
+#include "protocol/byte_link.h"
 #include "link/comm_port.h"
 
 namespace kyr {

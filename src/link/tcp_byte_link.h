@@ -10,7 +10,7 @@
 #include <memory>
 #include <QString>
 
-#include "link/byte_link.h"
+#include "protocol/byte_link.h"
 
 class QTcpSocket;
 class QThread;

@@ -16,7 +16,7 @@
 #include <QString>
 #include <QThread>
 
-#include "link/byte_link.h"
+#include "protocol/byte_link.h"
 #include "protocol/command_queue.h"
 #include "protocol/comm_window.h"
 #include "protocol/link_state.h"

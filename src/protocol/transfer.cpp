@@ -357,7 +357,7 @@ TransferLayer::TransferLayer(ByteLink& link, LinkState& state, const LinkFlags& 
     : io_(link, state), flags_(flags), timings_(timings), xmodem_(io_, timings_), sframe_(io_, timings_) {}
 
 void TransferLayer::SetTransferKey(const SettingsRecords& records) {
-    SetTransferKey(records.commSettings.data() + CommKeyOffset);
+    SetTransferKey(TransferKeyOf(records.commSettings).data());
 }
 
 void TransferLayer::SetTransferKey(const uint8_t key[TransferKeyLength]) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "image/settings_records.h"
-#include "link/byte_link.h"
+#include "protocol/byte_link.h"
 #include "protocol/link_state.h"
 
 namespace kyr {
@@ -124,7 +124,6 @@ private:
 class TransferLayer {
 public:
     static constexpr int TransferKeyLength = 16;
-    static constexpr int CommKeyOffset = 13;   // TCP/IP key in the "COMM" record
 
     TransferLayer(ByteLink& link, LinkState& state, const LinkFlags& flags,
                   const TransferTimings& timings = TransferTimings());

@@ -65,4 +65,17 @@ Binding spinBits(QSpinBox* spin, Field field, int shift, int width, int offset, 
                    [=](uint8_t* f) { writeBits(f, field, shift, width, uint64_t(int64_t(spin->value() - offset))); }};
 }
 
+Binding choice(QComboBox* combo, const FieldRow& row) {
+    return WithRow(row.isBits() ? choiceBits(combo, row.field, row.firstBit, row.bitCount) : choice(combo, row.field), row);
+}
+
+Binding choice(QButtonGroup* group, const FieldRow& row) {
+    return WithRow(row.isBits() ? choiceBits(group, row.field, row.firstBit, row.bitCount) : choice(group, row.field), row);
+}
+
+Binding spinBits(QSpinBox* spin, const FieldRow& row, int offset, int zeroShowsAs) {
+    Q_ASSERT(row.isBits());
+    return WithRow(spinBits(spin, row.field, row.firstBit, row.bitCount, offset, zeroShowsAs), row);
+}
+
 } // namespace kyr::kit

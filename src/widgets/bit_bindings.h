@@ -19,4 +19,9 @@ Binding choiceBits(QButtonGroup* group, Field field, int shift, int width);
 // as that value (a number whose top value is stored as 0, such as 8 in three bits).
 Binding spinBits(QSpinBox* spin, Field field, int shift, int width, int offset = 0, int zeroShowsAs = -1);
 
+// The same from a field row: a bits row binds its bits, a whole-field row the field.
+Binding choice(QComboBox* combo, const FieldRow& row);
+Binding choice(QButtonGroup* group, const FieldRow& row);
+Binding spinBits(QSpinBox* spin, const FieldRow& row, int offset = 0, int zeroShowsAs = -1);
+
 } // namespace kyr::kit

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QGridLayout>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
@@ -78,7 +80,7 @@ bool getBit(const uint8_t* field, int bit) { return (field[bit / 8] >> (bit % 8)
 void BindingTable::load(std::span<const uint8_t> record) const {
     for (const Binding& b : rows_) {
         Q_ASSERT(fits(b.field, record.size()));
-        if (!fits(b.field, record.size()) || !b.show) continue;
+        if (!fits(b.field, record.size()) || !b.show || (b.copyOnly && !copyTable_)) continue;
         std::vector<QSignalBlocker> blockers;
         blockers.reserve(size_t(b.controls.size()));
         for (const auto& c : b.controls)
@@ -87,10 +89,32 @@ void BindingTable::load(std::span<const uint8_t> record) const {
     }
 }
 
+BindingTable BindingTable::copyable() const {
+    BindingTable copies;
+    copies.copyTable_ = true;
+    for (const Binding& b : rows_)
+        if (b.copyable) copies.rows_.push_back(b);
+    return copies;
+}
+
+bool BindingTable::covers(const Field& field) const {
+    for (const Binding& b : rows_)
+        if (b.field.offset <= field.offset && field.offset + field.size <= b.field.offset + b.field.size) return true;
+    return false;
+}
+
+QList<QObject*> BindingTable::controls() const {
+    QList<QObject*> all;
+    for (const Binding& b : rows_)
+        for (const auto& c : b.controls)
+            if (c && !all.contains(c.data())) all << c.data();
+    return all;
+}
+
 void BindingTable::store(std::span<uint8_t> record) const {
     for (const Binding& b : rows_) {
         Q_ASSERT(fits(b.field, record.size()));
-        if (!fits(b.field, record.size()) || !b.store) continue;
+        if (!fits(b.field, record.size()) || !b.store || (b.copyOnly && !copyTable_)) continue;
         b.store(record.data() + b.field.offset);
     }
 }
@@ -394,6 +418,31 @@ void Captions::cell(KitGrid* grid, int row, int column, const QString& key) {
     });
 }
 
+void FillCheckList(QListWidget* list, int count, const std::function<QString(int)>& caption, Captions* captions) {
+    for (int k = 0; k < count; ++k) {
+        auto* item = new QListWidgetItem(list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    captions->custom([list, caption] {
+        for (int k = 0; k < list->count(); ++k) list->item(k)->setText(caption(k));
+    });
+}
+
+void WrapList(QListWidget* list, int rows, Captions* captions) {
+    list->setFlow(QListView::LeftToRight);
+    list->setWrapping(true);
+    list->setResizeMode(QListView::Adjust);
+    captions->custom([list, rows] {
+        int width = 0;
+        for (int k = 0; k < list->count(); ++k)
+            width = std::max(width, list->fontMetrics().horizontalAdvance(list->item(k)->text()));
+        const int height = list->sizeHintForRow(0) + 2;
+        list->setGridSize(QSize(width + 36, height));
+        list->setFixedHeight(height * rows + 2 * list->frameWidth() + 4);
+    });
+}
+
 void PlaceScrolled(QWidget* page, QWidget* content) {
     auto* scroll = new QScrollArea;
     scroll->setWidget(content);
@@ -436,6 +485,122 @@ QLabel* Captions::pageTitle(const QString& key) {
 
 void Captions::applyAll() {
     for (const auto& apply : entries_) apply();
+}
+
+// ---------------------------------------------------------------------------------------
+// Bindings from field rows
+
+namespace {
+
+Sign signOf(const FieldRow& row) { return row.kind == RowKind::Signed ? Sign::Signed : Sign::Unsigned; }
+
+int clampToInt(int64_t v) {
+    return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+Binding WithRow(Binding b, const FieldRow& row) {
+    b.copyable = row.copyable;
+    return b;
+}
+
+void ApplyRange(QSpinBox* spin, const FieldRow& row) {
+    spin->setRange(clampToInt(row.minimum), clampToInt(row.maximum));
+    spin->setSingleStep(row.step);
+}
+
+void ApplyRange(TrackEdit* edit, const FieldRow& row) {
+    edit->setRange(clampToInt(row.minimum), clampToInt(row.maximum));
+    edit->spinBox()->setSingleStep(row.step);
+    edit->slider()->setSingleStep(row.step);
+}
+
+Binding spin(QSpinBox* editor, const FieldRow& row) {
+    ApplyRange(editor, row);
+    return WithRow(spin(editor, row.field, signOf(row)), row);
+}
+
+Binding spinKeepingLoaded(QSpinBox* editor, const FieldRow& row) {
+    ApplyRange(editor, row);
+    return WithRow(spinKeepingLoaded(editor, row.field, signOf(row)), row);
+}
+
+Binding spinKeepingLoaded(TrackEdit* editor, const FieldRow& row) {
+    ApplyRange(editor, row);
+    return WithRow(spinKeepingLoaded(editor, row.field, signOf(row)), row);
+}
+
+Binding spin(TrackEdit* editor, const FieldRow& row) {
+    ApplyRange(editor, row);
+    return WithRow(spin(editor, row.field, signOf(row)), row);
+}
+
+Binding check(QAbstractButton* box, const FieldRow& row) {
+    Q_ASSERT(!row.isBits() || row.bitCount == 1);
+    return WithRow(row.isBits() ? check(box, row.field, row.firstBit) : flag(box, row.field), row);
+}
+
+Binding check(QGroupBox* group, const FieldRow& row) {
+    Q_ASSERT(row.isBits() && row.bitCount == 1);
+    return WithRow(check(group, row.field, row.firstBit), row);
+}
+
+Binding text(QLineEdit* edit, const FieldRow& row, TextCoding coding) {
+    return WithRow(text(edit, row.field, coding, int(row.maximum)), row);
+}
+
+Binding bits(const QList<QAbstractButton*>& boxes, const FieldRow& row) {
+    Q_ASSERT(boxes.size() <= row.bitCount);
+    return WithRow(bits(boxes, row.field, row.firstBit), row);
+}
+
+Binding checkList(QListWidget* list, const FieldRow& row) { return WithRow(checkList(list, row.field, row.firstBit), row); }
+
+QLabel* RowLabel(Captions* captions, const FieldRow& row, QWidget* buddy) {
+    auto* label = new QLabel;
+    if (row.captionKey) captions->text(label, QString::fromLatin1(row.captionKey));
+    label->setBuddy(buddy);
+    return label;
+}
+
+QSpinBox* RowForm::spin(const FieldRow& row, const QString& objectName) {
+    auto* editor = new QSpinBox;
+    editor->setObjectName(objectName);
+    table_.add(kit::spinKeepingLoaded(editor, row));
+    editor->setValue(clampToInt(row.defaultValue));
+    grid_->addWidget(RowLabel(captions_, row, editor), line_, 0);
+    grid_->addWidget(editor, line_++, 1, Qt::AlignLeft);
+    return editor;
+}
+
+TrackEdit* RowForm::track(const FieldRow& row, const QString& objectName) {
+    auto* editor = new TrackEdit(0, 0);
+    editor->setObjectName(objectName);
+    table_.add(kit::spinKeepingLoaded(editor, row));
+    editor->setValue(clampToInt(row.defaultValue));
+    grid_->addWidget(RowLabel(captions_, row, editor), line_, 0);
+    grid_->addWidget(editor, line_++, 1);
+    return editor;
+}
+
+QCheckBox* RowForm::check(const FieldRow& row, const QString& objectName) {
+    auto* box = new QCheckBox;
+    box->setObjectName(objectName);
+    if (row.captionKey) captions_->text(box, QString::fromLatin1(row.captionKey));
+    table_.add(kit::check(static_cast<QAbstractButton*>(box), row));
+    box->setChecked(row.defaultValue != 0);
+    grid_->addWidget(box, line_++, 0, 1, 2);
+    return box;
+}
+
+QLineEdit* RowForm::text(const FieldRow& row, const QString& objectName, TextCoding coding) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(objectName);
+    table_.add(kit::text(edit, row, coding));
+    grid_->addWidget(RowLabel(captions_, row, edit), line_, 0);
+    grid_->addWidget(edit, line_++, 1);
+    return edit;
 }
 
 } // namespace kyr::kit

@@ -1,12 +1,55 @@
 #pragma once
-// The page kit: how a page maps a settings record to its controls and back.
+// The page kit: how a page maps a settings record to its controls and back. A new page
+// needs its record, its field rows and its layout; this is a whole small page of four
+// records shown one at a time (copy it):
 //
-// 1. The record is a packed struct in src/image (see image/record_bytes.h).
+//   image/zone_records.h, beside the record (what a field is, once):
+//       namespace zone_rows {
+//       inline constexpr FieldRow name      = TextRow(KYR_FIELD(ZoneRecord, name), 20, "CAP_zone_name");
+//       inline constexpr FieldRow entryTime = NumberRow(KYR_FIELD(ZoneRecord, entryTime), 0, 600, 30, "CAP_zone_entry").copied();
+//       inline constexpr FieldRow tamper    = BitRow(KYR_FIELD(ZoneRecord, options), ZoneOption::Tamper24h, 0, "CAP_zone_tamper").copied();
+//       inline constexpr FieldRow all[]     = {name, entryTime, tamper};   // listed in AllRecordRows()
+//       }
+//       void ResetZone(ZoneRecord& r) { r.fill(0); ApplyRowDefaults(zone_rows::all, r); }
+//
+//   pages/zones/zones_page.cpp (layout, rows, browser, rules):
+//       auto* form = new QGridLayout;
+//       kit::RowForm rows(form, table_, captions_);            // label, buddy, range, default, binding
+//       c_.name   = rows.text(zone_rows::name, "zonename", kit::TextCoding::Utf8);
+//       c_.entry  = rows.spin(zone_rows::entryTime, "entrytime");
+//       c_.tamper = rows.check(zone_rows::tamper, "tamper24h");
+//
+//       rules_ = new kit::Rules(this);                          // page_rules.h
+//       rules_->enableWhen(c_.entry, [this] { return !c_.tamper->isChecked(); });
+//       rules_->watch(table_);                                  // runs on any change of a bound control
+//
+//       browser_ = new kit::RecordBrowser(c_.tree, c_.caption, this);   // record_browser.h
+//       browser_->show  = [this](int z) { table_.load(model_.records.zones.zone[z]); browser_->markShown(); rules_->run(); };
+//       browser_->store = [this](int z) { table_.store(model_.records.zones.zone[z]); };
+//       browser_->name  = [this](int z) { return Utf8FieldToText(model_.records.zones.zone[z].name, 20); };
+//       browser_->setNavigation(c_.previous, c_.next);
+//       browser_->setClipboard(table_.copyable(), clipboard_.bytes(), c_.copy, c_.paste);
+//       browser_->rebuild(ZoneCount);
+//
+//   pages/zones/zones_install.cpp (the page installs itself; features.cpp only calls this):
+//       ZonesPage* InstallZonesPage(PageSite& site) {
+//           auto* page = new ZonesPage(site.model, site.feedback);
+//           site.addPage(QStringLiteral("CAP_page_zones"), page);
+//           site.codecs.install(step::ZonesToGUI, [page] { page->browser().select(0); });
+//           site.codecs.install(step::GUIToZones, [page] { page->browser().storeShown(); });
+//           return page;
+//       }
+//
+// The parts in detail:
+//
+// 1. The record is a packed struct in src/image (see image/record_bytes.h); its field rows
+//    (image/field_rows.h) sit beside it. Defaults of a new configuration come from the rows.
 // 2. The page builds one BindingTable per record shown (one per panel when a page shows
-//    several records side by side), in its constructor, after the controls' ranges are set:
+//    several records side by side), in its constructor. From a row, one call sets the
+//    control's range and step and binds it; without a row the field is given directly:
 //
+//        table.add(kit::spin (entryTime, zone_rows::entryTime));
 //        table.add(kit::text (nameEdit,  KYR_FIELD(ZoneRecord, name), TextCoding::Utf8));
-//        table.add(kit::spin (entryTime, KYR_FIELD(ZoneRecord, entryTime)));
 //        table.add(kit::bits ({t1, t2, t3, t4}, KYR_FIELD(ZoneRecord, fullArmTimers), 0));
 //        table.add(kit::check(tamperBox, KYR_FIELD(ZoneRecord, options), ZoneOption::Tamper24h));
 //
@@ -17,8 +60,9 @@
 //
 //    store() writes a whole field only where the binding owns it whole (texts, numbers,
 //    choices, flags); bit bindings read-modify-write their bits and leave the others.
-//    Rules a table cannot say (mutual exclusions, enabling, values taken from other
-//    records) are named functions beside the table, run after load() or before store().
+//    Enabling, visibility and exclusions are declared rules (page_rules.h), run after
+//    load(), after a paste and on any change of a bound control; what a rule cannot say
+//    (values taken from other records) stays a named function beside the table.
 //
 // Binding kinds: text (narrow, narrow with plain letters, or UTF-8; cut to the field's
 // width, typing limited to it), memo (multi-line narrow text, CR LF line breaks), spin
@@ -45,9 +89,13 @@
 #include <QValidator>
 #include <QWidget>
 
+#include "image/field_rows.h"
+
 class QAbstractButton;
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLayout;
@@ -60,19 +108,11 @@ class QSpinBox;
 namespace kyr::kit {
 
 class KitGrid;
+class Captions;
 
-// A field of a record: byte offset and size.
-struct Field {
-    std::size_t offset = 0;
-    std::size_t size = 0;
-    Field at(std::size_t extraOffset, std::size_t newSize) const { return {offset + extraOffset, newSize}; }
-};
-
-#define KYR_FIELD(Record, member) ::kyr::kit::Field{offsetof(Record, member), sizeof(Record::member)}
-// Element `index` of an array member.
-#define KYR_ELEMENT(Record, arrayMember, index)                                              \
-    ::kyr::kit::Field{offsetof(Record, arrayMember) + std::size_t(index) * sizeof(Record::arrayMember[0]), \
-                      sizeof(Record::arrayMember[0])}
+// Fields and field rows belong to the byte core (image/field_rows.h).
+using kyr::Field;
+using kyr::FieldRow;
 
 enum class TextCoding {
     Narrow,       // Windows-1250
@@ -92,7 +132,14 @@ struct Binding {
     QList<QPointer<QObject>> controls;              // signals blocked while showing
     std::function<void(const uint8_t* field)> show; // gets the field's first byte
     std::function<void(uint8_t* field)> store;
+    bool copyable = false;   // the copy and paste of one record carries it (from its row)
+    bool copyOnly = false;   // used by copy and paste only, not by load and store
 };
+// Marks a binding as carried by copy and paste.
+inline Binding Copied(Binding b) { b.copyable = true; return b; }
+// A binding that only copy and paste use (the plain form of a field whose load and store
+// follow a rule that the clipboard does not).
+inline Binding CopyOnly(Binding b) { b.copyable = true; b.copyOnly = true; return b; }
 
 class BindingTable {
 public:
@@ -100,9 +147,16 @@ public:
     void load(std::span<const uint8_t> record) const;
     void store(std::span<uint8_t> record) const;
     std::size_t size() const { return rows_.size(); }
+    // True when one binding's field holds the whole of `field` (tests walk the rows with it).
+    bool covers(const Field& field) const;
+    // The bindings that copy and paste carry, as a table of their own.
+    BindingTable copyable() const;
+    // Every control the table shows (rules watch them for changes).
+    QList<QObject*> controls() const;
 
 private:
     std::vector<Binding> rows_;
+    bool copyTable_ = false;   // made by copyable(): its copy-only bindings take part
 };
 
 // A slider and a spin box showing one number ("track edit"); they follow each other
@@ -168,6 +222,47 @@ Binding cellCheck(KitGrid* grid, int row, int column, Field field, int bit);
 Binding checkMatrix(KitGrid* grid, int firstRow, int firstColumn, int rows, int columns, Field field,
                     std::size_t rowStride);
 
+// Bindings from field rows: the row's range and step go onto the control first, then the
+// binding is made for the row's field (a bit row binds its bit, a whole-byte row its 0/1).
+Binding spin(QSpinBox* spin, const FieldRow& row);
+Binding spinKeepingLoaded(QSpinBox* spin, const FieldRow& row);
+Binding spin(TrackEdit* edit, const FieldRow& row);
+Binding spinKeepingLoaded(TrackEdit* edit, const FieldRow& row);
+Binding check(QAbstractButton* box, const FieldRow& row);
+Binding check(QGroupBox* group, const FieldRow& row);
+Binding text(QLineEdit* edit, const FieldRow& row, TextCoding coding);
+Binding bits(const QList<QAbstractButton*>& boxes, const FieldRow& row);
+Binding checkList(QListWidget* list, const FieldRow& row);
+// The binding with the row's copy flag.
+Binding WithRow(Binding binding, const FieldRow& row);
+// Sets a spin box's range and step from a row (limited to what the box can hold).
+void ApplyRange(QSpinBox* spin, const FieldRow& row);
+void ApplyRange(TrackEdit* edit, const FieldRow& row);
+
+// A label whose caption is the row's, with the control as its buddy.
+QLabel* RowLabel(Captions* captions, const FieldRow& row, QWidget* buddy);
+
+// A form of rows: each call makes the control of a row, puts it with its label on the
+// next line of the grid and adds its binding to the table, in one step. The control
+// starts at the row's default; numbers keep a loaded value outside the range unless the
+// user changes it.
+class RowForm {
+public:
+    RowForm(QGridLayout* grid, BindingTable& table, Captions* captions) : grid_(grid), table_(table), captions_(captions) {}
+    QSpinBox* spin(const FieldRow& row, const QString& objectName);
+    TrackEdit* track(const FieldRow& row, const QString& objectName);
+    QCheckBox* check(const FieldRow& row, const QString& objectName);
+    QLineEdit* text(const FieldRow& row, const QString& objectName, TextCoding coding);
+    int nextLine() const { return line_; }
+    void skipLine() { ++line_; }
+
+private:
+    QGridLayout* grid_;
+    BindingTable& table_;
+    Captions* captions_;
+    int line_ = 0;
+};
+
 // The text of one grid cell into a narrow field of `width` characters (31 bytes for 30).
 void GridCellToField(int row, int column, const KitGrid* grid, uint8_t* field, int width = 30);
 
@@ -176,6 +271,11 @@ void LimitPlainText(QPlainTextEdit* edit, int maxCharacters);
 
 // Shows a secret edit's text as "*" per character, or in clear.
 void ShowSecret(QLineEdit* edit, bool shown);
+
+// A list of `count` check items (unchecked) whose captions follow the language.
+void FillCheckList(QListWidget* list, int count, const std::function<QString(int)>& caption, Captions* captions);
+// Check items side by side in `rows` rows, each cell as wide as the longest caption.
+void WrapList(QListWidget* list, int rows, Captions* captions);
 
 // Puts a page's content into a frameless scroll area that fills the page.
 void PlaceScrolled(QWidget* page, QWidget* content);

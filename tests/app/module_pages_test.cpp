@@ -56,8 +56,8 @@ TEST_F(ShellFixture, ModulePagesAreInstalledWithTheirDefaults) {
     EXPECT_EQ(+r.inputs.input[0].sensitivity, 500);
     EXPECT_EQ(Utf8FieldToText(r.outputs.output[39].name, 20), QStringLiteral("Wyjscie 40"));
     EXPECT_EQ(+r.outputs.output[0].onTime, 360u);
-    EXPECT_EQ(RecordOf(w.model().records, "OPT")[InputsInUseOffset], 16);
-    EXPECT_EQ(RecordOf(w.model().records, "OPT")[OutputsInUseOffset], 40);
+    EXPECT_EQ(w.model().records.generalOptions.inputsInUse, 16);
+    EXPECT_EQ(w.model().records.generalOptions.outputsInUse, 40);
     EXPECT_EQ(windows.pages.inputs->controls().tree->topLevelItemCount(), 16);
     EXPECT_EQ(windows.pages.outputs->controls().tree->topLevelItemCount(), 40);
     EXPECT_EQ(windows.pages.inputs->controls().name->text(), QStringLiteral("Wejscie 1"));

@@ -197,14 +197,14 @@ TEST_F(InputsFixture, TreeFollowsTheModulesThatCoverInputs) {
     page.UpdateInputCount();
     EXPECT_EQ(page.inputCount(), 16);
     EXPECT_EQ(c.tree->topLevelItemCount(), 16);
-    EXPECT_EQ(opt(InputsInUseOffset), 16);
+    EXPECT_EQ(r.generalOptions.inputsInUse, 16);
     EXPECT_EQ(nodeText(0), QStringLiteral("1. Wejscie 1"));
 
     r.moduleConfig.slot[9].configured = 1;   // KM-I8-ZN:2, inputs 25-32
     page.UpdateInputCount();
     EXPECT_EQ(page.inputCount(), 64);
     EXPECT_EQ(c.tree->topLevelItemCount(), 64);
-    EXPECT_EQ(opt(InputsInUseOffset), 64);
+    EXPECT_EQ(r.generalOptions.inputsInUse, 64);
     EXPECT_EQ(c.tree->topLevelItem(24)->childCount(), 1);
     EXPECT_EQ(c.tree->topLevelItem(24)->child(0)->text(0), QStringLiteral("KM-I8-ZN:2 I1"));
     EXPECT_EQ(c.tree->topLevelItem(3)->childCount(), 0) << "board inputs have no location node";
@@ -292,26 +292,24 @@ TEST_F(InputsFixture, ZoneRules) {
     EXPECT_FALSE(c.zoneLogicGroup->isEnabled());
     EXPECT_EQ(c.zoneLogic->checkedId(), 0);
 
-    // "Linia impulsowa" with type 6: one zone only.
-    bool impulse = true;
-    page.impulseLineOn = [&] { return impulse; };
+    // "Linia impulsowa" with type 6: one zone only. The rule reads the page's box.
+    c.impulseLine->setChecked(true);
     c.type->setCurrentIndex(ArmToggleType);
     c.zones[2]->click();
     EXPECT_TRUE(c.zones[0]->isChecked());
     EXPECT_FALSE(c.zones[2]->isChecked());
-    impulse = false;
+    c.impulseLine->setChecked(false);
     c.zones[2]->click();
     EXPECT_TRUE(c.zones[2]->isChecked());
-    impulse = true;
-    page.impulselineClick();
+    c.impulseLine->click();   // switched on by the user
     EXPECT_FALSE(c.zones[2]->isChecked());
 
-    // Without the hook the option comes from the general options.
-    page.impulseLineOn = nullptr;
-    RecordOf(r, "OPT")[ImpulseLineOffset] = 0;
+    // The box, not the stored option, decides until the options are stored.
+    c.impulseLine->setChecked(false);
+    r.generalOptions.networkOptions = uint8_t(1u << NetworkOption::ImpulseLine);
     c.zones[3]->click();
     EXPECT_TRUE(c.zones[3]->isChecked());
-    RecordOf(r, "OPT")[ImpulseLineOffset] = 1 << ImpulseLineBit;
+    c.impulseLine->setChecked(true);
     c.type->setCurrentIndex(0);
     c.type->setCurrentIndex(ArmToggleType);
     EXPECT_FALSE(c.zones[3]->isChecked());

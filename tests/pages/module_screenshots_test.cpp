@@ -55,6 +55,13 @@ TEST_F(ShellFixture, ModulePagesScreenshots) {
         grab(w, dir + QStringLiteral("/inputs_%1.png").arg(suffix));
         windows.pages.inputs->SelectInput(6);
         grab(w, dir + QStringLiteral("/inputs_driven_%1.png").arg(suffix));
+        {
+            // The whole inputs page, the global input options at its foot included.
+            auto* scroll = windows.pages.inputs->findChild<QScrollArea*>();
+            QWidget* content = scroll->widget();
+            content->resize(1090, content->sizeHint().height());
+            grab(*content, dir + QStringLiteral("/inputs_whole_%1.png").arg(suffix));
+        }
 
         w.showPage(windows.pages.outputs);
         grab(w, dir + QStringLiteral("/outputs_%1.png").arg(suffix));

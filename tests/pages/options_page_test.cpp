@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/sms_centres.h"
+#include "image/sms_centres.h"
 #include "image/bytes.h"
 #include "image/program_defaults.h"
 #include "image/text_fields.h"

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QScrollArea>
 
-#include "app/sms_centres.h"
+#include "image/sms_centres.h"
 #include "image/bytes.h"
 #include "image/program_defaults.h"
 #include "image/text_fields.h"

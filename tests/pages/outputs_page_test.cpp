@@ -274,7 +274,7 @@ TEST_F(OutputsFixture, PulseBoxesOnlyForBoardOutputsButStoredForAll) {
 
 TEST_F(OutputsFixture, TreeAndNavigation) {
     EXPECT_EQ(c.tree->topLevelItemCount(), 40);
-    EXPECT_EQ(RecordOf(r, "OPT")[OutputsInUseOffset], 40);
+    EXPECT_EQ(r.generalOptions.outputsInUse, 40);
     EXPECT_EQ(c.tree->topLevelItem(0)->text(0), QStringLiteral("1. Wyjscie 1"));
     r.moduleConfig.slot[14].configured = 1;
     r.moduleConfig.slot[14].firstOutput = 8;

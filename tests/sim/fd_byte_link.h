@@ -4,7 +4,7 @@
 // the simulator can run on any thread.
 #include <vector>
 
-#include "link/byte_link.h"
+#include "protocol/byte_link.h"
 
 namespace kyr::sim {
 

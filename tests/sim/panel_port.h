@@ -5,7 +5,7 @@
 #include <chrono>
 #include <vector>
 
-#include "link/byte_link.h"
+#include "protocol/byte_link.h"
 #include "sim/panel_simulator.h"
 
 namespace kyr::sim {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "image/bytes.h"
+#include "image/comm_records.h"
 #include "image/cipher.h"
 #include "image/crc16.h"
 #include "image/feedback.h"
@@ -25,7 +26,7 @@ namespace kyr::sim {
 namespace {
 constexpr uint8_t CmdHello = 1, CmdWriteSettings = 2, CmdReadSettings = 3, CmdStatusPoll = 36, CmdRestartPanel = 47,
                   CmdEndSession = 71;
-constexpr int CommKeyOffset = 13;
+constexpr std::size_t CommKeyOffset = offsetof(CommSettings, tcpKey);
 constexpr int ModuleRecordSize = 28;
 
 // A text of at most `width` bytes that ends at its first zero byte.

@@ -23,7 +23,7 @@
 
 #include "image/settings_image.h"
 #include "image/settings_records.h"
-#include "link/byte_link.h"
+#include "protocol/byte_link.h"
 
 namespace kyr::sim {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "image/bytes.h"
+#include "image/comm_records.h"
 #include "image/crc16.h"
 #include "protocol/lzjb.h"
 
@@ -114,7 +115,7 @@ WriteReport WriteSettings(TransferLayer& transfer, const ImageBytes& image, cons
     // The panel confirms under the key just written.
     const SectionLocation comm = FindImageSection(image.data() + HeaderOffsetInImage, "COMM");
     if (comm.found)
-        transfer.SetTransferKey(image.data() + BankOffsetInImage(comm.bank) + comm.entry.offset + TransferLayer::CommKeyOffset);
+        transfer.SetTransferKey(image.data() + BankOffsetInImage(comm.bank) + comm.entry.offset + offsetof(CommSettings, tcpKey));
     report.statusWord = transfer.WaitStatusWord(5);
     report.result = report.statusWord == 1 ? Exchange::Ok : Exchange::NotConfirmed;
     if (report.result != Exchange::Ok) return report;

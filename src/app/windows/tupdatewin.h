@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "app/shell_window.h"
+#include "widgets/shell_window.h"
 
 class QLabel;
 class QPlainTextEdit;

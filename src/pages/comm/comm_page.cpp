@@ -440,9 +440,8 @@ void CommPage::buildBindings() {
     e.add(kit::flag(c_.panicLoud, optionField(EventPanic, LoudAlarm)));
     e.add(kit::flag(c_.fireLoud, optionField(EventFire, LoudAlarm)));
 
-    generalOptions_.add(kit::spin(c_.acLossDelay, kit::Field{GeneralOptionsField::AcLossDelay, 2}));
-    generalOptions_.add(kit::check(c_.batteryTest, kit::Field{GeneralOptionsField::PowerOptions, 1},
-                                   GeneralOptionsField::BatteryTestBit));
+    generalOptions_.add(kit::spin(c_.acLossDelay, KYR_FIELD(GeneralOptions, acLossDelay)));
+    generalOptions_.add(kit::check(static_cast<QAbstractButton*>(c_.batteryTest), general_option_rows::batteryTest));
 
     auto& t = testTransmission_;
     t.add(kit::choice(c_.testKind, KYR_FIELD(TestTransmissionSettings, kind)));
@@ -506,6 +505,8 @@ void CommPage::CommPasswordsToGUI(const CommSettings& record) { commPasswords_.l
 void CommPage::GUIToCommPasswords(CommSettings& record) { commPasswords_.store(record); }
 void CommPage::CommPasswordsToGUI() { CommPasswordsToGUI(model_.records.commSettings); }
 void CommPage::GUIToCommPasswords() { GUIToCommPasswords(model_.records.commSettings); }
+
+void CommPage::storeTcpKey() { TextToAnsiField(c_.tcpKey->text(), model_.records.commSettings.tcpKey, TcpKeyWidth); }
 
 void CommPage::SetDefaultSettings() {
     auto& r = model_.records;

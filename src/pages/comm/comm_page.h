@@ -58,6 +58,8 @@ public:
     void GUIToCommPasswords(CommSettings& record);
     void CommPasswordsToGUI();
     void GUIToCommPasswords();
+    // Only the TCP/IP key field into the "COMM" record (a network connection starts with it).
+    void storeTcpKey();
     // Defaults of a new configuration: test transmission, general options, passwords with
     // a new TCP/IP key, WiFi settings. Then the default system-event options.
     void SetDefaultSettings();

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +31,7 @@
 #include "pages/inputs/search2eolc_window.h"
 #include "pages/notify/notification_editor.h"
 #include "widgets/bit_bindings.h"
+#include "widgets/collapsible_panel.h"
 #include "widgets/flow_layout.h"
 #include "widgets/grid_kit.h"
 
@@ -60,10 +62,6 @@ QString inputName(const InputRecord& r) { return Utf8FieldToText(r.name, InputNa
 
 } // namespace
 
-void SetTreeNodeText(QTreeWidget* tree, int index, const QString& text) {
-    if (QTreeWidgetItem* item = tree->topLevelItem(index)) item->setText(0, text);
-}
-
 InputsPage::InputsPage(SettingsModel& model, Feedback& feedback, const ModuleNames& names, QWidget* parent)
     : QWidget(parent), model_(model), feedback_(feedback), names_(names) {
     setObjectName(QStringLiteral("wejsciapage"));
@@ -75,8 +73,6 @@ InputsPage::InputsPage(SettingsModel& model, Feedback& feedback, const ModuleNam
     c_.tree->setColumnCount(1);
     c_.tree->setMinimumWidth(195);
     c_.tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(c_.tree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* item, QTreeWidgetItem*) { listawejscChange(item); });
 
     c_.previous = new QPushButton;
     c_.previous->setObjectName(QStringLiteral("previnputbutton"));
@@ -84,8 +80,6 @@ InputsPage::InputsPage(SettingsModel& model, Feedback& feedback, const ModuleNam
     c_.next->setObjectName(QStringLiteral("nextinputbutton"));
     captions_->text(c_.previous, QStringLiteral("CAP_in_previous"));
     captions_->text(c_.next, QStringLiteral("CAP_in_next"));
-    connect(c_.previous, &QPushButton::clicked, this, &InputsPage::previnputbuttonClick);
-    connect(c_.next, &QPushButton::clicked, this, &InputsPage::nextinputbuttonClick);
     c_.copy = new QPushButton;
     c_.copy->setObjectName(QStringLiteral("copyinput"));
     c_.paste = new QPushButton;
@@ -94,10 +88,6 @@ InputsPage::InputsPage(SettingsModel& model, Feedback& feedback, const ModuleNam
     captions_->text(c_.paste, QStringLiteral("CAP_in_paste"));
     captions_->toolTip(c_.copy, QStringLiteral("CAP_in_copy_hint"));
     captions_->toolTip(c_.paste, QStringLiteral("CAP_in_paste_hint"));
-    // Nothing to paste before the first copy: an empty clipboard would wipe the input.
-    c_.paste->setEnabled(false);
-    connect(c_.copy, &QPushButton::clicked, this, &InputsPage::CopyInputSettings);
-    connect(c_.paste, &QPushButton::clicked, this, &InputsPage::PasteInputSettings);
 
     c_.treeMenu = new QMenu(this);
     c_.treeMenu->addMenu(buildLineKindMenu(c_.treeMenu));
@@ -117,6 +107,26 @@ InputsPage::InputsPage(SettingsModel& model, Feedback& feedback, const ModuleNam
     kit::PlaceScrolledBeside(this, left, buildEditor());
 
     buildBindings();
+    buildRules();
+
+    browser_ = new kit::RecordBrowser(c_.tree, c_.caption, this);
+    browser_->show = [this](int n) { InputToGUI(n); };
+    browser_->store = [this](int n) { GUIToInput(n); };
+    browser_->name = [this](int n) { return inputName(model_.records.inputs.input[n]); };
+    browser_->decorateNode = [this](QTreeWidgetItem* node, int n) { decorateNode(node, n); };
+    browser_->setNavigation(c_.previous, c_.next, /*focusTree=*/true);
+    browser_->setClipboard(table_.copyable(), clipboard_.bytes(), c_.copy, c_.paste);
+    browser_->afterCopy = [this] {
+        GUIToNotification(clipboard_.violation, *c_.violation);
+        GUIToNotification(clipboard_.restore, *c_.restore);
+    };
+    browser_->afterPaste = [this] {
+        NotificationToGUI(clipboard_.violation, *c_.violation);
+        NotificationToGUI(clipboard_.restore, *c_.restore);
+        rules_->run();
+        if (QTreeWidgetItem* item = browser_->node(browser_->current()))
+            item->setIcon(0, LineKindIcon(c_.lineKind->currentIndex()));
+    };
 }
 
 QMenu* InputsPage::buildLineKindMenu(QWidget* parent) {
@@ -132,20 +142,14 @@ QMenu* InputsPage::buildLineKindMenu(QWidget* parent) {
 }
 
 QWidget* InputsPage::buildEditor() {
-    auto label = [this](const char* key, QWidget* buddy) {
-        auto* l = new QLabel;
-        captions_->text(l, QString::fromLatin1(key));
-        l->setBuddy(buddy);
-        return l;
-    };
-    auto spin = [](const char* name, int lo, int hi, int step) {
+    auto spin = [](const char* name, const FieldRow& row) {
         auto* s = new QSpinBox;
         s->setObjectName(QString::fromLatin1(name));
-        s->setRange(lo, hi);
-        s->setSingleStep(step);
+        kit::ApplyRange(s, row);
         s->setMinimumWidth(90);
         return s;
     };
+    auto rowLabel = [this](const FieldRow& row, QWidget* buddy) { return kit::RowLabel(captions_, row, buddy); };
     auto box = [this](const char* name, const char* key) {
         auto* b = new QCheckBox;
         b->setObjectName(QString::fromLatin1(name));
@@ -182,34 +186,31 @@ QWidget* InputsPage::buildEditor() {
         in_typeChange();
     });
 
-    c_.sensitivity = spin("in_sens", 100, 60000, 250);
-    c_.maxViolation = spin("in_maxviol", 0, 600, 1);
-    c_.maxQuiet = spin("in_maxquiet", 0, 600, 1);
-    c_.delay = spin("in_delay", 0, 600, 10);
-    c_.lock = spin("in_lock", 0, 255, 1);
-    c_.outputNumber = spin("in_output", 1, OutputCount, 1);
+    c_.sensitivity = spin("in_sens", input_rows::sensitivity);
+    c_.maxViolation = spin("in_maxviol", input_rows::maxViolation);
+    c_.maxQuiet = spin("in_maxquiet", input_rows::maxQuiet);
+    c_.delay = spin("in_delay", input_rows::delay);
+    c_.lock = spin("in_lock", input_rows::lock);
+    c_.outputNumber = spin("in_output", input_rows::outputNumber);
 
     auto* form = new QGridLayout;
     int row = 0;
-    form->addWidget(label("CAP_in_name", c_.name), row, 0);
+    form->addWidget(rowLabel(input_rows::name, c_.name), row, 0);
     form->addWidget(c_.name, row++, 1);
-    form->addWidget(label("CAP_in_line_kind", c_.lineKind), row, 0);
+    form->addWidget(rowLabel(input_rows::lineKind, c_.lineKind), row, 0);
     form->addWidget(c_.lineKind, row++, 1);
-    form->addWidget(label("CAP_in_type", c_.type), row, 0);
+    form->addWidget(rowLabel(input_rows::type, c_.type), row, 0);
     form->addWidget(c_.type, row++, 1);
-    c_.outputNumberLabel = label("CAP_in_output_number", c_.outputNumber);
+    c_.outputNumberLabel = rowLabel(input_rows::outputNumber, c_.outputNumber);
     form->addWidget(c_.outputNumberLabel, row, 0);
     form->addWidget(c_.outputNumber, row++, 1, Qt::AlignLeft);
-    form->addWidget(label("CAP_in_sensitivity", c_.sensitivity), row, 0);
-    form->addWidget(c_.sensitivity, row++, 1, Qt::AlignLeft);
-    form->addWidget(label("CAP_in_max_violation", c_.maxViolation), row, 0);
-    form->addWidget(c_.maxViolation, row++, 1, Qt::AlignLeft);
-    form->addWidget(label("CAP_in_max_quiet", c_.maxQuiet), row, 0);
-    form->addWidget(c_.maxQuiet, row++, 1, Qt::AlignLeft);
-    form->addWidget(label("CAP_in_delay", c_.delay), row, 0);
-    form->addWidget(c_.delay, row++, 1, Qt::AlignLeft);
-    form->addWidget(label("CAP_in_lock", c_.lock), row, 0);
-    form->addWidget(c_.lock, row++, 1, Qt::AlignLeft);
+    for (const auto& [row_, editor] : {std::pair{&input_rows::sensitivity, c_.sensitivity},
+                                       std::pair{&input_rows::maxViolation, c_.maxViolation},
+                                       std::pair{&input_rows::maxQuiet, c_.maxQuiet},
+                                       std::pair{&input_rows::delay, c_.delay}, std::pair{&input_rows::lock, c_.lock}}) {
+        form->addWidget(rowLabel(*row_, editor), row, 0);
+        form->addWidget(editor, row++, 1, Qt::AlignLeft);
+    }
     form->setColumnStretch(1, 1);
 
     auto* zonesGroup = new QGroupBox;
@@ -281,10 +282,7 @@ QWidget* InputsPage::buildEditor() {
     buttons->addWidget(c_.mapping);
     buttons->addStretch(1);
 
-    c_.globalOptions = new QWidget;
-    c_.globalOptions->setObjectName(QStringLiteral("grupinputspanel"));
-    auto* globalLayout = new QVBoxLayout(c_.globalOptions);
-    globalLayout->setContentsMargins(0, 0, 0, 0);
+    c_.globalOptions = buildGlobalOptions();
 
     auto* settings = new QVBoxLayout;
     settings->addLayout(form);
@@ -293,7 +291,6 @@ QWidget* InputsPage::buildEditor() {
     settings->addWidget(optionsGroup);
     settings->addWidget(radioLossGroup);
     settings->addLayout(buttons);
-    settings->addWidget(c_.globalOptions);
     settings->addStretch(1);
 
     auto notificationGroup = [this](const char* key, NotificationEditor*& editor, const char* name) {
@@ -324,25 +321,86 @@ QWidget* InputsPage::buildEditor() {
     v->setContentsMargins(0, 0, 0, 0);
     v->addLayout(header);
     v->addLayout(body, 1);
+    v->addWidget(c_.globalOptions);
     return editor;
+}
+
+QWidget* InputsPage::buildGlobalOptions() {
+    namespace rows = general_option_rows;
+    auto* panel = new kit::CollapsiblePanel;
+    panel->setObjectName(QStringLiteral("grupinputspanel"));
+    captions_->custom([panel] { panel->header()->setText(Tr(QStringLiteral("CAP_in_global"))); });
+
+    // An input group: the inputs it holds (items 1-64, eight to a line) and its lock time.
+    auto group = [this](const FieldRow& mask, const FieldRow& lockTime, const char* titleKey, const char* listName,
+                        const char* timeName, QListWidget*& list, kit::TrackEdit*& time) {
+        auto* box = new QGroupBox;
+        captions_->title(box, QString::fromLatin1(titleKey));
+        list = new QListWidget;
+        list->setObjectName(QString::fromLatin1(listName));
+        kit::FillCheckList(list, InputCount, [](int n) { return QString::number(n + 1); }, captions_);
+        kit::WrapList(list, 8, captions_);
+        list->setMinimumWidth((list->fontMetrics().horizontalAdvance(QStringLiteral("64")) + 36) * 8 + 24);
+        globalTable_.add(kit::checkList(list, mask));
+        auto* grid = new QGridLayout;
+        kit::RowForm form(grid, globalTable_, captions_);
+        time = form.track(lockTime, QString::fromLatin1(timeName));
+        auto* v = new QVBoxLayout(box);
+        v->addWidget(list);
+        v->addLayout(grid);
+        return box;
+    };
+    auto* groups = new QVBoxLayout;
+    groups->addWidget(group(rows::inputGroup1, rows::lockTime1, "CAP_in_group1", "group1mask", "lock1time", c_.group1,
+                            c_.lockTime1));
+    groups->addWidget(group(rows::inputGroup2, rows::lockTime2, "CAP_in_group2", "group2mask", "lock2time", c_.group2,
+                            c_.lockTime2));
+
+    auto* counting = new QGroupBox;
+    captions_->title(counting, QStringLiteral("CAP_in_counting"));
+    auto* countingGrid = new QGridLayout(counting);
+    kit::RowForm countingForm(countingGrid, globalTable_, captions_);
+    c_.counterViolations = countingForm.spin(rows::counterViolations, QStringLiteral("counter"));
+    c_.counterClearTime = countingForm.spin(rows::counterClearTime, QStringLiteral("deleteafter"));
+    countingGrid->setColumnStretch(1, 1);
+
+    auto* flags = new QGridLayout;
+    kit::RowForm flagForm(flags, globalTable_, captions_);
+    c_.impulseLine = flagForm.check(rows::impulseLine, QStringLiteral("impulseline"));
+    c_.noInfoEvents = flagForm.check(rows::noInfoInputEvents, QStringLiteral("infoevent"));
+    connect(c_.impulseLine, &QCheckBox::clicked, this, &InputsPage::impulselineClick);
+
+    // The two groups one above the other, the counting inputs and the flags beside them, so
+    // that the panel is no wider than the input's own settings.
+    auto* side = new QVBoxLayout;
+    side->addWidget(counting);
+    side->addLayout(flags);
+    side->addStretch(1);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(groups);
+    columns->addLayout(side);
+    columns->addStretch(1);
+    panel->bodyLayout()->addLayout(columns);
+    return panel;
+}
+
+GeneralOptionsCodec::View InputsPage::globalOptionsView() {
+    GeneralOptionsCodec::View view;
+    view.options = globalTable_;
+    return view;
 }
 
 void InputsPage::buildBindings() {
     using kit::Binding;
-    using kit::Field;
-    const Field sensitivityField = KYR_FIELD(InputRecord, sensitivity);
-    const Field zonesField = KYR_FIELD(InputRecord, zones);
-    const Field options = KYR_FIELD(InputRecord, options);
-    QList<QPointer<QObject>> zoneBoxes;
-    for (QCheckBox* b : c_.zones) zoneBoxes << b;
+    namespace rows = input_rows;
 
-    table_.add(kit::text(c_.name, KYR_FIELD(InputRecord, name), kit::TextCoding::Utf8, InputNameWidth));
-    table_.add(kit::choiceBits(c_.lineKind, KYR_FIELD(InputRecord, kind), 0, 3));
-    table_.add(kit::choiceBits(c_.type, KYR_FIELD(InputRecord, kind), 3, 5));
-    table_.add(kit::spin(c_.lock, KYR_FIELD(InputRecord, lockAfterAlarm)));
+    table_.add(kit::text(c_.name, rows::name, kit::TextCoding::Utf8));
+    table_.add(kit::choice(c_.lineKind, rows::lineKind));
+    table_.add(kit::choice(c_.type, rows::type));
+    table_.add(kit::spin(c_.lock, rows::lock));
     // Bytes 28-29 hold the sensitivity, or for an input driven by an output that output's
     // number: both editors show them, the line kind chosen on the page says which is stored.
-    table_.add(Binding{sensitivityField, {c_.sensitivity, c_.outputNumber},
+    table_.add(Binding{rows::sensitivity.field, {c_.sensitivity, c_.outputNumber},
                        [this](const uint8_t* f) {
                            const int v = getU16(f);
                            c_.sensitivity->setValue(std::clamp(v, c_.sensitivity->minimum(), c_.sensitivity->maximum()));
@@ -352,44 +410,35 @@ void InputsPage::buildBindings() {
                            const bool driven = c_.lineKind->currentIndex() == LineOutputDriven;
                            putU16(f, uint16_t(driven ? c_.outputNumber->value() : c_.sensitivity->value()));
                        }});
-    table_.add(kit::spin(c_.maxViolation, KYR_FIELD(InputRecord, maxViolationTime)));
-    table_.add(kit::spin(c_.maxQuiet, KYR_FIELD(InputRecord, maxQuietTime)));
-    table_.add(kit::spin(c_.delay, KYR_FIELD(InputRecord, inputDelay)));
-    table_.add(kit::check(c_.nightLine, options, InputOption::NightLine));
-    table_.add(kit::choiceBits(c_.zoneLogic, options, InputOption::ZoneLogicOr, 1));
-    table_.add(kit::check(c_.checkWhenArming, options, InputOption::CheckWhenArming));
-    table_.add(kit::check(c_.userCannotLock, options, InputOption::UserCannotLock));
-    table_.add(kit::check(c_.onlyThreeAlarms, options, InputOption::OnlyThreeAlarms));
-    table_.add(kit::check(c_.mqtt, options, InputOption::Mqtt));
-    table_.add(kit::choiceBits(c_.radioLoss, options, InputOption::RadioLossFailure, 1));
-    // Zones as 0 or 1; an input always belongs to a zone: none checked stores zone 1.
-    table_.add(Binding{zonesField, zoneBoxes,
-                       [this](const uint8_t* f) {
-                           for (int z = 0; z < 4; ++z) c_.zones[size_t(z)]->setChecked(f[z] != 0);
-                       },
-                       [this](uint8_t* f) {
-                           bool any = false;
-                           for (int z = 0; z < 4; ++z) {
-                               f[z] = c_.zones[size_t(z)]->isChecked() ? 1 : 0;
-                               any = any || f[z];
-                           }
-                           if (!any) f[0] = 1;
+    // The clipboard takes the sensitivity editor as it stands, never the output number.
+    table_.add(kit::CopyOnly(kit::spin(c_.sensitivity, rows::sensitivity)));
+    table_.add(kit::spin(c_.maxViolation, rows::maxViolation));
+    table_.add(kit::spin(c_.maxQuiet, rows::maxQuiet));
+    table_.add(kit::spin(c_.delay, rows::delay));
+    table_.add(kit::check(c_.nightLine, rows::nightLine));
+    table_.add(kit::choice(c_.zoneLogic, rows::zoneLogic));
+    table_.add(kit::check(c_.checkWhenArming, rows::checkWhenArming));
+    table_.add(kit::check(c_.userCannotLock, rows::userCannotLock));
+    table_.add(kit::check(c_.onlyThreeAlarms, rows::onlyThreeAlarms));
+    table_.add(kit::check(c_.mqtt, rows::mqtt));
+    table_.add(kit::choice(c_.radioLoss, rows::radioLoss));
+    // Zones as 0 or 1; an input always belongs to a zone: none checked stores zone 1 (the
+    // clipboard keeps them as they are).
+    for (int z = 0; z < 4; ++z) table_.add(kit::check(c_.zones[size_t(z)], rows::zones[z]));
+    table_.add(Binding{KYR_FIELD(InputRecord, zones), {}, {}, [](uint8_t* f) {
+                           if (!f[0] && !f[1] && !f[2] && !f[3]) f[0] = 1;
                        }});
+}
 
-    // What the copy button takes: no name, MQTT bit, radio-link choice or output number.
-    clipboardTable_.add(kit::choiceBits(c_.lineKind, KYR_FIELD(InputRecord, kind), 0, 3));
-    clipboardTable_.add(kit::choiceBits(c_.type, KYR_FIELD(InputRecord, kind), 3, 5));
-    clipboardTable_.add(kit::spin(c_.sensitivity, sensitivityField));
-    clipboardTable_.add(kit::spin(c_.maxViolation, KYR_FIELD(InputRecord, maxViolationTime)));
-    clipboardTable_.add(kit::spin(c_.maxQuiet, KYR_FIELD(InputRecord, maxQuietTime)));
-    clipboardTable_.add(kit::spin(c_.delay, KYR_FIELD(InputRecord, inputDelay)));
-    clipboardTable_.add(kit::spin(c_.lock, KYR_FIELD(InputRecord, lockAfterAlarm)));
-    clipboardTable_.add(kit::check(c_.nightLine, options, InputOption::NightLine));
-    clipboardTable_.add(kit::choiceBits(c_.zoneLogic, options, InputOption::ZoneLogicOr, 1));
-    clipboardTable_.add(kit::check(c_.checkWhenArming, options, InputOption::CheckWhenArming));
-    clipboardTable_.add(kit::check(c_.userCannotLock, options, InputOption::UserCannotLock));
-    clipboardTable_.add(kit::check(c_.onlyThreeAlarms, options, InputOption::OnlyThreeAlarms));
-    for (int z = 0; z < 4; ++z) clipboardTable_.add(kit::flag(c_.zones[size_t(z)], KYR_ELEMENT(InputRecord, zones, z)));
+void InputsPage::buildRules() {
+    rules_ = new kit::Rules(this);
+    // The zone logic means something only for an input of two or more zones and a type
+    // that is armed by zones.
+    rules_->enableWhen(c_.zoneLogicGroup,
+                       [this] { return checkedZoneCount() >= 2 && !TypeIgnoresZoneLogic(c_.type->currentIndex()); });
+    rules_->visibleWhen({c_.outputNumber, c_.outputNumberLabel},
+                        [this] { return c_.lineKind->currentIndex() == LineOutputDriven; });
+    rules_->watch(table_);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -405,12 +454,11 @@ void InputsPage::InputToGUI(int n) {
     const QString location = InputLocationText(n);
     c_.location->setText(location.isEmpty() ? QString() : location + QStringLiteral("-> I") + QString::number(n + 1));
     table_.load(r);
-    holdsRecord_ = true;
+    browser_->markShown();
     NotificationToGUI(r.violation, *c_.violation);
     NotificationToGUI(r.restore, *c_.restore);
     CountInputZones();
-    updateZoneLogicEnabled();
-    updateOutputNumberVisibility();
+    rules_->run();
 }
 
 void InputsPage::storeNotifications(InputRecord& r) {
@@ -426,76 +474,41 @@ void InputsPage::GUIToInput(int n) {
     storeNotifications(r);
 }
 
-void InputsPage::storeShownInput() {
-    // A page that never showed a record holds nothing to store.
-    if (holdsRecord_) GUIToInput(current_);
-}
+void InputsPage::storeShownInput() { browser_->storeShown(); }
 
 void InputsPage::GUIToInputPage(int n) {
-    if (!holdsRecord_) return;
+    if (!browser_->holdsRecord()) return;
     GUIToInput(n);   // the record and its two notifications
 }
 
 void InputsPage::SelectInput(int n) {
     if (n < 0 || n >= InputCount) return;
-    storeShownInput();
-    current_ = n;
-    InputToGUI(n);
-    showCaption(n);
-    selectNodeQuietly(n);
+    browser_->select(n);
 }
 
 void InputsPage::setCurrentInput(int n) {
     if (n < 0 || n >= InputCount) return;
-    current_ = n;
-    showCaption(n);
-    selectNodeQuietly(n);
-}
-
-void InputsPage::showCaption(int n) {
-    c_.caption->setText(QString::number(n + 1) + QStringLiteral(". ") + inputName(model_.records.inputs.input[n]));
-}
-
-void InputsPage::selectNodeQuietly(int n) {
-    QSignalBlocker blocker(c_.tree);
-    if (QTreeWidgetItem* item = c_.tree->topLevelItem(n)) c_.tree->setCurrentItem(item);
+    browser_->setCurrent(n);
 }
 
 void InputsPage::ResetInputs() {
     for (int n = 0; n < InputCount; ++n) ResetInput(n, model_.records.inputs.input[n]);
 }
 
-void InputsPage::AddInputTreeNode(int n, bool atFront) {
-    const InputRecord& r = model_.records.inputs.input[n];
-    auto* item = new QTreeWidgetItem;
-    item->setText(0, QString::number(n + 1) + QStringLiteral(". ") + inputName(r));
-    item->setIcon(0, LineKindIcon(LineKindOf(r)));
-    item->setData(0, Qt::UserRole, n);
+void InputsPage::decorateNode(QTreeWidgetItem* item, int n) {
+    item->setIcon(0, LineKindIcon(LineKindOf(model_.records.inputs.input[n])));
     const QString location = InputLocationText(n);
     if (n >= BoardInputCount && !location.isEmpty()) {
         auto* child = new QTreeWidgetItem(item);
         child->setText(0, location);
         child->setData(0, Qt::UserRole, n);
     }
-    if (atFront) c_.tree->insertTopLevelItem(0, item);
-    else c_.tree->addTopLevelItem(item);
 }
 
 void InputsPage::RebuildInputTree(int count) {
     count = std::clamp(count, 1, InputCount);
-    RecordOf(model_.records, "OPT")[InputsInUseOffset] = uint8_t(count);
-    // The page may hold edits of the shown input: they go to its record first (the drivers
-    // detach the handlers while they show records that came from elsewhere).
-    if (listHandlersAttached_) storeShownInput();
-    {
-        QSignalBlocker blocker(c_.tree);
-        c_.tree->clear();
-        for (int n = count - 1; n >= 0; --n) AddInputTreeNode(n, true);
-    }
-    current_ = 0;
-    selectNodeQuietly(0);
-    InputToGUI(0);
-    showCaption(0);
+    model_.records.generalOptions.inputsInUse = uint8_t(count);
+    browser_->rebuild(count);
 }
 
 void InputsPage::refreshNodeIcons() {
@@ -531,22 +544,7 @@ int InputsPage::CountInputZones() {
 // ---------------------------------------------------------------------------------------
 // Rules
 
-bool InputsPage::impulseLine() const {
-    if (impulseLineOn) return impulseLineOn();
-    return (RecordOf(model_.records, "OPT")[ImpulseLineOffset] >> ImpulseLineBit) & 1;
-}
-
-void InputsPage::updateOutputNumberVisibility() {
-    const bool driven = c_.lineKind->currentIndex() == LineOutputDriven;
-    c_.outputNumber->setVisible(driven);
-    c_.outputNumberLabel->setVisible(driven);
-}
-
-// The zone logic means something only for an input of two or more zones and a type that
-// is armed by zones.
-void InputsPage::updateZoneLogicEnabled() {
-    c_.zoneLogicGroup->setEnabled(checkedZoneCount() >= 2 && !TypeIgnoresZoneLogic(c_.type->currentIndex()));
-}
+bool InputsPage::impulseLine() const { return c_.impulseLine->isChecked(); }
 
 void InputsPage::applyImpulseLineRule() {
     if (checkedZoneCount() < 2 || c_.type->currentIndex() != ArmToggleType || !impulseLine()) return;
@@ -561,27 +559,29 @@ void InputsPage::s1checkboxClick() {
     if (checkedZoneCount() < 2) {
         QSignalBlocker blocker(c_.zoneLogic);
         c_.zoneLogic->button(0)->setChecked(true);
-        c_.zoneLogicGroup->setEnabled(false);
-        return;
     }
-    updateZoneLogicEnabled();
-    applyImpulseLineRule();
+    rules_->run();
+    if (checkedZoneCount() >= 2) applyImpulseLineRule();
 }
 
-void InputsPage::in_typeClick() { updateZoneLogicEnabled(); }
+void InputsPage::in_typeClick() {
+    if (rules_) rules_->run();
+}
 void InputsPage::in_typeChange() { applyImpulseLineRule(); }
 void InputsPage::impulselineClick() { applyImpulseLineRule(); }
 
 void InputsPage::in_polChange() {
-    updateOutputNumberVisibility();
-    if (QTreeWidgetItem* item = c_.tree->topLevelItem(current_)) item->setIcon(0, LineKindIcon(c_.lineKind->currentIndex()));
+    if (!rules_ || !browser_) return;   // while the page is being built
+    rules_->run();
+    if (QTreeWidgetItem* item = browser_->node(browser_->current()))
+        item->setIcon(0, LineKindIcon(c_.lineKind->currentIndex()));
 }
 
 void InputsPage::in_nameKeyUp() {
-    const int n = current_;
+    const int n = browser_->current();
     const QString name = c_.name->text();
     c_.caption->setText(QStringLiteral("I") + QString::number(n + 1) + QStringLiteral(". ") + name);
-    SetTreeNodeText(c_.tree, n, QString::number(n + 1) + QStringLiteral(". ") + name);
+    browser_->setNodeText(n, QString::number(n + 1) + QStringLiteral(". ") + name);
     c_.violation->textGrid()->setCellText(NotificationRow::Text, 1,
                                           StripDiacritics(name) + QStringLiteral(" (") + QString::number(n + 1) +
                                               QStringLiteral(")"));
@@ -592,26 +592,17 @@ void InputsPage::in_nameKeyUp() {
 // Navigation
 
 void InputsPage::listawejscChange(QTreeWidgetItem* item) {
-    if (!listHandlersAttached_ || !item) return;
+    if (!browser_->handlersAttached() || !item) return;
     const int n = nodeInput(item);
-    if (n >= 0 && n != current_) SelectInput(n);
+    if (n >= 0 && n != browser_->current()) SelectInput(n);
 }
 
-void InputsPage::nextinputbuttonClick() {
-    c_.tree->setFocus();
-    if (current_ < inputCount_ - 1) SelectInput(current_ + 1);
-}
-
-void InputsPage::previnputbuttonClick() {
-    c_.tree->setFocus();
-    if (current_ > 0) SelectInput(current_ - 1);
-}
+void InputsPage::nextinputbuttonClick() { browser_->next(); }
+void InputsPage::previnputbuttonClick() { browser_->previous(); }
 
 void InputsPage::wejsciapageShow() { c_.tree->setFocus(); }
 
-void InputsPage::pageLeft() {
-    if (listHandlersAttached_) storeShownInput();
-}
+void InputsPage::pageLeft() { browser_->pageLeft(); }
 
 void InputsPage::inputsassignClick() {
     if (openInputMapping_) openInputMapping_(c_.mapping);
@@ -625,21 +616,9 @@ void InputsPage::setInputMappingOpener(std::function<void(QWidget* anchor)> open
 // ---------------------------------------------------------------------------------------
 // Bulk operations
 
-void InputsPage::CopyInputSettings() {
-    clipboardTable_.store(clipboard_);
-    GUIToNotification(clipboard_.violation, *c_.violation);
-    GUIToNotification(clipboard_.restore, *c_.restore);
-    c_.paste->setEnabled(true);
-}
+void InputsPage::CopyInputSettings() { browser_->copy(); }
 
-void InputsPage::PasteInputSettings() {
-    clipboardTable_.load(clipboard_);
-    NotificationToGUI(clipboard_.violation, *c_.violation);
-    NotificationToGUI(clipboard_.restore, *c_.restore);
-    updateOutputNumberVisibility();
-    updateZoneLogicEnabled();
-    if (QTreeWidgetItem* item = c_.tree->topLevelItem(current_)) item->setIcon(0, LineKindIcon(c_.lineKind->currentIndex()));
-}
+void InputsPage::PasteInputSettings() { browser_->paste(); }
 
 void InputsPage::SetAllInputsType(int kind) {
     if (kind < 0 || kind >= LineKindCount) return;
@@ -647,7 +626,7 @@ void InputsPage::SetAllInputsType(int kind) {
     // The shown input's edits go to its record first, or showing it again would drop them.
     storeShownInput();
     for (InputRecord& r : model_.records.inputs.input) SetLineKind(r, kind);
-    InputToGUI(current_);
+    InputToGUI(browser_->current());
     refreshNodeIcons();
     feedback_.showStatus(Tr(QStringLiteral("MSG_in_all_kind_changed")));
     feedback_.infoBeep();
@@ -672,7 +651,7 @@ void InputsPage::I1Click() {
         feedback_.errorBox(Tr(QStringLiteral("MSG_detect_no_values")));
         return;
     }
-    if (listHandlersAttached_) storeShownInput();
+    if (browser_->handlersAttached()) storeShownInput();
     std::vector<Tsearch2EOLCWindow::Item> items;
     for (int n = 0; n < InputCount; ++n) {
         const uint16_t v = lineValues_[size_t(n)];
@@ -701,9 +680,9 @@ void InputsPage::setDetectionWindow(Tsearch2EOLCWindow* window) {
 
 void InputsPage::applyDetection(const std::array<bool, LineValueCount>& checked,
                                 const std::array<bool, LineValueCount>& conclusive) {
-    if (listHandlersAttached_) storeShownInput();
+    if (browser_->handlersAttached()) storeShownInput();
     ApplyTwoWireDetection(model_.records.inputs, checked, conclusive);
-    InputToGUI(current_);
+    InputToGUI(browser_->current());
     refreshNodeIcons();
     feedback_.showStatus(Tr(QStringLiteral("MSG_in_detect_changed")));
     feedback_.infoBeep();

@@ -19,7 +19,10 @@
 
 #include "image/input_records.h"
 #include "image/line_values.h"
+#include "pages/options/general_options_codec.h"
 #include "widgets/page_kit.h"
+#include "widgets/page_rules.h"
+#include "widgets/record_browser.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -27,6 +30,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenu;
 class QPushButton;
 class QSpinBox;
@@ -42,9 +46,6 @@ class NotificationEditor;
 class SettingsModel;
 class Tsearch2EOLCWindow;
 
-// Sets the caption of a top-level node of a tree (inputs and outputs pages).
-void SetTreeNodeText(QTreeWidget* tree, int index, const QString& text);
-
 class InputsPage : public QWidget {
     Q_OBJECT
 public:
@@ -56,10 +57,10 @@ public:
     void InputToGUI(int n);
     void GUIToInput(int n);
     void GUIToInputPage(int n);
-    void GUIToInputPage() { GUIToInputPage(current_); }
+    void GUIToInputPage() { GUIToInputPage(browser_->current()); }
     // Stores the shown input, makes n current and shows it.
     void SelectInput(int n);
-    int currentInput() const { return current_; }
+    int currentInput() const { return browser_->current(); }
     // Makes n current without storing the shown one (the drivers, after new records came).
     void setCurrentInput(int n);
 
@@ -81,8 +82,8 @@ public:
     void SetAllInputsType(int kind);
 
     // SettingsToGUI detaches the tree's change handler so that its selections store nothing.
-    void setListHandlersAttached(bool attached) { listHandlersAttached_ = attached; }
-    bool listHandlersAttached() const { return listHandlersAttached_; }
+    void setListHandlersAttached(bool attached) { browser_->setHandlersAttached(attached); }
+    bool listHandlersAttached() const { return browser_->handlersAttached(); }
 
     QString InputLocationText(int n) const;
 
@@ -117,7 +118,11 @@ public:
     // Hooks into work that owns them (each does nothing while unset).
     std::function<void()> rebuildOutputTree;     // the outputs page's tree, before this one
     std::function<void()> refreshHubDeviceGrid;  // after the count changed, when the hub is present
-    std::function<bool()> impulseLineOn;         // "Linia impulsowa"; unset: bit 6 of byte 99 of the options
+    // The global input options of the general options (input groups with their lock
+    // times, counting inputs, impulse line, INFO events), shown and stored by the general
+    // options' codec with the other views of that record.
+    GeneralOptionsCodec::View globalOptionsView();
+
     // "Alokacja wejść" opens the input mapping window next to the button; the button is
     // disabled until there is one.
     void setInputMappingOpener(std::function<void(QWidget* anchor)> open);
@@ -141,9 +146,15 @@ public:
         QToolButton* detect;
         QMenu* detectMenu;
         QMenu* treeMenu;
-        QWidget* globalOptions;   // the shared input options of the general options go here
+        QWidget* globalOptions;   // the shared input options of the general options
+        QListWidget *group1, *group2;
+        kit::TrackEdit *lockTime1, *lockTime2;
+        QSpinBox *counterViolations, *counterClearTime;
+        QCheckBox *impulseLine, *noInfoEvents;
     };
     const Controls& controls() const { return c_; }
+    const kit::BindingTable& bindings() const { return table_; }
+    kit::RecordBrowser& browser() { return *browser_; }
 
 Q_SIGNALS:
     // The name as typed, for the online inputs grid (row n+1).
@@ -152,13 +163,11 @@ Q_SIGNALS:
 private:
     QWidget* buildEditor();
     QMenu* buildLineKindMenu(QWidget* parent);
+    QWidget* buildGlobalOptions();
     void buildBindings();
-    void AddInputTreeNode(int n, bool atFront);
-    void selectNodeQuietly(int n);
-    void showCaption(int n);
+    void buildRules();
+    void decorateNode(QTreeWidgetItem* node, int n);
     void refreshNodeIcons();
-    void updateOutputNumberVisibility();
-    void updateZoneLogicEnabled();
     void applyImpulseLineRule();
     int checkedZoneCount() const;
     bool impulseLine() const;
@@ -172,12 +181,12 @@ private:
     std::function<void(QWidget* anchor)> openInputMapping_;
     kit::Captions* captions_;
     Controls c_{};
-    kit::BindingTable table_, clipboardTable_;
+    kit::BindingTable table_;
+    kit::BindingTable globalTable_;   // fields of the general options
+    kit::RecordBrowser* browser_ = nullptr;
+    kit::Rules* rules_ = nullptr;
 
-    int current_ = 0;
     int inputCount_ = BoardInputCount;
-    bool listHandlersAttached_ = true;
-    bool holdsRecord_ = false;   // a record has been shown
     InputRecord clipboard_{};
     LineValues lineValues_{};
     bool lineValuesFresh_ = false;

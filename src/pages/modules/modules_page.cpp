@@ -1,5 +1,6 @@
 #include "pages/modules/modules_page.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 #include "image/feedback.h"
+#include "image/options_records.h"
 #include "image/settings_model.h"
 #include "image/texts.h"
 #include "protocol/command_sink.h"
@@ -129,6 +131,10 @@ ModulesPage::ModulesPage(SettingsModel& model, Feedback& feedback, QWidget* pare
     auto* left = new QVBoxLayout;
     left->addWidget(busGroup(0), 1);
     left->addWidget(busGroup(1), 1);
+    c_.nocommtamper = new QCheckBox;
+    c_.nocommtamper->setObjectName(QStringLiteral("nocommtamper"));
+    captions_->text(c_.nocommtamper, QString::fromLatin1(general_option_rows::moduleLinkTamper.captionKey));
+    left->addWidget(c_.nocommtamper);
 
     c_.header = new QLabel;
     c_.header->setObjectName(QStringLiteral("moduleheader"));
@@ -321,6 +327,12 @@ int ModulesPage::shownIndex(ModuleFamily family) const { return shown_[size_t(fa
 ModuleTab ModulesPage::currentTab() const { return ModuleTab(c_.tabs->currentIndex()); }
 
 void ModulesPage::showTab(ModuleTab tab) { c_.tabs->setCurrentIndex(int(tab)); }
+
+GeneralOptionsCodec::View ModulesPage::generalOptionsView() {
+    GeneralOptionsCodec::View view;
+    view.options.add(kit::check(static_cast<QAbstractButton*>(c_.nocommtamper), general_option_rows::moduleLinkTamper));
+    return view;
+}
 
 QComboBox* ModulesPage::tamperCombo(int slot) const {
     if (slot == ModuleSlot::OldRadio) return c_.qhstrefatamper;

@@ -20,7 +20,9 @@
 
 #include "image/module_records.h"
 #include "protocol/commands.h"
+#include "pages/options/general_options_codec.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -127,8 +129,11 @@ public:
             *qhstrefatamperN, *NFCstrefatamper;
         std::array<QLabel*, ModuleTabCount> address{};   // "Adres:" of the family tabs
         std::array<kit::DipSwitchPicture*, ModuleTabCount> dip{};   // the address switches beside it
+        QCheckBox* nocommtamper = nullptr;               // a lost module link raises tamper
     };
     const Controls& controls() const { return c_; }
+    // The module-link tamper option of the general options, shown and stored by their codec.
+    GeneralOptionsCodec::View generalOptionsView();
 
 Q_SIGNALS:
     void modulePageShown(int slot, int tab);

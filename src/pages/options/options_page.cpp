@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
-#include "app/sms_centres.h"
+#include "image/sms_centres.h"
 #include "image/bytes.h"
 #include "image/feedback.h"
 #include "image/settings_model.h"
@@ -120,6 +120,7 @@ OptionsPage::OptionsPage(SettingsModel& model, Feedback& feedback, const SmsCent
     kit::PlaceScrolled(this, content);
 
     buildBindings();
+    buildRules();
     refreshSmsCentres();
     applyEmailEnabling();
 }
@@ -443,7 +444,6 @@ QWidget* OptionsPage::buildMobileEmailPanel() {
     c_.email_active->setObjectName(QStringLiteral("email_active"));
     c_.email_active->setCheckable(true);
     captions_->title(c_.email_active, QStringLiteral("CAP_opt_email_active"));
-    connect(c_.email_active, &QGroupBox::clicked, this, [this] { email_activeCheckBoxClick(); });
 
     auto& g = c_.smtpgrid;
     g = new kit::KitGrid(SmtpRow::Count, 2, 1, 1);
@@ -497,7 +497,6 @@ QWidget* OptionsPage::buildMobileEmailPanel() {
     c_.emailcounter->setValue(100);
     c_.sendemailviabridge = box("CAP_opt_email_bridge");
     c_.sendemailviabridge->setObjectName(QStringLiteral("sendemailviabridge"));
-    connect(c_.sendemailviabridge, &QCheckBox::clicked, this, [this] { sendemailviabridgeClick(); });
 
     auto* emailLayout = new QVBoxLayout(c_.email_active);
     auto* gridRow = new QHBoxLayout;
@@ -802,20 +801,23 @@ bool OptionsPage::wpa_editExit() {
     return false;
 }
 
-void OptionsPage::applyEmailEnabling() {
-    const bool viaBridge = c_.sendemailviabridge->isChecked();
-    c_.smtpgrid->setEnabled(!viaBridge);
-    c_.cryptoGroup->setEnabled(!viaBridge);
-    c_.sendemailviabridge->setEnabled(c_.mobile_connection_enabled->isChecked() && c_.email_active->isChecked());
+void OptionsPage::buildRules() {
+    rules_ = new kit::Rules(this);
+    // Mail through the bridge's account needs no SMTP server of its own.
+    rules_->enableWhen({c_.smtpgrid, c_.cryptoGroup}, [this] { return !c_.sendemailviabridge->isChecked(); },
+                       {c_.sendemailviabridge, c_.email_active});
+    // The bridge's account only with remote access and e-mail on (switching remote access
+    // has a rule of its own, mobile_connection_enabledCheckBoxClick).
+    rules_->enableWhen({c_.sendemailviabridge},
+                       [this] { return c_.mobile_connection_enabled->isChecked() && c_.email_active->isChecked(); },
+                       {c_.email_active});
 }
 
-void OptionsPage::sendemailviabridgeClick() {
-    const bool viaBridge = c_.sendemailviabridge->isChecked();
-    c_.smtpgrid->setEnabled(!viaBridge);
-    c_.cryptoGroup->setEnabled(!viaBridge);
-}
+void OptionsPage::applyEmailEnabling() { rules_->run(); }
 
-void OptionsPage::email_activeCheckBoxClick() { applyEmailEnabling(); }
+void OptionsPage::sendemailviabridgeClick() { rules_->runFor(c_.sendemailviabridge); }
+
+void OptionsPage::email_activeCheckBoxClick() { rules_->runFor(c_.email_active); }
 
 void OptionsPage::mobile_connection_enabledCheckBoxClick() {
     if (c_.mobile_connection_enabled->isChecked()) {

@@ -17,6 +17,7 @@
 #include "image/options_records.h"
 #include "pages/options/general_options_codec.h"
 #include "widgets/page_kit.h"
+#include "widgets/page_rules.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -158,12 +159,14 @@ private:
     QCheckBox* box(const char* key);
     kit::CollapsiblePanel* panel(const char* key);
     void pinToGUI(const uint8_t* field);
+    void buildRules();
     void applyEmailEnabling();
 
     SettingsModel& model_;
     Feedback& feedback_;
     const SmsCentreList& smsCentres_;
     kit::Captions* captions_;
+    kit::Rules* rules_ = nullptr;
     Controls c_{};
     GeneralOptionsCodec codec_;
     kit::BindingTable email_;

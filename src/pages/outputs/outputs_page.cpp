@@ -24,7 +24,6 @@
 #include "image/settings_model.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
-#include "pages/inputs/inputs_page.h"
 #include "pages/notify/notification_editor.h"
 #include "widgets/bit_bindings.h"
 #include "widgets/flow_layout.h"
@@ -40,59 +39,19 @@ int nodeOutput(const QTreeWidgetItem* item) { return item ? item->data(0, Qt::Us
 
 QString outputName(const OutputRecord& r) { return Utf8FieldToText(r.name, OutputNameWidth); }
 
-bool isOn(QWidget* w) {
-    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->isChecked();
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked();
-    return false;
-}
-
-void switchOff(QWidget* w) {
-    QSignalBlocker blocker(w);
-    if (auto* g = qobject_cast<QGroupBox*>(w)) g->setChecked(false);
-    else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(false);
-}
-
-// A list of check items whose captions follow the language.
-void fillCheckList(QListWidget* list, int count, const std::function<QString(int)>& caption, kit::Captions* captions) {
-    for (int k = 0; k < count; ++k) {
-        auto* item = new QListWidgetItem(list);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
-    captions->custom([list, caption] {
-        for (int k = 0; k < list->count(); ++k) list->item(k)->setText(caption(k));
-    });
-}
-
-// Items side by side in rows, each cell as wide as the longest caption.
-void wrapList(QListWidget* list, int rows, kit::Captions* captions) {
-    list->setFlow(QListView::LeftToRight);
-    list->setWrapping(true);
-    list->setResizeMode(QListView::Adjust);
-    captions->custom([list, rows] {
-        int width = 0;
-        for (int k = 0; k < list->count(); ++k)
-            width = std::max(width, list->fontMetrics().horizontalAdvance(list->item(k)->text()));
-        const int height = list->sizeHintForRow(0) + 2;
-        list->setGridSize(QSize(width + 36, height));
-        list->setFixedHeight(height * rows + 2 * list->frameWidth() + 4);
-    });
-}
-
 } // namespace
 
 OutputsPage::OutputsPage(SettingsModel& model, Feedback& feedback, const ModuleNames& names, QWidget* parent)
     : QWidget(parent), model_(model), feedback_(feedback), names_(names) {
     setObjectName(QStringLiteral("wyjsciapage"));
     captions_ = new kit::Captions(this);
+    rules_ = new kit::Rules(this);
 
     c_.tree = new QTreeWidget;
     c_.tree->setObjectName(QStringLiteral("listawyjsc"));
     c_.tree->setHeaderHidden(true);
     c_.tree->setColumnCount(1);
     c_.tree->setMinimumWidth(210);
-    connect(c_.tree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* item, QTreeWidgetItem*) { listawyjscChange(item); });
     c_.previous = new QPushButton;
     c_.previous->setObjectName(QStringLiteral("outsup"));
     c_.previous->setFocusPolicy(Qt::NoFocus);
@@ -101,8 +60,6 @@ OutputsPage::OutputsPage(SettingsModel& model, Feedback& feedback, const ModuleN
     c_.next->setFocusPolicy(Qt::NoFocus);
     captions_->text(c_.previous, QStringLiteral("CAP_out_previous"));
     captions_->text(c_.next, QStringLiteral("CAP_out_next"));
-    connect(c_.previous, &QPushButton::clicked, this, &OutputsPage::outsupClick);
-    connect(c_.next, &QPushButton::clicked, this, &OutputsPage::outsdownClick);
 
     auto* navigation = new QHBoxLayout;
     navigation->addWidget(c_.previous);
@@ -115,6 +72,20 @@ OutputsPage::OutputsPage(SettingsModel& model, Feedback& feedback, const ModuleN
     kit::PlaceScrolledBeside(this, left, buildEditor());
 
     buildBindings();
+
+    browser_ = new kit::RecordBrowser(c_.tree, c_.caption, this);
+    browser_->show = [this](int n) { OutputToGUI(n); };
+    browser_->store = [this](int n) { GUIToOutput(n); };
+    browser_->name = [this](int n) { return outputName(model_.records.outputs.output[n]); };
+    browser_->decorateNode = [this](QTreeWidgetItem* item, int n) {
+        const QString location = OutputLocationText(n);
+        if (n >= BoardOutputCount && !location.isEmpty()) {
+            auto* child = new QTreeWidgetItem(item);
+            child->setText(0, location);
+            child->setData(0, Qt::UserRole, n);
+        }
+    };
+    browser_->setNavigation(c_.previous, c_.next);
 }
 
 QWidget* OutputsPage::buildEditor() {
@@ -292,12 +263,7 @@ QWidget* OutputsPage::buildEditor() {
 
     exclusive_ = {c_.smokePower, c_.noAcPower, c_.gsmJamming, c_.noInternet, c_.commonFailure, c_.logicProcessor,
                   c_.shutterModule, c_.thermostatGroup, c_.humidityGroup, c_.co2Group, c_.hydrocarbonGroup};
-    for (QWidget* w : exclusive_) {
-        if (auto* g = qobject_cast<QGroupBox*>(w))
-            connect(g, &QGroupBox::clicked, this, [this, w] { SelectOutputSource(w); });
-        else if (auto* b = qobject_cast<QAbstractButton*>(w))
-            connect(b, &QAbstractButton::clicked, this, [this, w] { SelectOutputSource(w); });
-    }
+    rules_->exclusive(exclusive_);
     auto* technical = new QGroupBox;
     captions_->title(technical, QStringLiteral("CAP_out_technical"));
     {
@@ -329,10 +295,10 @@ QWidget* OutputsPage::buildEditor() {
     c_.clipGroup = group("en_clip", "CAP_out_clip");
     c_.clipList = new QListWidget;
     c_.clipList->setObjectName(QStringLiteral("out_cliplist"));
-    fillCheckList(c_.clipList, ClipItems, [](int k) {
+    kit::FillCheckList(c_.clipList, ClipItems, [](int k) {
         return k < 8 ? TrNumbered("CAP_out_clip_phone", k + 1) : Tr(QStringLiteral("CAP_out_clip_any"));
     }, captions_);
-    wrapList(c_.clipList, 3, captions_);
+    kit::WrapList(c_.clipList, 3, captions_);
     (new QVBoxLayout(c_.clipGroup))->addWidget(c_.clipList);
     c_.dtmfGroup = group("en_dtmf", "CAP_out_dtmf");
     c_.dtmfOn = new QLineEdit;
@@ -356,13 +322,14 @@ QWidget* OutputsPage::buildEditor() {
         g->addWidget(label("CAP_out_keyfob_button", c_.keyfobButton));
         g->addWidget(c_.keyfobButton, 1);
     }
-    connect(c_.keyfobGroup, &QGroupBox::toggled, this, &OutputsPage::en_keyfobCheckBoxChanged);
+    // Keyfobs and control inputs drive the output themselves: no thermostat with them.
+    rules_->switchesOff(c_.keyfobGroup, c_.thermostatGroup, /*onToggle=*/true);
     c_.controlInputsGroup = group("en_inputs", "CAP_out_control_inputs");
     c_.controlInputList = new QListWidget;
     c_.controlInputList->setObjectName(QStringLiteral("out_inputlist"));
-    fillCheckList(c_.controlInputList, ControlInputItems, [](int k) { return TrNumbered("CAP_out_input_item", k + 1); },
+    kit::FillCheckList(c_.controlInputList, ControlInputItems, [](int k) { return TrNumbered("CAP_out_input_item", k + 1); },
                   captions_);
-    wrapList(c_.controlInputList, 7, captions_);
+    kit::WrapList(c_.controlInputList, 7, captions_);
     c_.controlLogic = combo("out_inputlogic", {QStringLiteral("CAP_out_logic_and"), QStringLiteral("CAP_out_logic_or"),
                                                QStringLiteral("CAP_out_logic_nor"), QStringLiteral("CAP_out_logic_xor")});
     {
@@ -371,7 +338,7 @@ QWidget* OutputsPage::buildEditor() {
         g->addWidget(c_.controlLogic, 0, 1);
         g->addWidget(c_.controlInputList, 1, 0, 1, 2);
     }
-    connect(c_.controlInputsGroup, &QGroupBox::clicked, this, &OutputsPage::en_inputsCheckBoxClick);
+    rules_->switchesOff(c_.controlInputsGroup, c_.thermostatGroup);
 
     auto nfcGroup = [&](const char* key, std::array<QCheckBox*, 4>& boxes, const char* prefix) {
         auto* g = new QGroupBox;
@@ -456,61 +423,57 @@ QWidget* OutputsPage::buildEditor() {
 
 void OutputsPage::buildBindings() {
     using kit::Binding;
-    using namespace OutputOption;
-    const kit::Field options = KYR_FIELD(OutputRecord, options);
-    const kit::Field modes = KYR_FIELD(OutputRecord, modes);
-    const kit::Field thresholds = KYR_FIELD(OutputRecord, thresholds);
-    const kit::Field sensorsA = KYR_FIELD(OutputRecord, sensorsA);
-    const kit::Field sensorsB = KYR_FIELD(OutputRecord, sensorsB);
+    namespace rows = output_rows;
 
-    table_.add(kit::text(c_.name, KYR_FIELD(OutputRecord, name), kit::TextCoding::Utf8, OutputNameWidth));
-    const std::pair<QCheckBox*, int> boxes[] = {
-        {c_.pulsing, Pulsing}, {c_.nightAlarm, NightAlarm}, {c_.fullArmIndicator, FullArmIndicator},
-        {c_.nightArmIndicator, NightArmIndicator}, {c_.entryTime, EntryTime}, {c_.exitTime, ExitTime},
-        {c_.armPulses, ArmPulses}, {c_.tamperAlarm, TamperAlarm}, {c_.smsNeedsCode, SmsNeedsCode},
-        {c_.mobileApp, MobileApp}, {c_.smokePower, SmokePower}, {c_.logicProcessor, LogicProcessor},
-        {c_.commonFailure, CommonFailure}, {c_.noAcPower, NoAcPower}, {c_.noInternet, NoInternet},
-        {c_.gsmJamming, GsmJamming}, {c_.shutterModule, ShutterModule}, {c_.smokeAlarm, SmokeAlarm},
-        {c_.panicAlarm, PanicAlarm},
+    table_.add(kit::text(c_.name, rows::name, kit::TextCoding::Utf8));
+    const std::pair<QCheckBox*, const FieldRow*> boxes[] = {
+        {c_.pulsing, &rows::pulsing}, {c_.nightAlarm, &rows::nightAlarm}, {c_.fullArmIndicator, &rows::fullArmIndicator},
+        {c_.nightArmIndicator, &rows::nightArmIndicator}, {c_.entryTime, &rows::entryTime}, {c_.exitTime, &rows::exitTime},
+        {c_.armPulses, &rows::armPulses}, {c_.tamperAlarm, &rows::tamperAlarm}, {c_.smsNeedsCode, &rows::smsNeedsCode},
+        {c_.mobileApp, &rows::mobileApp}, {c_.smokePower, &rows::smokePower}, {c_.logicProcessor, &rows::logicProcessor},
+        {c_.commonFailure, &rows::commonFailure}, {c_.noAcPower, &rows::noAcPower}, {c_.noInternet, &rows::noInternet},
+        {c_.gsmJamming, &rows::gsmJamming}, {c_.shutterModule, &rows::shutterModule}, {c_.smokeAlarm, &rows::smokeAlarm},
+        {c_.panicAlarm, &rows::panicAlarm},
     };
-    for (const auto& [box, bit] : boxes) table_.add(kit::check(box, options, bit));
-    const std::pair<QGroupBox*, int> groups[] = {
-        {c_.alarmGroup, BurglaryAlarm}, {c_.smsGroup, Sms}, {c_.clipGroup, Clip}, {c_.dtmfGroup, Dtmf},
-        {c_.keyfobGroup, Keyfobs}, {c_.thermostatGroup, Thermostats}, {c_.controlInputsGroup, ControlInputs},
-        {c_.humidityGroup, Humidity}, {c_.co2Group, Co2}, {c_.hydrocarbonGroup, Hydrocarbons},
+    for (const auto& [box, row] : boxes) table_.add(kit::check(static_cast<QAbstractButton*>(box), *row));
+    const std::pair<QGroupBox*, const FieldRow*> groups[] = {
+        {c_.alarmGroup, &rows::burglaryAlarm}, {c_.smsGroup, &rows::sms}, {c_.clipGroup, &rows::clip},
+        {c_.dtmfGroup, &rows::dtmf}, {c_.keyfobGroup, &rows::keyfobs}, {c_.thermostatGroup, &rows::thermostats},
+        {c_.controlInputsGroup, &rows::controlInputsOn}, {c_.humidityGroup, &rows::humidity}, {c_.co2Group, &rows::co2},
+        {c_.hydrocarbonGroup, &rows::hydrocarbons},
     };
-    for (const auto& [g, bit] : groups) table_.add(kit::check(g, options, bit));
+    for (const auto& [g, row] : groups) table_.add(kit::check(g, *row));
     // Bit 17 has no control and is always written 0.
-    table_.add(Binding{options, {}, {}, [](uint8_t* f) { f[AlwaysZero / 8] &= uint8_t(~(1u << (AlwaysZero % 8))); }});
+    table_.add(Binding{rows::alwaysZero.field, {}, {}, [](uint8_t* f) {
+                           const int bit = rows::alwaysZero.firstBit;
+                           f[bit / 8] &= uint8_t(~(1u << (bit % 8)));
+                       }});
 
-    table_.add(kit::choiceBits(c_.polarity, modes, 0, 1));
-    table_.add(kit::choiceBits(c_.mode, modes, 1, 1));
-    table_.add(kit::choiceBits(c_.keyfobButton, modes, 2, 3));
-    table_.add(kit::choiceBits(c_.thermostatMode, modes, 5, 3));
-    table_.add(kit::choiceBits(c_.humidityThreshold, thresholds, 0, 2));
-    table_.add(kit::choiceBits(c_.co2Threshold, thresholds, 2, 2));
-    table_.add(kit::choiceBits(c_.hydrocarbonThreshold, thresholds, 4, 2));
-    table_.add(kit::spinBits(c_.thermostatNumber, sensorsA, 0, 3, 1));
-    table_.add(kit::spinBits(c_.humiditySensor, sensorsA, 3, 3, 1));
+    table_.add(kit::choice(c_.polarity, rows::polarity));
+    table_.add(kit::choice(c_.mode, rows::mode));
+    table_.add(kit::choice(c_.keyfobButton, rows::keyfobButton));
+    table_.add(kit::choice(c_.thermostatMode, rows::thermostatMode));
+    table_.add(kit::choice(c_.humidityThreshold, rows::humidityThreshold));
+    table_.add(kit::choice(c_.co2Threshold, rows::co2Threshold));
+    table_.add(kit::choice(c_.hydrocarbonThreshold, rows::hydrocarbonThreshold));
+    table_.add(kit::spinBits(c_.thermostatNumber, rows::thermostatNumber, 1));
+    table_.add(kit::spinBits(c_.humiditySensor, rows::humiditySensor, 1));
     // Sensor 8 is kept as 0 in three bits: a stored 0 is sensor 8.
-    table_.add(kit::spinBits(c_.co2Sensor, sensorsB, 0, 3, 0, 8));
-    table_.add(kit::spinBits(c_.hydrocarbonSensor, sensorsB, 3, 3, 0, 8));
-    table_.add(kit::choiceBits(c_.controlLogic, sensorsB, 6, 2));
-    table_.add(kit::bits({c_.timers[0], c_.timers[1], c_.timers[2], c_.timers[3]}, KYR_FIELD(OutputRecord, timers), 0));
-    table_.add(kit::spin(c_.onTime, KYR_FIELD(OutputRecord, onTime)));
-    table_.add(kit::spin(c_.alarmDelay, KYR_FIELD(OutputRecord, alarmDelay)));
-    table_.add(kit::text(c_.smsOn, KYR_FIELD(OutputRecord, smsOn), kit::TextCoding::Narrow, OutputSmsWidth));
-    table_.add(kit::text(c_.smsOff, KYR_FIELD(OutputRecord, smsOff), kit::TextCoding::Narrow, OutputSmsWidth));
-    table_.add(kit::text(c_.dtmfOn, KYR_FIELD(OutputRecord, dtmfOn), kit::TextCoding::Narrow, OutputDtmfWidth));
-    table_.add(kit::text(c_.dtmfOff, KYR_FIELD(OutputRecord, dtmfOff), kit::TextCoding::Narrow, OutputDtmfWidth));
-    for (int z = 0; z < 4; ++z) table_.add(kit::flag(c_.zones[size_t(z)], KYR_ELEMENT(OutputRecord, zones, z)));
-    table_.add(kit::bits({c_.nfcRelays[0], c_.nfcRelays[1], c_.nfcRelays[2], c_.nfcRelays[3]},
-                         KYR_FIELD(OutputRecord, nfc), 0));
-    table_.add(kit::bits({c_.nfcButtons[0], c_.nfcButtons[1], c_.nfcButtons[2], c_.nfcButtons[3]},
-                         KYR_FIELD(OutputRecord, nfc), 4));
+    table_.add(kit::spinBits(c_.co2Sensor, rows::co2Sensor, 0, 8));
+    table_.add(kit::spinBits(c_.hydrocarbonSensor, rows::hydrocarbonSensor, 0, 8));
+    table_.add(kit::choice(c_.controlLogic, rows::controlLogic));
+    table_.add(kit::bits({c_.timers[0], c_.timers[1], c_.timers[2], c_.timers[3]}, rows::timers));
+    table_.add(kit::spin(c_.onTime, rows::onTime));
+    table_.add(kit::spin(c_.alarmDelay, rows::alarmDelay));
+    table_.add(kit::text(c_.smsOn, rows::smsOn, kit::TextCoding::Narrow));
+    table_.add(kit::text(c_.smsOff, rows::smsOff, kit::TextCoding::Narrow));
+    table_.add(kit::text(c_.dtmfOn, rows::dtmfOn, kit::TextCoding::Narrow));
+    table_.add(kit::text(c_.dtmfOff, rows::dtmfOff, kit::TextCoding::Narrow));
+    for (int z = 0; z < 4; ++z) table_.add(kit::check(static_cast<QAbstractButton*>(c_.zones[size_t(z)]), rows::zones[z]));
+    table_.add(kit::bits({c_.nfcRelays[0], c_.nfcRelays[1], c_.nfcRelays[2], c_.nfcRelays[3]}, rows::nfcRelays));
+    table_.add(kit::bits({c_.nfcButtons[0], c_.nfcButtons[1], c_.nfcButtons[2], c_.nfcButtons[3]}, rows::nfcButtons));
     // The CLIP word is rebuilt from its nine items.
-    const kit::Field clip = KYR_FIELD(OutputRecord, clipNumbers);
-    kit::Binding clipBinding = kit::checkList(c_.clipList, clip, 0);
+    kit::Binding clipBinding = kit::checkList(c_.clipList, rows::clipNumbers);
     clipBinding.store = [list = c_.clipList](uint8_t* f) {
         uint16_t word = 0;
         for (int k = 0; k < list->count(); ++k)
@@ -519,7 +482,7 @@ void OutputsPage::buildBindings() {
     };
     table_.add(clipBinding);
     // Inputs 33-64 cannot be chosen in the list; their bits are kept as loaded.
-    table_.add(kit::checkList(c_.controlInputList, KYR_FIELD(OutputRecord, controlInputs), 0));
+    table_.add(kit::checkList(c_.controlInputList, rows::controlInputs));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -538,7 +501,7 @@ void OutputsPage::OutputToGUI(int n) {
     c_.pulsing->setVisible(board);
     c_.armPulses->setVisible(board);
     table_.load(r);
-    holdsRecord_ = true;
+    browser_->markShown();
     NotificationToGUI(r.switchOn, *c_.switchOn);
     NotificationToGUI(r.switchOff, *c_.switchOff);
 }
@@ -556,71 +519,28 @@ void OutputsPage::GUIToOutput(int n) {
     storeNotifications(r);
 }
 
-void OutputsPage::storeShownOutput() {
-    // A page that never showed a record holds nothing to store.
-    if (holdsRecord_) GUIToOutput(current_);
-}
-
 void OutputsPage::GUIToOutputPage(int n) {
-    if (!holdsRecord_) return;
+    if (!browser_->holdsRecord()) return;
     GUIToOutput(n);   // the record and its two notifications
 }
 
 void OutputsPage::SelectOutput(int n) {
     if (n < 0 || n >= OutputCount) return;
-    storeShownOutput();
-    current_ = n;
-    OutputToGUI(n);
-    showCaption(n);
-    selectNodeQuietly(n);
+    browser_->select(n);
 }
 
 void OutputsPage::setCurrentOutput(int n) {
     if (n < 0 || n >= OutputCount) return;
-    current_ = n;
-    showCaption(n);
-    selectNodeQuietly(n);
-}
-
-void OutputsPage::showCaption(int n) {
-    c_.caption->setText(QString::number(n + 1) + QStringLiteral(". ") + outputName(model_.records.outputs.output[n]));
-}
-
-void OutputsPage::selectNodeQuietly(int n) {
-    QSignalBlocker blocker(c_.tree);
-    if (QTreeWidgetItem* item = c_.tree->topLevelItem(n)) c_.tree->setCurrentItem(item);
+    browser_->setCurrent(n);
 }
 
 void OutputsPage::ResetOutputs() {
     for (int n = 0; n < OutputCount; ++n) ResetOutput(n, model_.records.outputs.output[n]);
 }
 
-void OutputsPage::AddOutputTreeNode(int n, bool atFront) {
-    auto* item = new QTreeWidgetItem;
-    item->setText(0, QString::number(n + 1) + QStringLiteral(". ") + outputName(model_.records.outputs.output[n]));
-    item->setData(0, Qt::UserRole, n);
-    const QString location = OutputLocationText(n);
-    if (n >= BoardOutputCount && !location.isEmpty()) {
-        auto* child = new QTreeWidgetItem(item);
-        child->setText(0, location);
-        child->setData(0, Qt::UserRole, n);
-    }
-    if (atFront) c_.tree->insertTopLevelItem(0, item);
-    else c_.tree->addTopLevelItem(item);
-}
-
 void OutputsPage::RebuildOutputTree() {
-    RecordOf(model_.records, "OPT")[OutputsInUseOffset] = uint8_t(OutputCount);
-    if (listHandlersAttached_) storeShownOutput();
-    {
-        QSignalBlocker blocker(c_.tree);
-        c_.tree->clear();
-        for (int n = OutputCount - 1; n >= 0; --n) AddOutputTreeNode(n, true);
-    }
-    current_ = 0;
-    selectNodeQuietly(0);
-    OutputToGUI(0);
-    showCaption(0);
+    model_.records.generalOptions.outputsInUse = uint8_t(OutputCount);
+    browser_->rebuild(OutputCount);
 }
 
 int OutputsPage::CountOutputZones() {
@@ -636,48 +556,38 @@ int OutputsPage::CountOutputZones() {
 // ---------------------------------------------------------------------------------------
 // Rules and handlers
 
-void OutputsPage::SelectOutputSource(QWidget* sender) {
-    if (!sender || !isOn(sender)) return;
-    for (QWidget* w : exclusive_)
-        if (w != sender) switchOff(w);
-}
+void OutputsPage::SelectOutputSource(QWidget* sender) { rules_->applyExclusion(sender); }
 
 void OutputsPage::en_inputsCheckBoxClick() {
-    if (c_.controlInputsGroup->isChecked()) switchOff(c_.thermostatGroup);
+    if (c_.controlInputsGroup->isChecked()) kit::Rules::switchOff(c_.thermostatGroup);
 }
 
 void OutputsPage::en_keyfobCheckBoxChanged() {
-    if (c_.keyfobGroup->isChecked()) switchOff(c_.thermostatGroup);
+    if (c_.keyfobGroup->isChecked()) kit::Rules::switchOff(c_.thermostatGroup);
 }
 
 void OutputsPage::s1Click() { CountOutputZones(); }
 
 void OutputsPage::listawyjscChange(QTreeWidgetItem* item) {
-    if (!listHandlersAttached_ || !item) return;
+    if (!browser_->handlersAttached() || !item) return;
     const int n = nodeOutput(item);
-    if (n >= 0 && n != current_) SelectOutput(n);
+    if (n >= 0 && n != browser_->current()) SelectOutput(n);
 }
 
-void OutputsPage::outsupClick() {
-    if (current_ > 0) SelectOutput(current_ - 1);
-}
+void OutputsPage::outsupClick() { browser_->previous(); }
 
-void OutputsPage::outsdownClick() {
-    if (current_ < OutputCount - 1) SelectOutput(current_ + 1);
-}
+void OutputsPage::outsdownClick() { browser_->next(); }
 
 void OutputsPage::out_nameKeyUp() {
-    const int n = current_;
+    const int n = browser_->current();
     const QString name = c_.name->text();
     const QString caption = QString::number(n + 1) + QStringLiteral(". ") + name;
     c_.caption->setText(caption);
-    SetTreeNodeText(c_.tree, n, caption);
+    browser_->setNodeText(n, caption);
     Q_EMIT outputNameEdited(n, name);
 }
 
-void OutputsPage::pageLeft() {
-    if (listHandlersAttached_) storeShownOutput();
-}
+void OutputsPage::pageLeft() { browser_->pageLeft(); }
 
 void OutputsPage::setOutputMappingOpener(std::function<void(QWidget* anchor)> open) {
     openOutputMapping_ = std::move(open);

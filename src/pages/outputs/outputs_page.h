@@ -16,6 +16,8 @@
 
 #include "image/output_records.h"
 #include "widgets/page_kit.h"
+#include "widgets/page_rules.h"
+#include "widgets/record_browser.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -45,9 +47,9 @@ public:
     void OutputToGUI(int n);
     void GUIToOutput(int n);
     void GUIToOutputPage(int n);
-    void GUIToOutputPage() { GUIToOutputPage(current_); }
+    void GUIToOutputPage() { GUIToOutputPage(browser_->current()); }
     void SelectOutput(int n);
-    int currentOutput() const { return current_; }
+    int currentOutput() const { return browser_->current(); }
     void setCurrentOutput(int n);   // without storing the shown one
 
     void ResetOutputs();
@@ -56,8 +58,8 @@ public:
     int outputCount() const { return OutputCount; }
     int CountOutputZones();
 
-    void setListHandlersAttached(bool attached) { listHandlersAttached_ = attached; }
-    bool listHandlersAttached() const { return listHandlersAttached_; }
+    void setListHandlersAttached(bool attached) { browser_->setHandlersAttached(attached); }
+    bool listHandlersAttached() const { return browser_->handlersAttached(); }
 
     QString OutputLocationText(int n) const;
 
@@ -102,6 +104,8 @@ public:
         QPushButton *previous, *next, *mapping;
     };
     const Controls& controls() const { return c_; }
+    const kit::BindingTable& bindings() const { return table_; }
+    kit::RecordBrowser& browser() { return *browser_; }
     // The eleven technical control sources, in the order of their captions.
     const std::vector<QWidget*>& exclusiveSources() const { return exclusive_; }
 
@@ -112,11 +116,7 @@ Q_SIGNALS:
 private:
     QWidget* buildEditor();
     void buildBindings();
-    void AddOutputTreeNode(int n, bool atFront);
-    void selectNodeQuietly(int n);
-    void showCaption(int n);
     void storeNotifications(OutputRecord& record);
-    void storeShownOutput();
 
     SettingsModel& model_;
     Feedback& feedback_;
@@ -125,10 +125,9 @@ private:
     Controls c_{};
     std::vector<QWidget*> exclusive_;
     kit::BindingTable table_;
+    kit::Rules* rules_ = nullptr;
+    kit::RecordBrowser* browser_ = nullptr;
     std::function<void(QWidget* anchor)> openOutputMapping_;
-    int current_ = 0;
-    bool listHandlersAttached_ = true;
-    bool holdsRecord_ = false;   // a record has been shown
 };
 
 } // namespace kyr

@@ -16,6 +16,7 @@
 #include "image/settings_model.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
+#include "image/zone_rows.h"
 #include "widgets/flow_layout.h"
 #include "widgets/grid_kit.h"
 
@@ -159,13 +160,14 @@ QWidget* ZonesPage::buildZonePanel(int zone) {
     layout->addStretch(1);
 
     auto& t = zoneTables_[size_t(zone)];
-    t.add(kit::text(z.name, KYR_FIELD(ZoneRecord, name), kit::TextCoding::Utf8, ZoneNameWidth));
-    t.add(kit::spin(z.entryTime, KYR_FIELD(ZoneRecord, entryTime)));
-    t.add(kit::spin(z.exitTime, KYR_FIELD(ZoneRecord, exitTime)));
-    t.add(kit::bits(buttons(z.fullArmTimers), KYR_FIELD(ZoneRecord, fullArmTimers), 0));
-    t.add(kit::bits(buttons(z.nightArmTimers), KYR_FIELD(ZoneRecord, nightArmTimers), 0));
+    t.add(kit::text(z.name, zone_rows::name, kit::TextCoding::Utf8));
+    t.add(kit::spin(z.entryTime, zone_rows::entryTime));
+    t.add(kit::spin(z.exitTime, zone_rows::exitTime));
+    t.add(kit::bits(buttons(z.fullArmTimers), zone_rows::fullArmTimers));
+    t.add(kit::bits(buttons(z.nightArmTimers), zone_rows::nightArmTimers));
+    // In the order of ZoneOption's bits.
     t.add(kit::bits({z.timerOnlyArms, z.postponeArming, z.tamper24h, z.noEntryTimeNight, z.noExitTimeNight},
-                    KYR_FIELD(ZoneRecord, options), ZoneOption::TimerOnlyArms));
+                    zone_rows::options));
     return z.panel;
 }
 
