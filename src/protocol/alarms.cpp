@@ -6,7 +6,6 @@ namespace kyr {
 
 namespace {
 
-QString T(const char* id) { return Tr(QString::fromLatin1(id)); }
 
 constexpr int ModuleAlarmFirst = 128;
 constexpr int WrongCodesAlarm = 200;
@@ -58,13 +57,13 @@ QString ModuleModelName(int m) {
 
 QString ModuleAlarmText(int m) {
     const QStringList number{QString::number(m)};
-    if (m < 0 || m >= 2 * ModuleModelCount) return FillPlaceholders(T("MSG_alarm_module_unknown"), number);
+    if (m < 0 || m >= 2 * ModuleModelCount) return FillPlaceholders(TrId("MSG_alarm_module_unknown"), number);
     const int entry = m % ModuleModelCount;
     QString name = ModuleModelName(entry);
     // Two entries have no model name: the number says which module it was.
-    if (name.isEmpty()) name = FillPlaceholders(T("MSG_alarm_module_number"), {QString::number(entry)});
-    if (m < ModuleModelCount) return name + QLatin1Char(' ') + T("MSG_alarm_module_no_link");
-    return FillPlaceholders(T("MSG_alarm_module_tamper"), {name});
+    if (name.isEmpty()) name = FillPlaceholders(TrId("MSG_alarm_module_number"), {QString::number(entry)});
+    if (m < ModuleModelCount) return name + QLatin1Char(' ') + TrId("MSG_alarm_module_no_link");
+    return FillPlaceholders(TrId("MSG_alarm_module_tamper"), {name});
 }
 
 AlarmPanelLine AlarmLine(const AlarmEntry& e, const QString& time, const std::function<QString(int)>& inputName) {
@@ -72,14 +71,14 @@ AlarmPanelLine AlarmLine(const AlarmEntry& e, const QString& time, const std::fu
     auto name = [&](int input) { return inputName && input >= 0 && input < 64 ? inputName(input) : QString(); };
     switch (e.kind) {
     case AlarmKind::InputAlarm:
-        return {time + gap + T("MSG_alarm_input") + name(e.number) + gap +
+        return {time + gap + TrId("MSG_alarm_input") + name(e.number) + gap +
                     FillPlaceholders(QStringLiteral("l:%i s:%i"), {QString::number(e.number + 1), QString::number(e.zone + 1)}),
                 e.colour};
     case AlarmKind::InputTamper:
-        return {time + gap + T("MSG_alarm_input_tamper") + name(e.number) + gap +
+        return {time + gap + TrId("MSG_alarm_input_tamper") + name(e.number) + gap +
                     FillPlaceholders(QStringLiteral(" s:%i"), {QString::number(e.zone + 1)}),
                 e.colour};
-    case AlarmKind::WrongCodes: return {time + gap + T("MSG_alarm_wrong_codes"), e.colour};
+    case AlarmKind::WrongCodes: return {time + gap + TrId("MSG_alarm_wrong_codes"), e.colour};
     case AlarmKind::ModuleAlarm: return {time + gap + ModuleAlarmText(e.number), e.colour};
     }
     return {};
@@ -91,8 +90,8 @@ QString ScriptErrorTypeName(int type) {
 }
 
 ScriptErrorLines ScriptErrorAnnouncement(const LogicState& logic) {
-    return {T("MSG_script_error_type") + ScriptErrorTypeName(logic.errorType()),
-            FillPlaceholders(T("MSG_script_error_line"), {QString::number(logic.errorLine())})};
+    return {TrId("MSG_script_error_type") + ScriptErrorTypeName(logic.errorType()),
+            FillPlaceholders(TrId("MSG_script_error_line"), {QString::number(logic.errorLine())})};
 }
 
 OnlineEvents DetectOnlineEvents(const OnlineStatus* previous, const OnlineStatus& current, bool announceScriptErrorAgain) {

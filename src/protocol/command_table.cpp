@@ -94,7 +94,6 @@ bool HubRequestArgs(const std::vector<uint8_t>& request, std::vector<uint8_t>& o
 
 namespace {
 
-QString T(const char* id) { return Tr(QString::fromLatin1(id)); }
 
 // The request's argument bytes, zero-padded or cut to `n`.
 std::vector<uint8_t> argsOf(const CommandRequest& r, size_t n) {
@@ -183,7 +182,7 @@ Komunikacja::CommandStep withBlock(uint8_t code, size_t size, std::function<Step
 // send a test message through the connection it is using.
 bool refusedOnRemote(Komunikacja& k) {
     if (!k.state().remoteSession) return false;
-    fail(k, T("MSG_cmd_not_on_remote"));
+    fail(k, TrId("MSG_cmd_not_on_remote"));
     return true;
 }
 
@@ -226,7 +225,7 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
 
     // 5: clear the event log.
     thread.setStep(CmdClearEvents, bare(CmdClearEvents, [](Komunikacja& k, const CommandRequest&) {
-                       return simpleWord(k, 3, 1, T("MSG_events_cleared"), T("MSG_events_clear_failed"));
+                       return simpleWord(k, 3, 1, TrId("MSG_events_cleared"), TrId("MSG_events_clear_failed"));
                    }));
 
     // 7: module bus scan.
@@ -270,7 +269,7 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
         };
         s.reply = [](Komunikacja& k, const CommandRequest&) {
             if (waitWord(k, 2, 1)) succeed(k, Ids(590));
-            else fail(k, T("MSG_clock_failed"));
+            else fail(k, TrId("MSG_clock_failed"));
             k.window().SetWaitCursor(false);
             k.window().StopProgress();
             return StepEnd::AfterStep;
@@ -287,7 +286,7 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
         };
         s.reply = [](Komunikacja& k, const CommandRequest&) {
             k.window().SetWaitCursor(true);
-            return simpleWord(k, 20, 1, T("IDS_86a"), T("IDS_588a"));
+            return simpleWord(k, 20, 1, TrId("IDS_86a"), TrId("IDS_588a"));
         };
         thread.setStep(CmdTestEmail, s);
     }
@@ -297,18 +296,18 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
                        if (waitWord(k, 3, 1)) {
                            succeed(k, Ids(585));
                        } else {
-                           fail(k, T("MSG_diagnostics_failed"));
+                           fail(k, TrId("MSG_diagnostics_failed"));
                            call(tab->hooks.ClearDiagnosticSwitch);
                        }
                        return StepEnd::AfterStep;
                    }));
     thread.setStep(CmdDiagnosticsOff, bare(CmdDiagnosticsOff, [](Komunikacja& k, const CommandRequest&) {
-                       return simpleWord(k, 3, 1, Ids(586), T("MSG_diagnostics_failed"));
+                       return simpleWord(k, 3, 1, Ids(586), TrId("MSG_diagnostics_failed"));
                    }));
 
     // 18: SIM PIN.
     thread.setStep(CmdSetSimPin, bare(CmdSetSimPin, [](Komunikacja& k, const CommandRequest&) {
-                       return simpleWord(k, 10, 1, Ids(589), T("MSG_sim_pin_failed"));
+                       return simpleWord(k, 10, 1, Ids(589), TrId("MSG_sim_pin_failed"));
                    }));
 
     // 19 and 27: test SMS; the monitoring test travels as a test SMS.
@@ -358,11 +357,11 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
             if (hubCommand == HubWriteBackup && r.arguments.size() >= size_t(r.arguments[0]) + HubBackupSize) {
                 if (send(k, r.arguments.data() + r.arguments[0], HubBackupSize) > 0) {
                     k.window().InfoBeep();
-                    k.statusText = T("MSG_hub_backup_sent");
+                    k.statusText = TrId("MSG_hub_backup_sent");
                 }
             }
             if (!waitWord(k, 5, 48)) {
-                fail(k, T("MSG_hub_write_failed"));
+                fail(k, TrId("MSG_hub_write_failed"));
                 k.window().StopProgress();
                 return StepEnd::AfterStep;
             }
@@ -371,7 +370,7 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
                 const int n = receive(k, backup.data(), HubBackupSize);
                 if (n == HubBackupSize) {
                     d.hubBackup = backup;
-                    succeed(k, T("MSG_hub_backup_received"));
+                    succeed(k, TrId("MSG_hub_backup_received"));
                     k.window().StopProgress();
                     k.pause(tab->timings.hubBackupPauseMs);
                     if (tab->hooks.SaveHubBackup) tab->hooks.SaveHubBackup(d.hubBackup);
@@ -381,7 +380,7 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
                 // A short backup is no backup: writing it to a file would restore a
                 // damaged hub later.
                 if (n >= 0) {
-                    fail(k, T("MSG_hub_backup_incomplete"));
+                    fail(k, TrId("MSG_hub_backup_incomplete"));
                     k.window().StopProgress();
                     return StepEnd::AfterStep;
                 }
@@ -393,9 +392,9 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
             }
             k.window().InfoBeep();
             switch (d.hubAnswer[0]) {
-            case '3': k.statusText = T("MSG_hub_mac_read"); break;
-            case '4': k.statusText = T("MSG_hub_settings_read"); break;
-            case '5': k.statusText = T("MSG_hub_settings_saved"); break;
+            case '3': k.statusText = TrId("MSG_hub_mac_read"); break;
+            case '4': k.statusText = TrId("MSG_hub_settings_read"); break;
+            case '5': k.statusText = TrId("MSG_hub_settings_saved"); break;
             default: break;
             }
             std::memcpy(d.hubStatusCopy.data(), d.hubAnswer.data(), HubStatusCopied);
@@ -458,7 +457,7 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
 
     // 29: change the master code.
     thread.setStep(CmdChangeMasterCode, withBlock(CmdChangeMasterCode, 2 * MasterCodeField, [](Komunikacja& k, const CommandRequest&) {
-                       return simpleWord(k, 2, 1, T("MSG_master_code_changed"), T("MSG_master_code_failed"));
+                       return simpleWord(k, 2, 1, TrId("MSG_master_code_changed"), TrId("MSG_master_code_failed"));
                    }));
 
     // 30: reset the user codes.
@@ -546,14 +545,14 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
             for (int offset = 0; offset < length; offset += VoicePartSize) {
                 const int part = std::min(VoicePartSize, length - offset);
                 if (send(k, file + offset, part) <= 0) {
-                    fail(k, T("MSG_voice_send_failed"));
+                    fail(k, TrId("MSG_voice_send_failed"));
                     colour(ActivityRest);
                     return StepEnd::AfterStep;
                 }
                 if (part == VoicePartSize) k.pause(tab->timings.voicePartPauseMs);
             }
             colour(ActivityRest);
-            succeed(k, T("MSG_voice_sent"));
+            succeed(k, TrId("MSG_voice_sent"));
             return StepEnd::AfterStep;
         };
         thread.setStep(CmdSendVoiceFile, s);
@@ -568,14 +567,14 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
 
     // 46: restart the modem.
     thread.setStep(CmdRestartModem, bare(CmdRestartModem, [](Komunikacja& k, const CommandRequest&) {
-                       return simpleWord(k, 10, 1, Ids(602), T("MSG_modem_restart_failed"));
+                       return simpleWord(k, 10, 1, Ids(602), TrId("MSG_modem_restart_failed"));
                    }));
 
     // 49: service mode. A switch the panel did not confirm goes back.
     {
         auto s = withParameter(CmdServiceMode, [tab](Komunikacja& k, const CommandRequest& r) {
             if (!waitWord(k, 1, 1)) {
-                fail(k, T("MSG_service_mode_failed"));
+                fail(k, TrId("MSG_service_mode_failed"));
                 if (tab->hooks.RevertServiceSwitch) tab->hooks.RevertServiceSwitch(uint8_t(r.parameter) != 0);
             }
             k.pause(tab->timings.servicePauseMs);
@@ -592,13 +591,13 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
 
     // 70: restart the network module.
     thread.setStep(CmdRestartNetworkModule, bare(CmdRestartNetworkModule, [](Komunikacja& k, const CommandRequest&) {
-                       return simpleWord(k, 10, 1, Ids(581), T("MSG_network_restart_failed"));
+                       return simpleWord(k, 10, 1, Ids(581), TrId("MSG_network_restart_failed"));
                    }));
 
     // 72: read the user codes.
     thread.setStep(CmdReadUserCodes, withBlock(CmdReadUserCodes, MasterCodeField, [tab](Komunikacja& k, const CommandRequest&) {
                        if (!waitWord(k, 2, 1)) {
-                           fail(k, T("MSG_user_codes_read_failed"));
+                           fail(k, TrId("MSG_user_codes_read_failed"));
                            return StepEnd::AfterStep;
                        }
                        std::array<uint8_t, UserCodeBlockSize> block{};
@@ -606,12 +605,12 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
                        // Only a whole block replaces the codes: a short one would wipe users.
                        if (n == UserCodeBlockSize) {
                            tab->data.userCodes = block;
-                           k.statusText = T("MSG_user_codes_read");
+                           k.statusText = TrId("MSG_user_codes_read");
                            k.window().InfoBeep();
                            call(tab->hooks.RefreshUserCodes);
                            k.ShowThreadMessage(k.statusText);
                        } else {
-                           fail(k, T("MSG_user_codes_read_failed"));
+                           fail(k, TrId("MSG_user_codes_read_failed"));
                        }
                        return StepEnd::AfterStep;
                    }));
@@ -623,8 +622,8 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
                            if (tab->hooks.GridToUserCodes) tab->data.userCodes = tab->hooks.GridToUserCodes();
                            ok = send(k, tab->data.userCodes.data(), UserCodeBlockSize) > 0;
                        }
-                       if (ok) succeed(k, T("MSG_user_codes_written"));
-                       else fail(k, T("MSG_user_codes_write_failed"));
+                       if (ok) succeed(k, TrId("MSG_user_codes_written"));
+                       else fail(k, TrId("MSG_user_codes_write_failed"));
                        return StepEnd::AfterStep;
                    }));
 
@@ -661,7 +660,7 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
                 call(tab->hooks.RefreshScreenConfig);
                 succeed(k, Ids(566));
             } else {
-                k.ShowThreadMessage(T("MSG_screens_read_failed"));
+                k.ShowThreadMessage(TrId("MSG_screens_read_failed"));
             }
             k.window().StopProgress();
             return StepEnd::AfterStep;
@@ -712,9 +711,9 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
                        if (waitWord(k, 10, 48)) {
                            k.window().InfoBeep();
                            const auto a = argsOf(r, 2);
-                           if (a[0] == IoSendSettings) k.statusText = T("MSG_io_settings_sent");
-                           else if (a[0] == IoLearnMode) k.statusText = T(a[1] ? "MSG_io_learn_on" : "MSG_io_learn_off");
-                           else if (a[0] == IoDelete) k.statusText = T(a[1] == IoDeleteAll ? "MSG_io_deleted_all" : "MSG_io_deleted_one");
+                           if (a[0] == IoSendSettings) k.statusText = TrId("MSG_io_settings_sent");
+                           else if (a[0] == IoLearnMode) k.statusText = TrId(a[1] ? "MSG_io_learn_on" : "MSG_io_learn_off");
+                           else if (a[0] == IoDelete) k.statusText = TrId(a[1] == IoDeleteAll ? "MSG_io_deleted_all" : "MSG_io_deleted_one");
                            k.ShowThreadMessage(k.statusText);
                        } else {
                            fail(k, Ids(592));

@@ -13,7 +13,6 @@ namespace kyr {
 
 namespace {
 
-QString T(const char* id) { return Tr(QString::fromLatin1(id)); }
 
 bool maskBit(uint64_t mask, int n) { return n >= 0 && n < 64 && ((mask >> n) & 1u) != 0; }
 
@@ -64,7 +63,7 @@ StateImage OutputStateImage(const OnlineStateMasks& m, int n) {
 }
 
 QString InputValueText(const OnlineStateMasks& m, const LineValues& values, int n) {
-    if (maskBit(m.inputsFailure, n)) return T("MSG_online_failure");
+    if (maskBit(m.inputsFailure, n)) return TrId("MSG_online_failure");
     if (n < 0 || n >= LineValueCount) return QString();
     return LineValueText(values[size_t(n)]);
 }
@@ -76,12 +75,12 @@ ImageText CurrentInputState(const OnlineStateMasks& m, int n) {
     case StateImage::Tamper: return {image, Ids(376)};
     case StateImage::Warning: return {image, Ids(291)};
     case StateImage::Active: return {image, Ids(382)};
-    default: return {StateImage::Normal, T("MSG_online_ok")};
+    default: return {StateImage::Normal, TrId("MSG_online_ok")};
     }
 }
 
 QString CurrentInputLineText(const OnlineStateMasks& m, const LineValues& values, int n) {
-    if (maskBit(m.inputsFailure, n)) return T("MSG_online_failure_lower");
+    if (maskBit(m.inputsFailure, n)) return TrId("MSG_online_failure_lower");
     if (n < 0 || n >= LineValueCount) return QString();
     return LineValueText(values[size_t(n)]);
 }
@@ -122,7 +121,7 @@ QString ModemActivityText(const SystemStatus& s) {
     if (s.modemBits() & ModemBit::SendingSms) return Ids(316);
     if (s.modemActivity() & ModemActivityBit::IncomingCall) return Ids(318);
     if (s.modemActivity() & ModemActivityBit::OutgoingCall) return Ids(319);
-    if (s.modemBits() & ModemBit::Initialised) return T("MSG_online_modem_ready");
+    if (s.modemBits() & ModemBit::Initialised) return TrId("MSG_online_modem_ready");
     return QString();
 }
 
@@ -173,7 +172,7 @@ QStringList RemoteConnectionTexts(const SystemStatus& s) {
     rows << ((r & RemoteBit::Monitoring) ? Ids(185) + via(r & RemoteBit::MonitoringOverGprs) : Ids(186));
     const uint8_t u = s.uplinkBits();
     rows << ((u & UplinkBit::MqttConnected)
-                 ? Ids(185) + ((u & UplinkBit::MqttOverModem) ? T("MSG_online_via_modem") : T("MSG_online_via_wifi_lan"))
+                 ? Ids(185) + ((u & UplinkBit::MqttOverModem) ? TrId("MSG_online_via_modem") : TrId("MSG_online_via_wifi_lan"))
                  : Ids(186));
     return rows;
 }
@@ -197,11 +196,11 @@ QString NfcTagEventText(const NfcTagEvent& e) {
     const QStringList user{QString::number(e.user)};
     switch (e.kind) {
     case K::None: return QString();
-    case K::AlreadyProgrammed: return T("MSG_nfc_tag_already_programmed");
+    case K::AlreadyProgrammed: return TrId("MSG_nfc_tag_already_programmed");
     case K::Deleted:
-        return e.user ? FillPlaceholders(T("MSG_nfc_tag_deleted_user"), user) : T("MSG_nfc_tag_deleted_master");
+        return e.user ? FillPlaceholders(TrId("MSG_nfc_tag_deleted_user"), user) : TrId("MSG_nfc_tag_deleted_master");
     case K::Assigned:
-        return e.user ? FillPlaceholders(T("MSG_nfc_tag_assigned_user"), user) : T("MSG_nfc_tag_assigned_master");
+        return e.user ? FillPlaceholders(TrId("MSG_nfc_tag_assigned_user"), user) : TrId("MSG_nfc_tag_assigned_master");
     }
     return QString();
 }
@@ -210,9 +209,9 @@ QString NfcCardLine(const NfcCardRecord& card, const QString& time) {
     QString who;
     switch (card.who()) {
     case 200: break;
-    case 255: who = T("MSG_nfc_card_unknown"); break;
-    case 0: who = T("MSG_nfc_card_main"); break;
-    default: who = T("MSG_nfc_card_user") + QString::number(card.who()); break;
+    case 255: who = TrId("MSG_nfc_card_unknown"); break;
+    case 0: who = TrId("MSG_nfc_card_main"); break;
+    default: who = TrId("MSG_nfc_card_user") + QString::number(card.who()); break;
     }
     return time + QLatin1Char(' ') + QStringLiteral("%1").arg(card.cardId(), 16, 16, QLatin1Char('0')).toUpper() + who;
 }
@@ -224,7 +223,7 @@ ImageText PanelTimerState(const AuxiliaryStatus& aux, int t) {
 
 ImageText ThermostatState(uint8_t mask, int t, bool active) {
     if (t < 0 || t > 7) return {};
-    if (!active) return {StateImage::Inactive, T("MSG_online_thermostat_inactive")};
+    if (!active) return {StateImage::Inactive, TrId("MSG_online_thermostat_inactive")};
     if ((mask >> t) & 1) return {StateImage::Active, QStringLiteral("ON")};
     return {StateImage::Normal, QStringLiteral("OFF")};
 }
@@ -250,13 +249,13 @@ EnvSensorRow EnvSensorRowOf(const EnvSensorReadings& r, EnvKind kind, int i) {
         row.alarms[2] = image(EnvFlag::Gradient);
         // A damaged reading may be NaN or huge; it is shown as the panel sent it, never as garbage digits.
         if (!noSensor && !supply) row.value = std::isfinite(e.value) ? fixed(e.value, 1) : QStringLiteral("???");
-        row.state = supply ? Ids(530) : noSensor ? Ids(433) : T("MSG_online_ok");
+        row.state = supply ? Ids(530) : noSensor ? Ids(433) : TrId("MSG_online_ok");
         return row;
     }
     const bool noSensor = e.flags & EnvFlag::NoSensor;
     const bool noValue = kind == EnvKind::Tvoc && (e.flags & EnvFlag::TvocNoValue);
     if (!noSensor && !noValue) row.value = QString::number(qint64(e.value));
-    row.state = noSensor ? Ids(433) : T("MSG_online_ok");
+    row.state = noSensor ? Ids(433) : TrId("MSG_online_ok");
     return row;
 }
 
@@ -264,13 +263,13 @@ bool IsExpanderSlot(int slot) { return slot >= 8 && slot <= 17; }
 
 QString ModuleFaultText(const ModuleRecord& m) {
     QString t;
-    if (m[20]) t += T("MSG_module_fault_low_supply");
+    if (m[20]) t += TrId("MSG_module_fault_low_supply");
     if (m[18]) t += Ids(648);
     if (m[19]) t += Ids(654);
-    if (m[15]) t += T("MSG_module_fault_input_supply");
-    if (m[16]) t += T("MSG_module_fault_duplicate_address");
-    if (m[21]) t += T("MSG_module_fault_battery");
-    if (m[13] == 1 && m[22] == 0) t += T("MSG_module_fault_no_ac");
+    if (m[15]) t += TrId("MSG_module_fault_input_supply");
+    if (m[16]) t += TrId("MSG_module_fault_duplicate_address");
+    if (m[21]) t += TrId("MSG_module_fault_battery");
+    if (m[13] == 1 && m[22] == 0) t += TrId("MSG_module_fault_no_ac");
     return t;
 }
 
@@ -280,13 +279,13 @@ QString TenthsText(int tenths) { return fixed(tenths / 10.0, 1); }
 QString PowerSupplyStateText(int code) {
     if (code == 0) return Ids(458);
     if (code >= 1 && code <= 6) return Ids(637 + code) + QLatin1Char(':') + QString::number(code);
-    return FillPlaceholders(T("MSG_power_supply_state_unknown"), {QString::number(code)});
+    return FillPlaceholders(TrId("MSG_power_supply_state_unknown"), {QString::number(code)});
 }
 
 QString KeyfobEventText(int code) {
     if (code == 0) return QString();
     if (code >= 1 && code <= 6) return Ids(628 + code);
-    return FillPlaceholders(T("MSG_keyfob_event_unknown"), {QString::number(code)});
+    return FillPlaceholders(TrId("MSG_keyfob_event_unknown"), {QString::number(code)});
 }
 
 QString KeyfobSupplyText(const KeyfobReceiverStatus& k) {
@@ -306,9 +305,9 @@ QString TouchPanelLineText(uint16_t mv) {
 }
 
 QStringList EnvModuleRows(uint8_t f) {
-    const QString ok = T("MSG_online_ok"), fault = T("MSG_online_failure_lower"), none = T("MSG_env_module_none");
+    const QString ok = TrId("MSG_online_ok"), fault = TrId("MSG_online_failure_lower"), none = TrId("MSG_env_module_none");
     const bool airSensors = f & 0x01;
-    return {(f & 0x02) ? QStringLiteral("WQD-1") : T("MSG_env_module_internal"),
+    return {(f & 0x02) ? QStringLiteral("WQD-1") : TrId("MSG_env_module_internal"),
             (f & 0x04) ? fault : ok,
             (f & 0x08) ? fault : ok,
             !airSensors ? none : (f & 0x10) ? fault : ok,
@@ -352,17 +351,17 @@ QString ShutterFaultText(int index) {
         "MSG_shutter_calibrating", "MSG_online_ok",
     };
     if (index < 0 || index >= int(std::size(ids))) return QString::number(index);
-    return T(ids[index]);
+    return TrId(ids[index]);
 }
 
 QString RadioShutterStateText(int code) {
     switch (code) {
     case 30:
     case 31: return QStringLiteral("Click");
-    case 22: return T("MSG_shutter_none");
-    case 24: return T("MSG_shutter_calibrating");
+    case 22: return TrId("MSG_shutter_none");
+    case 24: return TrId("MSG_shutter_calibrating");
     case 23: return QStringLiteral("???");
-    default: return T("MSG_online_ok");
+    default: return TrId("MSG_online_ok");
     }
 }
 
