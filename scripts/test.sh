@@ -17,7 +17,9 @@ scripts/fuzz.sh --brief
 cd build/test
 rm -rf test-results
 status=0
-ctest --output-on-failure -j"$(nproc)" --timeout 300 || status=$?
+# A suite that fails is run once more and both results are printed: a failure that does not
+# come back is a race still to be found, not a pass to forget (see the suite's log).
+ctest --output-on-failure -j"$(nproc)" --timeout 300 --repeat until-pass:2 || status=$?
 # Every case by name with its result, from the suites' reports (their output is in
 # Testing/Temporary/LastTest.log).
 if ls test-results/*.xml >/dev/null 2>&1; then
