@@ -3,7 +3,7 @@ function attr(line, key,   m) {
   if (match(line, " " key "=\"[^\"]*\"")) { m = substr(line, RSTART + length(key) + 3, RLENGTH - length(key) - 4); return m }
   return ""
 }
-function flush() { if (name != "") { printf "  %-7s %s.%s (%s s)\n", status, cls, name, t; if (status == "FAILED") f++; n++ } name = "" }
+function flush() { if (name != "") { printf "  %-7s %s.%s (%s s)\n", status, cls, name, t; if (status == "FAILED") f++; else if (status == "skipped") k++; else p++ } name = "" }
 /<testcase / {
   flush()
   name = attr($0, "name"); cls = attr($0, "classname"); t = attr($0, "time")
@@ -13,4 +13,4 @@ function flush() { if (name != "") { printf "  %-7s %s.%s (%s s)\n", status, cls
 }
 /<failure/ { if (name != "") status = "FAILED" }
 /<\/testcase>/ { flush() }
-END { flush(); printf "%d test cases, %d failed\n", n, f }
+END { flush(); printf "cases: %d passed, %d failed, %d skipped\n", p, f, k }
