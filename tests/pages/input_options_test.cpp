@@ -27,11 +27,7 @@ struct InputOptionsFixture : ::testing::Test {
     test::TextsLoaded textsLoaded;
     test::ModelHolder h;
     SettingsRecords& r = h.records();
-    ModuleNames names = [] {
-        ModuleNames n;
-        n.Build();
-        return n;
-    }();
+    ModuleNames names = test::BuiltModuleNames();
     InputsPage inputs{*h.model, h.feedback, names};
     ModulesPage modules{*h.model, h.feedback};
     GeneralOptionsCodec codec{*h.model};

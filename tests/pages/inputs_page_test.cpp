@@ -37,11 +37,7 @@ struct InputsFixture : ::testing::Test {
     test::TextsLoaded textsLoaded;
     test::ModelHolder h;
     SettingsRecords& r = h.records();
-    ModuleNames names = [] {
-        ModuleNames n;
-        n.Build();
-        return n;
-    }();
+    ModuleNames names = test::BuiltModuleNames();
     InputsPage page{*h.model, h.feedback, names};
     Tsearch2EOLCWindow window{h.feedback};
     const InputsPage::Controls& c = page.controls();

@@ -36,11 +36,7 @@ struct OutputsFixture : ::testing::Test {
     test::TextsLoaded textsLoaded;
     test::ModelHolder h;
     SettingsRecords& r = h.records();
-    ModuleNames names = [] {
-        ModuleNames n;
-        n.Build();
-        return n;
-    }();
+    ModuleNames names = test::BuiltModuleNames();
     OutputsPage page{*h.model, h.feedback, names};
     const OutputsPage::Controls& c = page.controls();
 

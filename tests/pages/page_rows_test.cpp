@@ -17,11 +17,7 @@ namespace {
 struct PageRowsFixture : ::testing::Test {
     test::TextsLoaded textsLoaded;
     test::ModelHolder h;
-    ModuleNames names = [] {
-        ModuleNames n;
-        n.Build();
-        return n;
-    }();
+    ModuleNames names = test::BuiltModuleNames();
 };
 
 void expectCovered(const kit::BindingTable& table, std::span<const FieldRow> rows, const char* what) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "image/module_records.h"
 #include "image/settings_model.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
@@ -32,6 +33,13 @@ struct ModelHolder {
     std::unique_ptr<SettingsModel> model = std::make_unique<SettingsModel>(feedback);
     SettingsRecords& records() { return model->records; }
 };
+
+// The module names as the main window builds them for the inputs and outputs pages.
+inline ModuleNames BuiltModuleNames() {
+    ModuleNames n;
+    n.Build();
+    return n;
+}
 
 // A record's bytes, to compare before and after.
 inline std::vector<uint8_t> copyOf(std::span<const uint8_t> s) { return {s.begin(), s.end()}; }
