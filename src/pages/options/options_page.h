@@ -142,6 +142,7 @@ public:
         QPushButton *screenEditorButton, *appSettingsButton, *storeQrButton;
     };
     const Controls& controls() const { return c_; }
+    const kit::BindingTable& emailBindings() const { return email_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

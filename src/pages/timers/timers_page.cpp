@@ -19,6 +19,7 @@
 #include "image/settings_model.h"
 #include "image/texts.h"
 #include "pages/options/general_options_codec.h"
+#include "widgets/bit_bindings.h"
 #include "widgets/grid_kit.h"
 
 namespace kyr {
@@ -79,6 +80,7 @@ TimersPage::TimersPage(SettingsModel& model, Feedback& feedback, QWidget* parent
         setEntryRow(t, 1, {QStringLiteral("1"), stateTexts_.value(1)});
         setButtons(t);
     }
+    buildRules();
     updateAstroVisibility();
 }
 
@@ -141,18 +143,18 @@ QGroupBox* TimersPage::buildAstroGroup() {
     c_.astro->setObjectName(QStringLiteral("astronomical"));
     captions_->title(c_.astro, QStringLiteral("CAP_timers_astro"));
     captions_->toolTip(c_.astro, QStringLiteral("CAP_timers_astro_hint"));
-    auto spin = [](int limit) {
+    auto spin = [this](const FieldRow& row) {
         auto* s = new QSpinBox;
-        s->setRange(-limit, limit);
+        astro_.add(kit::spinKeepingLoaded(s, row));
         return s;
     };
-    c_.latitude = spin(180);
-    c_.longitude = spin(180);
-    c_.offShift = spin(60);
-    c_.onShift = spin(60);
+    c_.latitude = spin(comm_rows::latitude);
+    c_.longitude = spin(comm_rows::longitude);
+    c_.offShift = spin(comm_rows::offShift);
+    c_.onShift = spin(comm_rows::onShift);
     c_.reference = new QButtonGroup(this);
     auto* referenceBox = new QGroupBox;
-    captions_->title(referenceBox, QStringLiteral("CAP_timers_reference"));
+    captions_->title(referenceBox, QString::fromLatin1(comm_rows::sunReference.captionKey));
     auto* referenceLayout = new QVBoxLayout(referenceBox);
     for (int k = 0; k < 2; ++k) {
         auto* radio = new QRadioButton;
@@ -165,32 +167,18 @@ QGroupBox* TimersPage::buildAstroGroup() {
     hint->setWordWrap(true);
     captions_->text(hint, QStringLiteral("CAP_timers_astro_hint"));
     auto* form = new QGridLayout;
-    const std::pair<const char*, QSpinBox*> rows[] = {{"CAP_timers_latitude", c_.latitude},
-                                                      {"CAP_timers_longitude", c_.longitude},
-                                                      {"CAP_timers_on_shift", c_.onShift},
-                                                      {"CAP_timers_off_shift", c_.offShift}};
-    int r = 0;
-    for (const auto& [key, box] : rows) {
-        auto* l = new QLabel;
-        captions_->text(l, QString::fromLatin1(key));
-        l->setBuddy(box);
-        form->addWidget(l, r, 0);
-        form->addWidget(box, r, 1);
-        ++r;
+    QSpinBox* const shown[] = {c_.latitude, c_.longitude, c_.onShift, c_.offShift};
+    const FieldRow* const rows[] = {&comm_rows::latitude, &comm_rows::longitude, &comm_rows::onShift, &comm_rows::offShift};
+    for (int r = 0; r < 4; ++r) {
+        form->addWidget(kit::RowLabel(captions_, *rows[r], shown[r]), r, 0);
+        form->addWidget(shown[r], r, 1);
     }
     auto* layout = new QVBoxLayout(c_.astro);
     layout->addWidget(hint);
     layout->addLayout(form);
     layout->addWidget(referenceBox);
 
-    auto field = [](int offset, std::size_t size) {
-        return kit::Field{offsetof(CommSettings, astronomicalTimer) + std::size_t(offset - AstroField::Latitude), size};
-    };
-    astro_.add(kit::spinKeepingLoaded(c_.latitude, field(AstroField::Latitude, 2), kit::Sign::Signed));
-    astro_.add(kit::spinKeepingLoaded(c_.longitude, field(AstroField::Longitude, 2), kit::Sign::Signed));
-    astro_.add(kit::spinKeepingLoaded(c_.offShift, field(AstroField::OffShift, 2), kit::Sign::Signed));
-    astro_.add(kit::choice(c_.reference, field(AstroField::Reference, 1)));
-    astro_.add(kit::spinKeepingLoaded(c_.onShift, field(AstroField::OnShift, 2), kit::Sign::Signed));
+    astro_.add(kit::choice(c_.reference, comm_rows::sunReference));
     return c_.astro;
 }
 
@@ -305,9 +293,14 @@ void TimersPage::retranslateCells(const QStringList& oldStates, const QStringLis
     }
 }
 
-void TimersPage::updateAstroVisibility() {
-    if (c_.astro) c_.astro->setVisible(c_.timers[0].mode->checkedId() == TimerMode::Astronomical);
+void TimersPage::buildRules() {
+    rules_ = new kit::Rules(this);
+    // Timer 1's astronomical settings only in its astronomical mode.
+    rules_->visibleWhen(c_.astro, [this] { return c_.timers[0].mode->checkedId() == TimerMode::Astronomical; });
+    rules_->watch(QList<QObject*>{c_.timers[0].mode});
 }
+
+void TimersPage::updateAstroVisibility() { rules_->run(); }
 
 // ---------------------------------------------------------------------------------------
 // Codecs
