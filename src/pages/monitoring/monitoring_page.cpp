@@ -509,7 +509,11 @@ void MonitoringPage::applyGprsEditors() {
         g->setCellText(row, 1, text);
     }
     const QString period = keep(GprsRow::TestPeriod);
-    g->setSpinCell(GprsRow::TestPeriod, 1, 0, 15, protocol == MonitoringProtocol::Safestar ? 300 : 600, 10);
+    // Safestar stations take a test at least every 5 minutes.
+    const FieldRow& test = monitoring_rows::testPeriod;
+    constexpr int SafestarLongestTest = 300;
+    g->setSpinCell(GprsRow::TestPeriod, 1, 0, int(test.minimum),
+                   protocol == MonitoringProtocol::Safestar ? SafestarLongestTest : int(test.maximum), test.step);
     g->setCellText(GprsRow::TestPeriod, 1, period);
     g->setTextCell(GprsRow::TestCode, 1, keep(GprsRow::TestCode), 2);
 

@@ -459,7 +459,7 @@ QWidget* OptionsPage::buildMobileEmailPanel() {
     for (int r : {SmtpRow::Server, SmtpRow::User, SmtpRow::Password, SmtpRow::SenderAddress})
         g->setTextCell(r, 1, {}, SmtpTextWidth);
     g->setTextCell(SmtpRow::SenderName, 1, {}, SmtpRow::SenderNameTyped);
-    g->setSpinCell(SmtpRow::Port, 1, 0, 0, 65535);
+    g->setSpinCell(SmtpRow::Port, 1, 0, int(email_rows::port.minimum), int(email_rows::port.maximum));
     g->setCheckCell(SmtpRow::SmsOnFailure, 1, false);
     g->item(SmtpRow::SmsOnFailure, 1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     g->setSecret(SmtpRow::Password, 1, true);
