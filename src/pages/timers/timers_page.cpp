@@ -320,15 +320,17 @@ void TimersPage::TimerToGUI(int timer) {
     tc.grid->setRowCount(count + 1);
     for (int k = 0; k < count; ++k) {
         const TimerEntry& e = rec.entry[k];
+        namespace er = timer_entry_rows;
+        auto field = [&e](const FieldRow& row) { return int(ReadRow(row, e)); };
         std::array<QString, 7> texts;
         texts[TimerColumn::Number] = QString::number(k + 1);
-        texts[TimerColumn::State] = stateTexts_.value(e.state & 1);
-        if (TimerCellShown(mode, TimerColumn::Year)) texts[TimerColumn::Year] = QString::number(e.year + 1900);
-        if (TimerCellShown(mode, TimerColumn::Month)) texts[TimerColumn::Month] = QString::number(e.month & 0x0F);
-        if (TimerCellShown(mode, TimerColumn::Day)) texts[TimerColumn::Day] = QString::number(e.day & 0x1F);
+        texts[TimerColumn::State] = stateTexts_.value(field(er::state));
+        if (TimerCellShown(mode, TimerColumn::Year)) texts[TimerColumn::Year] = QString::number(field(er::year) + 1900);
+        if (TimerCellShown(mode, TimerColumn::Month)) texts[TimerColumn::Month] = QString::number(field(er::month));
+        if (TimerCellShown(mode, TimerColumn::Day)) texts[TimerColumn::Day] = QString::number(field(er::day));
         if (TimerCellShown(mode, TimerColumn::Time))
-            texts[TimerColumn::Time] = timeText(e.hour & 0x3F, e.minute & 0x3F, e.second & 0x3F);
-        if (TimerCellShown(mode, TimerColumn::WeekDay)) texts[TimerColumn::WeekDay] = weekDayTexts_.value(e.weekDay & 7);
+            texts[TimerColumn::Time] = timeText(field(er::hour), field(er::minute), field(er::second));
+        if (TimerCellShown(mode, TimerColumn::WeekDay)) texts[TimerColumn::WeekDay] = weekDayTexts_.value(field(er::weekDay));
         setEntryRow(timer, k + 1, texts);
     }
     setButtons(timer);
@@ -374,23 +376,24 @@ void TimersPage::GUIToTimer(int timer) {
     for (int k = 0; k < count; ++k) {
         const int row = k + 1;
         TimerEntry& e = rec.entry[k];
-        const int state = int(stateTexts_.indexOf(g->cellText(row, TimerColumn::State)));
-        e.state = uint8_t(state & 1);
-        if (const QString year = g->cellText(row, TimerColumn::Year); !year.isEmpty()) e.year = uint8_t(year.toInt() - 1900);
-        if (const QString month = g->cellText(row, TimerColumn::Month); !month.isEmpty()) e.month = uint8_t(month.toInt() & 0x0F);
-        if (const QString day = g->cellText(row, TimerColumn::Day); !day.isEmpty()) e.day = uint8_t(day.toInt() & 0x1F);
+        namespace er = timer_entry_rows;
+        // Each value into its row's bits (the entry was cleared above).
+        auto put = [&e](const FieldRow& row, int value) { WriteRow(row, e, value); };
+        put(er::state, int(stateTexts_.indexOf(g->cellText(row, TimerColumn::State))));
+        if (const QString year = g->cellText(row, TimerColumn::Year); !year.isEmpty()) put(er::year, year.toInt() - 1900);
+        if (const QString month = g->cellText(row, TimerColumn::Month); !month.isEmpty()) put(er::month, month.toInt());
+        if (const QString day = g->cellText(row, TimerColumn::Day); !day.isEmpty()) put(er::day, day.toInt());
         const QTime time = QTime::fromString(g->cellText(row, TimerColumn::Time), QString::fromLatin1(kit::KitGrid::TimeFormat));
         if (time.isValid()) {
-            e.hour = uint8_t(time.hour() & 0x3F);
-            e.minute = uint8_t(time.minute() & 0x3F);
-            e.second = uint8_t(time.second() & 0x3F);
+            put(er::hour, time.hour());
+            put(er::minute, time.minute());
+            put(er::second, time.second());
         } else {
             // No time given (a new entry, or an emptied one): midnight, as the cell now shows;
             // the entries after it are stored all the same.
             g->setCellText(row, TimerColumn::Time, timeText(0, 0, 0));
         }
-        const int day = int(weekDayTexts_.indexOf(g->cellText(row, TimerColumn::WeekDay)));
-        e.weekDay = uint8_t(day & 7);
+        put(er::weekDay, int(weekDayTexts_.indexOf(g->cellText(row, TimerColumn::WeekDay))));
     }
 }
 
