@@ -107,6 +107,8 @@ QCheckBox* CommPage::box(const QString& key) {
     return b;
 }
 
+QCheckBox* CommPage::box(const FieldRow& row) { return box(QString::fromLatin1(row.captionKey)); }
+
 QWidget* CommPage::buildEventsPanel() {
     auto* group = new QGroupBox;
     captions_->title(group, QStringLiteral("CAP_comm_events"));
@@ -133,18 +135,18 @@ QWidget* CommPage::buildEventsPanel() {
         return row;
     };
 
-    c_.alarmAddZone = box(QStringLiteral("CAP_comm_opt_add_zone"));
-    c_.alarmOnlyOne = box(QStringLiteral("CAP_comm_opt_only_one"));
-    c_.alarmAddInputName = box(QStringLiteral("CAP_comm_opt_add_input_name"));
-    c_.armingAddZone = box(QStringLiteral("CAP_comm_opt_add_zone"));
-    c_.armingAddUser = box(QStringLiteral("CAP_comm_opt_add_user"));
-    c_.failureAddInput = box(QStringLiteral("CAP_comm_opt_add_input"));
-    c_.tamperAddSource = box(QStringLiteral("CAP_comm_opt_add_source"));
-    c_.tamperAddZone = box(QStringLiteral("CAP_comm_opt_add_zone"));
-    c_.lowBatteryAddDevice = box(QStringLiteral("CAP_comm_opt_add_device"));
-    c_.panicLoud = box(QStringLiteral("CAP_comm_opt_loud_panic"));
-    c_.fireLoud = box(QStringLiteral("CAP_comm_opt_loud_fire"));
-    c_.batteryTest = box(QStringLiteral("CAP_comm_battery_test"));
+    c_.alarmAddZone = box(event_option_rows::alarmAddZone);
+    c_.alarmOnlyOne = box(event_option_rows::alarmOnlyOne);
+    c_.alarmAddInputName = box(event_option_rows::alarmAddInputName);
+    c_.armingAddZone = box(event_option_rows::armingAddZone);
+    c_.armingAddUser = box(event_option_rows::armingAddUser);
+    c_.failureAddInput = box(event_option_rows::failureAddInput);
+    c_.tamperAddSource = box(event_option_rows::tamperAddSource);
+    c_.tamperAddZone = box(event_option_rows::tamperAddZone);
+    c_.lowBatteryAddDevice = box(event_option_rows::lowBatteryAddDevice);
+    c_.panicLoud = box(event_option_rows::panicLoud);
+    c_.fireLoud = box(event_option_rows::fireLoud);
+    c_.batteryTest = box(general_option_rows::batteryTest);
     c_.acLossDelay = new QSpinBox;
 
     auto* acDelay = new QWidget;

@@ -120,6 +120,7 @@ private:
     void buildBindings();
     void buildRules();
     QCheckBox* box(const QString& key);
+    QCheckBox* box(const FieldRow& row);   // captioned as the row
 
     SettingsModel& model_;
     Feedback& feedback_;

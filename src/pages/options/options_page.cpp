@@ -133,6 +133,8 @@ QCheckBox* OptionsPage::box(const char* key) {
     return b;
 }
 
+QCheckBox* OptionsPage::box(const FieldRow& row) { return box(row.captionKey); }
+
 kit::CollapsiblePanel* OptionsPage::panel(const char* key) {
     auto* p = new kit::CollapsiblePanel;
     captions_->text(p->header(), QString::fromLatin1(key));
@@ -177,7 +179,7 @@ QWidget* OptionsPage::buildSimPanel() {
     c_.centrum_combo = new QComboBox;
     c_.centrum_combo->setObjectName(QStringLiteral("centrum_combo"));
     connect(c_.centrum_combo, &QComboBox::activated, this, &OptionsPage::centrum_comboClick);
-    c_.no_sim_card = box("CAP_opt_no_sim");
+    c_.no_sim_card = box(general_option_rows::noSimCard);
 
     c_.apngrid = new kit::KitGrid(ApnRow::Count, 2, 0, 1);
     c_.apngrid->setObjectName(QStringLiteral("apngrid"));
@@ -241,7 +243,7 @@ QWidget* OptionsPage::buildPrepaidPanel() {
     captions_->custom([this] { c_.examplecodes->setPlaceholderText(Tr(QStringLiteral("CAP_opt_ussd_examples"))); });
     connect(c_.examplecodes, &QComboBox::activated, this, &OptionsPage::examplecodesChange);
     c_.minmoney = spinBox("minmoney", general_option_rows::minMoney);
-    c_.sendussdraport = box("CAP_opt_send_account");
+    c_.sendussdraport = box(general_option_rows::sendAccountState);
 
     auto* form = new QGridLayout(c_.prepaidgroup);
     form->addWidget(label(captions_, "CAP_opt_ussd", c_.ussdcode), 0, 0);
@@ -258,10 +260,10 @@ QWidget* OptionsPage::buildPrepaidPanel() {
 
 QWidget* OptionsPage::buildModemPanel() {
     c_.modemPanel = panel("CAP_opt_modem");
-    c_.nojamming = box("CAP_opt_no_jamming");
-    c_.nomonitlownet = box("CAP_opt_no_low_signal");
-    c_.nogprsfail = box("CAP_opt_no_gprs_failure");
-    c_.modemrestart24h = box("CAP_opt_modem_restart");
+    c_.nojamming = box(general_option_rows::noJamming);
+    c_.nomonitlownet = box(general_option_rows::noLowSignal);
+    c_.nogprsfail = box(general_option_rows::noGprsFailure);
+    c_.modemrestart24h = box(general_option_rows::restart24h);
     c_.smssendtime = spinBox("smssendtime", general_option_rows::smsSendWait);
     auto* body = c_.modemPanel->bodyLayout();
     for (QWidget* w : {c_.nojamming, c_.nomonitlownet, c_.nogprsfail, c_.modemrestart24h}) body->addWidget(w);
@@ -276,12 +278,12 @@ QWidget* OptionsPage::buildModemPanel() {
 
 QWidget* OptionsPage::buildSmsPanel() {
     c_.smsPanel = panel("CAP_opt_sms");
-    c_.sms_active = box("CAP_opt_sms_active");
-    c_.sms_control_active_check = box("CAP_opt_sms_control");
-    c_.listtelacess = box("CAP_opt_sms_phone_book");
-    c_.replysms = box("CAP_opt_sms_confirm");
-    c_.echo = box("CAP_opt_sms_echo");
-    c_.dontconfirmouts = box("CAP_opt_no_output_confirm");
+    c_.sms_active = box(general_option_rows::smsActive);
+    c_.sms_control_active_check = box(general_option_rows::smsControl);
+    c_.listtelacess = box(general_option_rows::smsControlPhoneBookOnly);
+    c_.replysms = box(general_option_rows::confirmSmsCommands);
+    c_.echo = box(general_option_rows::echo);
+    c_.dontconfirmouts = box(general_option_rows::dontConfirmOutputs);
     c_.smscounter = spinBox("smscounter", general_option_rows::smsLimit);
     auto* body = c_.smsPanel->bodyLayout();
     for (QWidget* w : {c_.sms_active, c_.sms_control_active_check, c_.listtelacess, c_.replysms, c_.echo, c_.dontconfirmouts})
@@ -297,9 +299,9 @@ QWidget* OptionsPage::buildSmsPanel() {
 
 QWidget* OptionsPage::buildCallsPanel() {
     c_.callsPanel = panel("CAP_opt_calls");
-    c_.call_active = box("CAP_opt_call_active");
-    c_.disarmcancelcall = box("CAP_opt_disarm_ends_call");
-    c_.hashcancelcall = box("CAP_opt_hash_ends_call");
+    c_.call_active = box(general_option_rows::callActive);
+    c_.disarmcancelcall = box(general_option_rows::disarmEndsCall);
+    c_.hashcancelcall = box(general_option_rows::hashEndsCall);
 
     auto* reaction = new QGroupBox;
     captions_->title(reaction, QStringLiteral("CAP_opt_call_reaction"));
@@ -364,7 +366,7 @@ QWidget* OptionsPage::buildWifiPanel() {
     });
     auto* failureLayout = new QVBoxLayout(failures);
     failureLayout->addWidget(c_.wififaillist);
-    c_.restartwhennointernet = box("CAP_opt_restart_no_internet");
+    c_.restartwhennointernet = box(general_option_rows::restartNoInternet);
 
     c_.staticipgroup = new QGroupBox;
     c_.staticipgroup->setObjectName(QStringLiteral("staticipgroup"));
@@ -497,7 +499,7 @@ QWidget* OptionsPage::buildMobileEmailPanel() {
     c_.emailcounter->slider()->setSingleStep(EmailLimitStep);
     c_.emailcounter->slider()->setPageStep(5 * EmailLimitStep);
     c_.emailcounter->setValue(100);
-    c_.sendemailviabridge = box("CAP_opt_email_bridge");
+    c_.sendemailviabridge = box(email_rows::viaBridge);
     c_.sendemailviabridge->setObjectName(QStringLiteral("sendemailviabridge"));
 
     auto* emailLayout = new QVBoxLayout(c_.email_active);
@@ -529,14 +531,14 @@ QWidget* OptionsPage::buildMobileEmailPanel() {
         methodLayout->addWidget(radio);
     }
     c_.mobile_connection_type->button(0)->setChecked(true);
-    c_.dontusegprs = box("CAP_opt_no_gprs");
-    c_.bridgenofail = box("CAP_opt_no_bridge_failure");
-    c_.push_en = box("CAP_opt_push");
+    c_.dontusegprs = box(general_option_rows::noGprs);
+    c_.bridgenofail = box(general_option_rows::noBridgeFailure);
+    c_.push_en = box(general_option_rows::push);
     auto* remoteLayout = new QVBoxLayout(c_.mobile_connection_enabled);
     remoteLayout->addWidget(methodBox);
     for (QWidget* w : {c_.dontusegprs, c_.bridgenofail, c_.push_en}) remoteLayout->addWidget(w);
 
-    c_.enablelocalapk = box("CAP_opt_local_app");
+    c_.enablelocalapk = box(general_option_rows::localAppConnections);
 
     auto button = [this](const char* key, const char* name, std::function<void()> OptionsPage::*hook) {
         auto* b = new QPushButton;

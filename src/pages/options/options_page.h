@@ -158,6 +158,7 @@ private:
     QWidget* buildMobileEmailPanel();
     void buildBindings();
     QCheckBox* box(const char* key);
+    QCheckBox* box(const FieldRow& row);   // captioned as the row
     kit::CollapsiblePanel* panel(const char* key);
     void pinToGUI(const uint8_t* field);
     void buildRules();
