@@ -129,7 +129,13 @@ void InstallUserCodeHandlers(PanelSimulator& sim, SimCommandPanel& panel) {
             if (!s.receive(part, s.simulator().config().exchangeTimeoutMs)) return;
             std::lock_guard l(p->lock);
             p->voiceParts.push_back(part);
-            if (dropAfterFirst) return;
+            if (dropAfterFirst) {
+                // The panel stops answering: the next part finds nobody to take it.
+                SimFaults f = s.simulator().faults();
+                f.silent = true;
+                s.simulator().setFaults(f);
+                return;
+            }
         }
     });
 }

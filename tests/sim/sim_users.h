@@ -21,7 +21,7 @@ struct SimUsersPanel {
     int readBytes = 924;              // the codes answer carries this many bytes (less: a short block)
     bool refuseReset = false;         // answer the reset of codes with 0 and keep them
     bool refuseMasterChange = false;  // answer the change of the master code with 0
-    bool dropVoiceAfterFirstPart = false;   // read the first part of a voice file and stop listening
+    bool dropVoiceAfterFirstPart = false;   // after the first part of a voice file the panel falls silent
     // What came in.
     std::vector<std::array<uint8_t, 2>> nfcRequests;   // action, user number
     int resets = 0;
