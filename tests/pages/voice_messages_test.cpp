@@ -15,6 +15,7 @@
 #include "support/fake_command_sink.h"
 #include "support/page_fixture.h"
 #include "support/recording_feedback.h"
+#include "support/screenshots.h"
 
 using namespace kyr;
 using kyr::test::FakeCommandSink;
@@ -237,4 +238,18 @@ TEST_F(VoiceFixture, RealFfmpegConvertsAWav) {
     voice->SendVoiceMessage(0);
     EXPECT_EQ(sink.requests.size(), 1u);
     EXPECT_TRUE(feedback.errorBoxes.last().startsWith(Ids(247)));
+}
+
+TEST_F(VoiceFixture, Screenshots) {
+    const QString out = test::ScreenshotDir();
+    if (out.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
+    make();
+    for (const auto& [lang, tag] : {std::pair{Language::Polish, "pl"}, std::pair{Language::English, "en"}}) {
+        TextTable::instance().setLanguage(lang);
+        container.show();
+        container.adjustSize();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(container.grab().save(out + QStringLiteral("/voice_%1.png").arg(QString::fromLatin1(tag))));
+    }
+    TextTable::instance().setLanguage(Language::Polish);
 }

@@ -143,7 +143,7 @@ TUsersWindow::TUsersWindow(QWidget* parent) : ShellWindow(QStringLiteral("CAP_wi
     timer1_.setInterval(1000);
     connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
     UserCodesToGrid();
-    resize(860, 640);
+    resize(940, 640);
 }
 
 void TUsersWindow::attach(CommandSink& sink, CommandQueue* queue, Feedback& feedback, Hooks hooks) {
