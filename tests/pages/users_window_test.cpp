@@ -97,6 +97,15 @@ TEST_F(UsersFixture, RecordsToGridAndBack) {
     EXPECT_EQ(window.area().tail[10], 0x99);
 }
 
+TEST_F(UsersFixture, EditsSurviveClosingTheWindow) {
+    window.show();
+    grid().setCellText(4, 1, QStringLiteral("Marek"));
+    window.close();
+    window.UserCodesToGrid();   // what opening it again does
+    EXPECT_EQ(grid().cellText(4, 1), QStringLiteral("Marek"));
+    EXPECT_EQ(Utf8FieldToText(window.area().user[3].name, UserNameWidth), QStringLiteral("Marek"));
+}
+
 TEST_F(UsersFixture, CodeCellsRefuseLettersAndDuplicates) {
     grid().enterText(1, 2, QStringLiteral("1234"));
     EXPECT_EQ(grid().cellText(1, 2), QStringLiteral("1234"));

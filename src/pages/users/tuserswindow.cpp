@@ -280,7 +280,7 @@ void TUsersWindow::queueNfc(uint8_t action, int user, const QString& popUp) {
     if (!popUp.isEmpty()) feedback_->showPopUp(popUp);
 }
 
-void TUsersWindow::nfcAddClick() {
+void TUsersWindow::selectedUserNfc(uint8_t action, const QString& popUp) {
     const int row = selectedUserRow();
     if (row == 0) {
         if (feedback_) {
@@ -290,21 +290,11 @@ void TUsersWindow::nfcAddClick() {
         return;
     }
     if (!linkReady()) return;
-    queueNfc(1, row, TrId("IDS_USERS_nfc_present_tag"));
+    queueNfc(action, row, popUp);
 }
 
-void TUsersWindow::U1Click() {
-    const int row = selectedUserRow();
-    if (row == 0) {
-        if (feedback_) {
-            feedback_->errorBeep();
-            feedback_->showStatus(TrId("IDS_USERS_nfc_no_row"));
-        }
-        return;
-    }
-    if (!linkReady()) return;
-    queueNfc(0, row, TrId("IDS_USERS_nfc_removing_user"));
-}
+void TUsersWindow::nfcAddClick() { selectedUserNfc(1, TrId("IDS_USERS_nfc_present_tag")); }
+void TUsersWindow::U1Click() { selectedUserNfc(0, TrId("IDS_USERS_nfc_removing_user")); }
 
 void TUsersWindow::D1Click() {
     if (!linkReady()) return;
@@ -333,6 +323,8 @@ void TUsersWindow::showEvent(QShowEvent* event) {
 
 void TUsersWindow::hideEvent(QHideEvent* event) {
     timer1_.stop();
+    // Edits not yet sent or saved are kept for the next opening, which shows the records.
+    GridToUserCodes();
     ShellWindow::hideEvent(event);
 }
 

@@ -99,6 +99,8 @@ private:
     // The code's 4 characters and zero byte in front of `args`.
     void queueWithCode(int command, const QString& code, const QString& newCode = QString());
     void queueNfc(uint8_t action, int user, const QString& popUp);
+    // The tag of the user in the selected row; no row selected: the error beep.
+    void selectedUserNfc(uint8_t action, const QString& popUp);
     int selectedUserRow() const;
     QString fileFilter() const;
 
