@@ -9,13 +9,18 @@
 
 #include "app/application.h"
 #include "app/connection_control.h"
+#include "app/update_wiring.h"
 #include "image/diagnostic_report.h"
 #include "image/text_fields.h"
 #include "online/module_grids.h"
+#include "online/online_commands.h"
 #include "online/online_page.h"
 #include "online/status_grid.h"
 #include "widgets/time_series_chart.h"
 #include "pages/modules/modules_page.h"
+#include "pages/options/options_page.h"
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include "protocol/online_texts.h"
 
 namespace kyr {
@@ -228,6 +233,31 @@ void InstallOnlineView(ApplicationWindows& windows) {
         plot->chooseSaveFile = saveDialog;
         plot->feedback = &okno;
         QObject::connect(page->showTemperatures, &QPushButton::clicked, plot, [plot] { toggle(plot); });
+    }
+
+    // The online command buttons; the panel's answers come back through the command table.
+    auto* commands = new OnlineCommands(*page, page->commandArea);
+    (new QVBoxLayout(page->commandArea))->addWidget(commands);
+    page->commandArea->layout()->setContentsMargins(0, 0, 0, 0);
+    commands->attach(connection.commandSink(), &connection.queue(), okno, connection.state(), connection.flags());
+    commands->chooseSaveFile = saveDialog;
+    CommandTableHooks& th = connection.commandTable().hooks;
+    th.AppendNetMonitor = [page](const QString& t) { RunInWindowThread(page, [page, t] { page->AppendNetMonitor(t); }); };
+    th.ShowBusDiagnostics = [commands](const QString& t) {
+        RunInWindowThread(commands, [commands, t] { commands->ShowBusDiagnostics(t); });
+    };
+    th.ClearDiagnosticSwitch = [commands] { RunInWindowThread(commands, [commands] { commands->ClearDiagnosticSwitch(); }); };
+    th.RevertServiceSwitch = [commands](bool on) {
+        RunInWindowThread(commands, [commands, on] { commands->RevertServiceSwitch(on); });
+    };
+
+    // The SMS command simulator.
+    if (Tvirtualsms* sms = windows.virtualsms) {
+        sms->attach(connection.commandSink(), &connection.queue(), okno);
+        if (OptionsPage* options = windows.pages.options)
+            sms->ussdCode = [options] { return options->controls().ussdcode->text(); };
+        th.AppendSmsBox = [sms](const QString& t) { RunInWindowThread(sms, [sms, t] { sms->AppendSmsBox(t); }); };
+        QObject::connect(page->showSms, &QPushButton::clicked, sms, [sms] { toggle(sms); });
     }
 }
 

@@ -1,0 +1,185 @@
+// The online page, the online windows and the module grids follow a simulated panel.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+
+#include "app/application.h"
+#include "online/module_grids.h"
+#include "online/online_page.h"
+#include "online/status_grid.h"
+#include "sim/sim_status.h"
+#include "support/connection_fixture.h"
+#include "support/screenshots.h"
+
+using namespace kyr;
+using namespace kyr::test;
+
+namespace {
+
+struct OnlineViewSim : ConnectionFixture {
+    std::unique_ptr<ApplicationWindows> windows;
+
+    ApplicationWindows& startWindows(std::vector<uint8_t> block, int firmware = 38) {
+        sim::SimConfig config;
+        config.framing = sim::SimFraming::Xmodem;
+        config.pollIntervalMs = 5;
+        config.firmwareVersion = uint8_t(firmware);
+        simulator = std::make_unique<sim::PanelSimulator>(config);
+        simulator->setStatusBlock(std::move(block));
+        QString error;
+        setPort(simulator->startPty(&error));
+        EXPECT_FALSE(port().isEmpty()) << error.toStdString();
+        windows = std::make_unique<ApplicationWindows>(environment());
+        aimAtSimulator(windows->okno->connection());
+        return *windows;
+    }
+    ConnectionControl& link() { return windows->okno->connection(); }
+    bool connect() {
+        if (!waitFor([&] { return link().state().usbPanelPresent.load(); })) return false;
+        link().openCommAction()->trigger();
+        return waitFor([&] { return link().state().panelConnected.load(); });
+    }
+    OnlinePage* page() { return windows->okno->findChild<OnlinePage*>(); }
+    ModuleGridsPage* grids() { return windows->okno->findChild<ModuleGridsPage*>(); }
+    void TearDown() override {
+        if (windows && link().state().commThreadRunning) link().StopCommThread(true);
+        windows.reset();
+        if (simulator) simulator->stop();
+        ShellFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(OnlineViewSim, OnlinePageAndGridsFollowThePanel) {
+    sim::StatusBlockBuilder b(38);
+    b.inputMasks(0x1, 0x2, 0x4, 0x8, 0x10)
+        .outputMasks(0x3, 0x2)
+        .supplies(13800, 12100, 4000)
+        .csq(25)
+        .operatorName("Plus")
+        .troubleByte(0, 0x01)
+        .troubleByte(2, 0x08)
+        .partition(0, 2, 0x00)
+        .partition(1, 1, 0x01)
+        .alarm(65, 2)
+        .module(14)
+        .module(6)
+        .keyfob(3, 0x01, 0x05, 0)
+        .moduleByte(14, 17, 1)
+        .module(12)
+        .moduleByte(12, 10, 1)
+        .moduleByte(12, 21, 1)
+        .panelTimers(0x5);
+    ApplicationWindows& w = startWindows(b.bytes());
+    ASSERT_TRUE(connect());
+    OnlinePage* p = page();
+    ASSERT_NE(p, nullptr);
+    ModuleGridsPage* g = grids();
+    ASSERT_NE(g, nullptr);
+    g->shownOutputExpander = 0;
+    ASSERT_TRUE(waitFor([&] { return !p->online_status->value(0).isEmpty() && p->awariapcb->count() > 0; }));
+    ASSERT_TRUE(pollsGoOn(2));
+
+    EXPECT_EQ(p->online_status->value(0), QLocale().toString(13.8, 'f', 1));
+    EXPECT_EQ(p->modem_stat->value(1), QStringLiteral("Plus"));
+    EXPECT_TRUE(p->modem_stat->value(2).startsWith(QStringLiteral("4, 25")));
+    EXPECT_EQ(p->netlevel->value(), 4);
+    // Modem list: "no modem" alone.
+    ASSERT_EQ(p->awariemodem->count(), 1);
+    EXPECT_EQ(p->awariemodem->item(0)->text(), Ids(506));
+    // Panel list: no AC, then the input failure.
+    ASSERT_EQ(p->awariapcb->count(), 2);
+    EXPECT_EQ(p->awariapcb->item(0)->text(), Ids(195));
+    EXPECT_EQ(p->awariapcb->item(1)->text(), Ids(50));
+    // Module list: slot 12 without link and with its battery.
+    ASSERT_EQ(p->awarieexp->count(), 3);
+    EXPECT_TRUE(p->awarieexp->item(0)->text().endsWith(Ids(516)));
+    EXPECT_EQ(p->strefa_online->cell(0, 2), Ids(546));
+    EXPECT_EQ(p->strefa_online->cell(1, 2), Ids(257));
+    // The alarm word stays the same on every poll: one line only.
+    const QStringList alarms = p->alarm_panel->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(alarms.size(), 1);
+    EXPECT_TRUE(alarms[0].contains(QStringLiteral(" s:3")));
+
+    // The inputs window: blocked first, then tamper, failure, violated.
+    Tonline& in = *w.online;
+    EXPECT_EQ(in.online_wejscia->cellImage(0, 3), StateImage::Active);
+    EXPECT_EQ(in.online_wejscia->cellImage(1, 3), StateImage::Tamper);
+    EXPECT_EQ(in.online_wejscia->cellImage(2, 3), StateImage::Inactive);
+    EXPECT_EQ(in.online_wejscia->cellImage(3, 3), StateImage::Warning);
+    EXPECT_EQ(in.online_wejscia->cell(3, 4), Ids(291));
+    EXPECT_EQ(in.online_wejscia->cellImage(4, 5), StateImage::AlarmMemory);
+    Twinouts& out = *w.winouts;
+    EXPECT_EQ(out.online_wyjscia->cellImage(0, 3), StateImage::Active);
+    EXPECT_EQ(out.online_wyjscia->cellImage(1, 3), StateImage::Warning);
+    EXPECT_EQ(out.online_wyjscia->cellImage(2, 3), StateImage::Normal);
+
+    // Output expander 1: linked, tamper open.
+    EXPECT_EQ(g->kmo1online->value(0), Ids(185));
+    EXPECT_EQ(g->kmo1online->value(3), Ids(378));
+    EXPECT_EQ(g->kmo1online->background(3), OnlineColour::Orange());
+    // Keyfob receiver.
+    EXPECT_EQ(g->xk4stat->value(4), QStringLiteral("3"));
+    EXPECT_EQ(g->xk4stat->value(6), Ids(628));
+    EXPECT_EQ(g->xk4stat->value(7), Ids(627));
+
+    // The panel changes: the lists follow, the outputs grid redraws.
+    sim::StatusBlockBuilder c(38);
+    c.outputMasks(0x4, 0).troubleByte(0, 0x0A).module(14);
+    simulator->setStatusBlock(c.bytes());
+    ASSERT_TRUE(waitFor([&] { return p->awariemodem->count() == 1 && p->awariemodem->item(0)->text() == Ids(507); }));
+    ASSERT_TRUE(waitFor([&] { return out.online_wyjscia->cellImage(2, 3) == StateImage::Active; }));
+    EXPECT_EQ(p->awariapcb->count(), 0);
+
+    // An output button queues its command with the output's index.
+    const int before = countOf(CmdOutputOn);
+    out.online_wyjsciaButtonClick(4, 4);
+    ASSERT_TRUE(waitFor([&] { return countOf(CmdOutputOn) == before + 1; }));
+}
+
+TEST_F(OnlineViewSim, BusyPanelScreenshots) {
+    const QString dir = ScreenshotDir();
+    if (dir.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
+    for (const Language lang : {Language::Polish, Language::English}) {
+        TextTable::instance().setLanguage(lang);
+        ApplicationWindows& w = startWindows(sim::BusyPanelBlock(38, 3));
+        ASSERT_TRUE(connect());
+        ModuleGridsPage* g = grids();
+        g->shownInputExpander = 0;
+        g->shownOutputExpander = 0;
+        g->shownEnvSensorModule = 0;
+        g->shownNfcReader = 0;
+        g->shownShutterModule = 0;
+        g->shownLightModule = 0;
+        for (int step = 4; step < 8; ++step) {
+            simulator->setStatusBlock(sim::BusyPanelBlock(38, step));
+            ASSERT_TRUE(pollsGoOn(2));
+        }
+        const QString tag = lang == Language::Polish ? QStringLiteral("pl") : QStringLiteral("en");
+        w.okno->showPage(page());
+        w.okno->resize(1280, 800);
+        w.okno->show();
+        QTest::qWait(300);
+        w.okno->grab().save(dir + QStringLiteral("/online_page_%1.png").arg(tag));
+        w.okno->showPage(g);
+        for (int t = 0; t < g->tabs->count(); ++t) {
+            g->tabs->setCurrentIndex(t);
+            QTest::qWait(50);
+            w.okno->grab().save(dir + QStringLiteral("/module_grids_%1_%2.png").arg(tag).arg(t));
+        }
+        w.online->show();
+        QTest::qWait(100);
+        w.online->grab().save(dir + QStringLiteral("/online_inputs_%1.png").arg(tag));
+        w.winouts->show();
+        QTest::qWait(100);
+        w.winouts->grab().save(dir + QStringLiteral("/online_outputs_%1.png").arg(tag));
+        link().StopCommThread(true);
+        windows.reset();
+        simulator->stop();
+    }
+}
