@@ -81,6 +81,9 @@ void InstallOnlineView(ApplicationWindows& windows) {
     };
 
     page->context.inputName = inputName;
+    page->context.zoneName = [&okno](int z) {
+        return z >= 0 && z < 4 ? Utf8FieldToText(okno.model().records.zones.zone[z].name, 20) : QString();
+    };
     page->context.handshakeText1 = [&connection] { return QString::fromLatin1(connection.handshake().text1); };
     page->context.handshakeText2 = [&connection] { return QString::fromLatin1(connection.handshake().text2); };
     page->context.popUp = [&okno](const QString& t) { okno.showPopUp(t); };

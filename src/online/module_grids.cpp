@@ -230,6 +230,7 @@ ModuleGridsPage::ModuleGridsPage(QWidget* parent) : QWidget(parent) {
         l->addWidget(plcgrid, 1);
     }
     retranslate();
+    connect(&TextTable::instance(), &TextTable::languageChanged, this, &ModuleGridsPage::retranslate);
 }
 
 void ModuleGridsPage::retranslate() {

@@ -102,6 +102,7 @@ OnlineCommands::OnlineCommands(OnlinePage& page, QWidget* parent) : QWidget(pare
     connect(neterrorsclearbutton, &QPushButton::clicked, this, &OnlineCommands::neterrorsclearbuttonClick);
     connect(page_.serwis, &QCheckBox::clicked, this, &OnlineCommands::serwisStateChanged);
     retranslate();
+    connect(&TextTable::instance(), &TextTable::languageChanged, this, &OnlineCommands::retranslate);
 }
 
 void OnlineCommands::retranslate() {

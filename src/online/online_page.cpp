@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -52,7 +53,16 @@ void setBar(QProgressBar* bar, int value, const QColor& colour) {
 
 OnlinePage::OnlinePage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("onlinepage"));
-    auto* columns = new QHBoxLayout(this);
+    // Everything keeps its size; a small screen scrolls the page instead of squeezing it.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto* columns = new QHBoxLayout(content);
 
     auto group = [this](const QString& objectName, const QString& captionId) {
         auto* g = new QGroupBox(this);
@@ -144,7 +154,8 @@ OnlinePage::OnlinePage(QWidget* parent) : QWidget(parent) {
         for (int p = 0; p < 4; ++p) strefa_online->setCell(p, 0, QString::number(p + 1));
         strefa_online->setColumnWidth(0, 40);
         strefa_online->setFixedHeight(strefa_online->horizontalHeader()->sizeHint().height() +
-                                      4 * strefa_online->verticalHeader()->defaultSectionSize() + 4);
+                                      4 * strefa_online->verticalHeader()->defaultSectionSize() + 12);
+        strefa_online->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         l->addWidget(strefa_online);
         middle->addWidget(g);
     }
@@ -258,6 +269,7 @@ OnlinePage::OnlinePage(QWidget* parent) : QWidget(parent) {
     }
     columns->addLayout(right, 4);
     retranslate();
+    connect(&TextTable::instance(), &TextTable::languageChanged, this, &OnlinePage::retranslate);
 }
 
 void OnlinePage::retranslate() {
@@ -362,10 +374,11 @@ void OnlinePage::setIndicator(QLabel* label, const QString& text, bool on) {
 void OnlinePage::showRemote(const SystemStatus& s) {
     const QStringList rows = RemoteConnectionTexts(s);
     for (int r = 0; r < rows.size() && r < remoteconnections->rows(); ++r) remoteconnections->setValue(r, rows[r]);
-    setIndicator(connectedIndicator, rows.value(3), (s.remoteBits() & RemoteBit::Monitoring) != 0);
+    setIndicator(connectedIndicator, Tr(QStringLiteral("CAP_online_ind_station")) + rows.value(3),
+                 (s.remoteBits() & RemoteBit::Monitoring) != 0);
     remoteconnections->setImage(3, (s.remoteBits() & RemoteBit::Monitoring) ? StateImage::Active : StateImage::Normal);
     const bool mqtt = (s.uplinkBits() & UplinkBit::MqttConnected) != 0;
-    setIndicator(mqttIndicator, rows.value(4), mqtt);
+    setIndicator(mqttIndicator, QStringLiteral("MQTT: ") + rows.value(4), mqtt);
     remoteconnections->setImage(4, mqtt ? StateImage::Active : StateImage::Normal);
 }
 
@@ -382,6 +395,7 @@ void OnlinePage::showService(const SystemStatus& s) {
 
 void OnlinePage::showPartitions(const SystemStatus& s) {
     for (int p = 0; p < 4; ++p) {
+        if (context.zoneName) strefa_online->setCell(p, 1, context.zoneName(p));
         strefa_online->setCell(p, 2, PartitionStateText(s, p));
         strefa_online->setCellImage(p, 3, s.partition(p).alarmMemory() ? StateImage::Active : StateImage::Normal);
     }

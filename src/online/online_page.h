@@ -32,6 +32,7 @@ struct DiagnosticInputs;
 // What the page needs of the rest of the program; an empty function does nothing.
 struct OnlinePageContext {
     std::function<QString(int input)> inputName;          // 0-63
+    std::function<QString(int zone)> zoneName;            // 0-3
     std::function<QString()> handshakeText1, handshakeText2;
     std::function<void(const QString&)> popUp;
     std::function<void()> infoBeep, errorBeep;

@@ -44,6 +44,9 @@ StatusGrid::StatusGrid(const QString& objectName, const QStringList& captionIds,
         cellItem(this, r, 1);
     }
     retranslate();
+    // The whole grid shows: a status grid never scrolls.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFixedHeight(sizeHint().height());
 }
 
 QString StatusGrid::value(int row) const {

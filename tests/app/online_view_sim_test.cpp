@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -148,14 +149,12 @@ TEST_F(OnlineViewSim, BusyPanelScreenshots) {
     for (const Language lang : {Language::Polish, Language::English}) {
         TextTable::instance().setLanguage(lang);
         ApplicationWindows& w = startWindows(sim::BusyPanelBlock(38, 3));
+        if (lang == Language::English) w.okno->EnglishClick();
         ASSERT_TRUE(connect());
         ModuleGridsPage* g = grids();
-        g->shownInputExpander = 0;
-        g->shownOutputExpander = 0;
-        g->shownEnvSensorModule = 0;
-        g->shownNfcReader = 0;
-        g->shownShutterModule = 0;
-        g->shownLightModule = 0;
+        for (QComboBox* c : {g->inputExpanderChoice, g->outputExpanderChoice, g->envChoice, g->nfcChoice, g->shutterChoice,
+                             g->lightChoice})
+            c->setCurrentIndex(0);
         for (int step = 4; step < 8; ++step) {
             simulator->setStatusBlock(sim::BusyPanelBlock(38, step));
             ASSERT_TRUE(pollsGoOn(2));
