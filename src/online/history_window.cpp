@@ -64,6 +64,11 @@ void HistoryWindow::retranslate() {
     SaveBMPButton->setText(Tr(QStringLiteral("CAP_online_save_bmp")));
 }
 
+void HistoryWindow::showEvent(QShowEvent* event) {
+    ShellWindow::showEvent(event);
+    redraw();   // samples taken while hidden are drawn in the image already
+}
+
 void HistoryWindow::redraw() {
     Image1->setPixmap(QPixmap::fromImage(bar_->image()));
     Image1->resize(bar_->image().size());

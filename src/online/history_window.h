@@ -44,6 +44,9 @@ public:
     QPushButton *RecordButton = nullptr, *StopButton = nullptr, *ClearButton = nullptr, *SaveBMPButton = nullptr;
     void retranslate() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void redraw();
     Kind kind_;

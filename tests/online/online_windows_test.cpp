@@ -12,6 +12,8 @@
 
 #include "image/texts.h"
 #include "online/memory_bar.h"
+#include "online/tmemoryinputswindow.h"
+#include "online/toutshistorywindow.h"
 #include "online/online_commands.h"
 #include "online/online_page.h"
 #include "online/status_grid.h"
@@ -32,6 +34,11 @@ using namespace kyr;
 using namespace kyr::test;
 
 namespace {
+
+void EnsureTexts() {
+    static const bool loaded = TextTable::instance().load(QStringLiteral(KYR_SOURCE_DIR "/data/lang_strings.sil"));
+    (void)loaded;
+}
 
 // Width, height and bits per pixel from a BMP file's header.
 struct BmpHeader {
@@ -65,6 +72,7 @@ QColor CellColour(const MemoryBar& bar, int channel, int column) {
 } // namespace
 
 TEST(MemoryBar, CellColoursFollowTheFirstConditionThatHolds) {
+    EnsureTexts();
     struct Case {
         OnlineStateMasks masks;
         int input;
@@ -87,6 +95,7 @@ TEST(MemoryBar, CellColoursFollowTheFirstConditionThatHolds) {
 }
 
 TEST(MemoryBar, SamplesAreDrawnOnlyWhileRunningAndWrapAtTheEdge) {
+    EnsureTexts();
     // Room for exactly 10 cells after the name column (the last pixel column is the edge).
     const int width = MemoryBar::Left + 10 * MemoryBar::CellWidth + 1;
     MemoryBar bar(3, QSize(width, 100));
@@ -135,6 +144,7 @@ TEST(MemoryBar, SavedAsA24BitBitmapOfTheImageSize) {
 }
 
 TEST(TemperaturePlot, PointPolicy) {
+    EnsureTexts();
     sim::StatusBlockBuilder b(38);
     b.temperature(0, 0x01, 21.5f).temperature(1, 0x11, 0).temperature(2, 0x00, 30).temperature(3, 0x21, 19.25f);
     const OnlineStatus s = CutOnlineStatus(b.bytes(), 38);
@@ -145,6 +155,7 @@ TEST(TemperaturePlot, PointPolicy) {
 }
 
 TEST(TemperaturePlot, GapStartsANewSegmentAndInactiveSeriesKeepTheirPoints) {
+    EnsureTexts();
     TtempPlotWindow w;
     const QDateTime t0 = QDateTime::currentDateTime();
     auto reading = [](uint8_t flags0, float t) {
@@ -180,6 +191,7 @@ TEST(TemperaturePlot, GapStartsANewSegmentAndInactiveSeriesKeepTheirPoints) {
 }
 
 TEST(TimeSeriesChart, HistoryIsBoundedPerSeries) {
+    EnsureTexts();
     TimeSeriesChart chart;
     chart.setHistoryLimit(5);
     const int a = chart.addSeries(QStringLiteral("A"));
@@ -201,6 +213,7 @@ TEST(TimeSeriesChart, HistoryIsBoundedPerSeries) {
 }
 
 TEST(OnlineCommands, WhatWorksOnWhichLink) {
+    EnsureTexts();
     using B = OnlineButton;
     using L = LinkKindNow;
     struct Case {
@@ -219,6 +232,7 @@ TEST(OnlineCommands, WhatWorksOnWhichLink) {
 }
 
 TEST(OnlineCommands, EachButtonQueuesItsRequest) {
+    EnsureTexts();
     OnlinePage page;
     OnlineCommands commands(page);
     FakeCommandSink sink;
@@ -266,6 +280,7 @@ TEST(OnlineCommands, EachButtonQueuesItsRequest) {
 }
 
 TEST(OnlineCommands, RefusedButtonsSaySoAndQueueNothing) {
+    EnsureTexts();
     OnlinePage page;
     OnlineCommands commands(page);
     FakeCommandSink sink;
@@ -308,6 +323,7 @@ TEST(OnlineCommands, NetworkMonitorLogIsWindows1250WithCrLf) {
 }
 
 TEST(OnlinePage, MemosTakePanelTextsAsPlainTextAndStayCapped) {
+    EnsureTexts();
     OnlinePage page;
     page.AppendAlarmLine(QStringLiteral("<b>x</b>"), AlarmColour::DarkRed);
     EXPECT_EQ(page.alarm_panel->toPlainText(), QStringLiteral("<b>x</b>"));
@@ -317,6 +333,7 @@ TEST(OnlinePage, MemosTakePanelTextsAsPlainTextAndStayCapped) {
 }
 
 TEST(SmsSimulator, RequestTextFitsItsField) {
+    EnsureTexts();
     for (int n : {159, 160, 200}) {
         const std::vector<uint8_t> args = SimulatedSmsArgs(QString(n, QLatin1Char('a')));
         ASSERT_EQ(args.size(), size_t(SimulatedSmsField)) << n;
@@ -327,6 +344,7 @@ TEST(SmsSimulator, RequestTextFitsItsField) {
 }
 
 TEST(SmsSimulator, ComposesAndQueuesCommandTexts) {
+    EnsureTexts();
     Tvirtualsms w;
     FakeCommandSink sink;
     RecordingFeedback feedback;
@@ -354,6 +372,7 @@ TEST(SmsSimulator, ComposesAndQueuesCommandTexts) {
 }
 
 TEST(OnlineOutputsWindow, ButtonsQueueTheOutputAndTheGridRedrawsOnChange) {
+    EnsureTexts();
     Twinouts w;
     FakeCommandSink sink;
     RecordingFeedback feedback;
@@ -372,4 +391,46 @@ TEST(OnlineOutputsWindow, ButtonsQueueTheOutputAndTheGridRedrawsOnChange) {
     EXPECT_TRUE(w.ShowOutputs(s));
     EXPECT_FALSE(w.ShowOutputs(s));   // unchanged masks: nothing drawn
     EXPECT_EQ(w.online_wyjscia->cellImage(39, 3), StateImage::Active);
+}
+
+// For a person to look at: the history windows after a minute of samples from the busy
+// simulated panel, and the temperature plot with a gap.
+TEST(OnlineWindowsScreenshots, HistoryAndTemperature) {
+    EnsureTexts();
+    const QString dir = qEnvironmentVariable("KYR_SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
+    for (const Language lang : {Language::Polish, Language::English}) {
+        TextTable::instance().setLanguage(lang);
+        const QString tag = lang == Language::Polish ? QStringLiteral("pl") : QStringLiteral("en");
+        TMemoryInputsWindow inputs;
+        TOutsHistoryWindow outputs;
+        inputs.panelConnected = outputs.panelConnected = [] { return true; };
+        for (int c = 0; c < 64; ++c) inputs.bar().SetName(c, QStringLiteral("Wejście %1").arg(c + 1));
+        for (int c = 0; c < 40; ++c) outputs.bar().SetName(c, QStringLiteral("Wyjście %1").arg(c + 1));
+        inputs.RecordClick();
+        outputs.RecordClick();
+        for (int second = 0; second < 60; ++second) {
+            const OnlineStatus s = CutOnlineStatus(sim::BusyPanelBlock(38, second), 38);
+            inputs.SampleTick(&s, true);
+            outputs.SampleTick(&s, true);
+        }
+        inputs.show();
+        outputs.show();
+        QCoreApplication::processEvents();
+        inputs.grab().save(dir + QStringLiteral("/inputs_history_%1.png").arg(tag));
+        outputs.grab().save(dir + QStringLiteral("/outputs_history_%1.png").arg(tag));
+
+        TtempPlotWindow plot;
+        const QDateTime t0 = QDateTime::currentDateTime().addSecs(-30 * 40);
+        for (int k = 0; k < 40; ++k) {
+            sim::StatusBlockBuilder b(38);
+            for (int i = 0; i < 4; ++i) b.temperature(i, 0x01, float(20 + i * 3 + 2 * std::sin((k + i * 5) / 6.0)));
+            if (k >= 15 && k < 20) b.temperature(1, 0x11, 0);   // a sensor that failed for a while
+            plot.AddReadings(*CutOnlineStatus(b.bytes(), 38).envSensors, t0.addSecs(30 * k));
+        }
+        plot.show();
+        QCoreApplication::processEvents();
+        plot.grab().save(dir + QStringLiteral("/temperature_plot_%1.png").arg(tag));
+    }
+    TextTable::instance().setLanguage(Language::Polish);
 }
