@@ -210,6 +210,8 @@ ModuleGridsPage::ModuleGridsPage(QWidget* parent) : QWidget(parent) {
         learn_node = new QPushButton(p);
         learn_node->setObjectName(QStringLiteral("learn_node"));
         learn_node->setText(Ids(523));
+        // Shows the gateway's learn mode here; the PLC page switches it.
+        learn_node->setEnabled(false);
         auto* row = new QHBoxLayout;
         row->addWidget(learn_node);
         row->addStretch(1);
@@ -227,6 +229,7 @@ ModuleGridsPage::ModuleGridsPage(QWidget* parent) : QWidget(parent) {
             plcgrid->item(i, 8)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             plcgrid->item(i, 8)->setCheckState(Qt::Unchecked);
         }
+        plcgrid->setColumnWidth(2, plcgrid->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00:00:00:00")) + 16);
         l->addWidget(plcgrid, 1);
     }
     retranslate();
