@@ -12,6 +12,8 @@
 #include "online/module_grids.h"
 #include "online/online_page.h"
 #include "online/status_grid.h"
+#include "protocol/online_texts.h"
+#include <QLabel>
 #include "sim/sim_status.h"
 #include "support/connection_fixture.h"
 #include "support/screenshots.h"
@@ -181,4 +183,34 @@ TEST_F(OnlineViewSim, BusyPanelScreenshots) {
         windows.reset();
         simulator->stop();
     }
+}
+
+TEST_F(OnlineViewSim, EventsAreAnnouncedOncePerChangeAndTheScriptErrorAgainAfterARead) {
+    sim::StatusBlockBuilder b(38);
+    b.logicError(true, 18, 12).module(6).keyfob(1, 0, 0, 2).module(32).nfcCard(0x0123456789ABCDEFull, 5).nfcTagEvent(201);
+    ApplicationWindows& w = startWindows(b.bytes());
+    ASSERT_TRUE(connect());
+    OnlinePage* p = page();
+    ModuleGridsPage* g = grids();
+    ASSERT_TRUE(pollsGoOn(4));
+    const QString scriptLine = Tr(QStringLiteral("MSG_script_error_type")) + QStringLiteral("runtime");
+    auto count = [](const QStringList& list, const QString& text) { return int(list.count(text)); };
+    auto alarmLines = [&] { return p->alarm_panel->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts); };
+    EXPECT_EQ(count(alarmLines(), scriptLine), 1);
+    EXPECT_EQ(count(feedback.popUps, scriptLine), 1);
+    EXPECT_EQ(p->logicmessage->text(), scriptLine + QStringLiteral(" ") +
+                                           FillPlaceholders(Tr(QStringLiteral("MSG_script_error_line")), {QStringLiteral("12")}));
+    EXPECT_EQ(count(feedback.popUps, Ids(630)), 1);                 // the keyfob event
+    EXPECT_EQ(g->nfcCodesList->blockCount(), 1);                     // the card
+    EXPECT_TRUE(g->nfcCodesList->toPlainText().contains(QStringLiteral("0123456789ABCDEF")));
+    EXPECT_EQ(count(feedback.popUps, NfcTagEventText(DecodeNfcTagEvent(201))), 1);
+
+    // A settings read: the error still present is announced once more.
+    w.okno->connection().readAction()->trigger();
+    ASSERT_TRUE(waitFor([&] { return link().state().settingsRead.load(); }));
+    ASSERT_TRUE(pollsGoOn(4));
+    ASSERT_TRUE(waitFor([&] { return count(alarmLines(), scriptLine) == 2; }));
+    ASSERT_TRUE(pollsGoOn(3));
+    EXPECT_EQ(count(alarmLines(), scriptLine), 2);
+    EXPECT_EQ(count(feedback.popUps, Ids(630)), 1);
 }
