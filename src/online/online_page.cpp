@@ -464,12 +464,7 @@ void OnlinePage::showNfcTag(const OnlineEvents& events) {
 }
 
 void OnlinePage::FillReport(DiagnosticInputs& in) const {
-    in.boardStatusCaption = Tr(QStringLiteral("CAP_online_CategoryPanel3"));
-    in.modemStatusCaption = Tr(QStringLiteral("CAP_online_gsmmodempanel"));
-    in.wifiStatusCaption = Tr(QStringLiteral("CAP_online_wifistatuspanel"));
-    in.connectionsCaption = Tr(QStringLiteral("CAP_online_connectionspanel"));
-    in.zonesCaption = Tr(QStringLiteral("CAP_online_CategoryPanel6"));
-    in.troublesCaption = Tr(QStringLiteral("CAP_online_awariepanel"));
+    // The captions come from the main window; the grids and lists from this page.
     in.onlineStatus = online_status->text();
     in.modemStatus = modem_stat->text();
     in.wifiStatus = wifi_status->text();
