@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -67,8 +68,10 @@ void InstallOnlineView(ApplicationWindows& windows) {
     okno.addPage(QStringLiteral("CAP_page_online"), page);
     auto* grids = new ModuleGridsPage(&okno);
     okno.addPage(QStringLiteral("CAP_page_module_online"), grids);
-    Tonline* inputsWindow = windows.online;
-    Twinouts* outputsWindow = windows.winouts;
+    // The secondary windows go before the main window at the end of the run, while a last
+    // poll may still be shown: every call checks that its window is still there.
+    QPointer<Tonline> inputsWindow = windows.online;
+    QPointer<Twinouts> outputsWindow = windows.winouts;
 
     auto state = std::make_shared<OnlineViewState>();
     auto inputName = [&okno](int n) {
@@ -222,7 +225,8 @@ void InstallOnlineView(ApplicationWindows& windows) {
         sampler->setObjectName(QStringLiteral("SampleTimer"));
         sampler->setInterval(1000);
         QObject::connect(sampler, &QTimer::timeout, sampler,
-                         [&connection, connected, outs = windows.OutsHistoryWindow, ins = windows.MemoryInputsWindow] {
+                         [&connection, connected, outs = windows.OutsHistoryWindow,
+                          ins = QPointer<TMemoryInputsWindow>(windows.MemoryInputsWindow)] {
                              const auto poll = connection.onlineStatus();
                              const bool linked = connected();
                              outs->SampleTick(poll.get(), linked);
@@ -259,7 +263,9 @@ void InstallOnlineView(ApplicationWindows& windows) {
         sms->attach(connection.commandSink(), &connection.queue(), okno);
         if (OptionsPage* options = windows.pages.options)
             sms->ussdCode = [options] { return options->controls().ussdcode->text(); };
-        th.AppendSmsBox = [sms](const QString& t) { RunInWindowThread(sms, [sms, t] { sms->AppendSmsBox(t); }); };
+        th.AppendSmsBox = [sms = QPointer<Tvirtualsms>(sms)](const QString& t) {
+            if (sms) RunInWindowThread(sms, [sms, t] { if (sms) sms->AppendSmsBox(t); });
+        };
         QObject::connect(page->showSms, &QPushButton::clicked, sms, [sms] { toggle(sms); });
     }
 }

@@ -14,7 +14,12 @@
 #include "online/status_grid.h"
 #include "protocol/online_texts.h"
 #include <QLabel>
+#include "sim/sim_commands.h"
 #include "sim/sim_status.h"
+#include "online/online_commands.h"
+#include "online/tvirtualsms.h"
+#include <QPushButton>
+#include <QLineEdit>
 #include "support/connection_fixture.h"
 #include "support/screenshots.h"
 
@@ -25,6 +30,7 @@ namespace {
 
 struct OnlineViewSim : ConnectionFixture {
     std::unique_ptr<ApplicationWindows> windows;
+    sim::SimCommandPanel commands;
 
     ApplicationWindows& startWindows(std::vector<uint8_t> block, int firmware = 38) {
         sim::SimConfig config;
@@ -33,6 +39,7 @@ struct OnlineViewSim : ConnectionFixture {
         config.firmwareVersion = uint8_t(firmware);
         simulator = std::make_unique<sim::PanelSimulator>(config);
         simulator->setStatusBlock(std::move(block));
+        sim::InstallCommandHandlers(*simulator, commands);
         QString error;
         setPort(simulator->startPty(&error));
         EXPECT_FALSE(port().isEmpty()) << error.toStdString();
@@ -192,6 +199,7 @@ TEST_F(OnlineViewSim, EventsAreAnnouncedOncePerChangeAndTheScriptErrorAgainAfter
     ASSERT_TRUE(connect());
     OnlinePage* p = page();
     ModuleGridsPage* g = grids();
+    ASSERT_TRUE(waitFor([&] { return g->nfcCodesList->toPlainText().contains(QStringLiteral("0123456789ABCDEF")); }));
     ASSERT_TRUE(pollsGoOn(4));
     const QString scriptLine = Tr(QStringLiteral("MSG_script_error_type")) + QStringLiteral("runtime");
     auto count = [](const QStringList& list, const QString& text) { return int(list.count(text)); };
@@ -201,8 +209,7 @@ TEST_F(OnlineViewSim, EventsAreAnnouncedOncePerChangeAndTheScriptErrorAgainAfter
     EXPECT_EQ(p->logicmessage->text(), scriptLine + QStringLiteral(" ") +
                                            FillPlaceholders(Tr(QStringLiteral("MSG_script_error_line")), {QStringLiteral("12")}));
     EXPECT_EQ(count(feedback.popUps, Ids(630)), 1);                 // the keyfob event
-    EXPECT_EQ(g->nfcCodesList->blockCount(), 1);                     // the card
-    EXPECT_TRUE(g->nfcCodesList->toPlainText().contains(QStringLiteral("0123456789ABCDEF")));
+    EXPECT_EQ(g->nfcCodesList->blockCount(), 1);                     // the card, once
     EXPECT_EQ(count(feedback.popUps, NfcTagEventText(DecodeNfcTagEvent(201))), 1);
 
     // A settings read: the error still present is announced once more.
@@ -213,4 +220,49 @@ TEST_F(OnlineViewSim, EventsAreAnnouncedOncePerChangeAndTheScriptErrorAgainAfter
     ASSERT_TRUE(pollsGoOn(3));
     EXPECT_EQ(count(alarmLines(), scriptLine), 2);
     EXPECT_EQ(count(feedback.popUps, Ids(630)), 1);
+}
+
+TEST_F(OnlineViewSim, CommandButtonsAndTheSmsSimulatorAgainstThePanel) {
+    ApplicationWindows& w = startWindows(sim::StatusBlockBuilder(38).bytes());
+    {
+        std::lock_guard l(commands.lock);
+        commands.words[CmdServiceMode] = -1;   // the panel does not confirm service mode
+    }
+    ASSERT_TRUE(connect());
+    auto* buttons = w.okno->findChild<OnlineCommands*>();
+    ASSERT_NE(buttons, nullptr);
+    OnlinePage* p = page();
+
+    buttons->settimebutton->click();
+    ASSERT_TRUE(waitFor([&] { return feedback.statuses.contains(Ids(590)); }));
+    {
+        std::lock_guard l(commands.lock);
+        EXPECT_EQ(commands.clock.size(), 8u);
+    }
+
+    buttons->getzoreknet->click();
+    ASSERT_TRUE(waitFor([&] { return buttons->zorekstatmemo->toPlainText() == QStringLiteral("bus: 0 errors"); }));
+
+    p->serwis->click();   // on; the panel stays silent
+    ASSERT_TRUE(waitFor([&] { return feedback.statuses.contains(Tr(QStringLiteral("MSG_service_mode_failed"))); }));
+    ASSERT_TRUE(waitFor([&] { return !p->serwis->isChecked(); }));
+
+    // The SMS command simulator: the text goes as command 25 in 160 bytes, the answer comes back.
+    Tvirtualsms& sms = *w.virtualsms;
+    sms.sms_input->setText(QString(200, QLatin1Char('x')));
+    sms.sendquery->click();
+    ASSERT_TRUE(waitFor([&] { return sms.sms_box->toPlainText() == QStringLiteral("ODP: OK"); }));
+    std::vector<uint8_t> sent;
+    for (const auto& m : simulator->messages())
+        if (!m.empty() && m[0] == CmdSimulatedSms) sent = m;
+    // The block on the wire is padded; the request is its first 161 bytes.
+    ASSERT_GE(sent.size(), 161u);
+    EXPECT_EQ(std::count(sent.begin() + 1, sent.begin() + 161, uint8_t('x')), 160);
+    sms.macroClick(4);
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& m : simulator->messages())
+            if (!m.empty() && m[0] == CmdSimulatedSms && std::string(reinterpret_cast<const char*>(m.data() + 1)) == "0846 zal 3")
+                return true;
+        return false;
+    }));
 }
