@@ -2,6 +2,7 @@
 
 #include "app/connection_control.h"
 #include "app/connection_wiring.h"
+#include "app/online_wiring.h"
 
 #include "app/update_wiring.h"
 #include "app/users_wiring.h"
@@ -84,6 +85,7 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(rssiPlotWindow, "rssiPlotWindow");
     create(ruvRSSI, "ruvRSSI");
     create(APKQRForm, "APKQRForm");
+    InstallOnlineView(*this);
 }
 
 ApplicationWindows::~ApplicationWindows() {

@@ -485,7 +485,7 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
                            if (tab->hooks.AppendNetMonitor) tab->hooks.AppendNetMonitor(tab->data.modemInfoText);
                            k.window().InfoBeep();
                        } else {
-                           if (tab->hooks.AppendNetMonitor) tab->hooks.AppendNetMonitor(QStringLiteral("B??d"));
+                           if (tab->hooks.AppendNetMonitor) tab->hooks.AppendNetMonitor(Ids(4));
                            k.window().ErrorBeep();
                        }
                        k.window().SetWaitCursor(false);

@@ -753,6 +753,6 @@ TEST_F(CommandFixture, PingAnswerOf1000BytesIsShownAndOf1001IsNot) {
     }
     const int error = beeps(false);
     run(CmdPingTest);
-    EXPECT_TRUE(called(QStringLiteral("net:B??d")));
+    EXPECT_TRUE(called(QStringLiteral("net:") + Ids(4)));   // "Błąd", not a mangled copy
     EXPECT_GT(beeps(false), error);
 }
