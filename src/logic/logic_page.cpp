@@ -50,6 +50,8 @@ void setButtons(kit::KitGrid* grid, int row) {
 // The memo's text as the script: one line per memo line, CR after each.
 QStringList memoLines(const QPlainTextEdit* memo) {
     QStringList lines = memo->toPlainText().split(u'\n');
+    // A line break after the last line starts no line of its own.
+    if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
 
@@ -84,6 +86,14 @@ LogicPage::LogicPage(SettingsModel& model, Feedback& feedback, QString dataDir, 
     });
     layout->addWidget(c_.editorTabs, 1);
     captions_->applyAll();
+
+    // What the user changes marks the page for the next store.
+    for (kit::KitGrid* g : {c_.blocks, c_.conditions, c_.thens, c_.elses, c_.starts, c_.timers})
+        connect(g, &kit::KitGrid::cellEdited, this, [this] { edited_ = true; });
+    connect(c_.method, &QButtonGroup::idClicked, this, [this] { edited_ = true; });
+    connect(c_.memo, &QPlainTextEdit::textChanged, this, [this] { edited_ = true; });
+    connect(c_.argList, &QListWidget::itemChanged, this, [this] { macroEdited_ = true; });
+    connect(c_.macroTime, &QSpinBox::valueChanged, this, [this] { macroEdited_ = true; });
 }
 
 kit::KitGrid* LogicPage::makeActionGrid(const QString& name, int rows) {
@@ -359,18 +369,21 @@ void LogicPage::updateBlockLabel(int row) {
 // ---- model and grids --------------------------------------------------------------------
 
 void LogicPage::LogicBlockToGUI(int n) {
-    LogicModel& m = model_.records.logicModel;
+    const LogicModel& m = model_.records.logicModel;
     n = std::clamp(n, 0, LogicBlockCount - 1);
-    LogicBlock& b = m.blocks[n];
-    ClampLogicModel(m);
-    setGridRows(c_.conditions, b.conditions());
-    setGridRows(c_.thens, b.thens());
-    setGridRows(c_.elses, b.elses());
-    setGridRows(c_.starts, m.starts());
-    for (int k = 0; k < b.conditions(); ++k) setConditionRow(k + 1, ShowCondition(b, k, words_));
-    for (int k = 0; k < b.thens(); ++k) setActionRow(c_.thens, k + 1, ShowAction(m, b.thenActions[k], words_));
-    for (int k = 0; k < b.elses(); ++k) setActionRow(c_.elses, k + 1, ShowAction(m, b.elseActions[k], words_));
-    for (int k = 0; k < m.starts(); ++k) setActionRow(c_.starts, k + 1, ShowAction(m, m.startActions[k], words_));
+    const LogicBlock& b = m.blocks[n];
+    // Counts as the tables hold them, at least one row each; the record is not changed by
+    // showing it (a count of 0 becomes 1 when the block is stored).
+    const int conditions = std::max(b.conditions(), 1), thens = std::max(b.thens(), 1);
+    const int elses = std::max(b.elses(), 1), starts = std::max(m.starts(), 1);
+    setGridRows(c_.conditions, conditions);
+    setGridRows(c_.thens, thens);
+    setGridRows(c_.elses, elses);
+    setGridRows(c_.starts, starts);
+    for (int k = 0; k < conditions; ++k) setConditionRow(k + 1, ShowCondition(b, k, words_));
+    for (int k = 0; k < thens; ++k) setActionRow(c_.thens, k + 1, ShowAction(m, b.thenActions[k], words_));
+    for (int k = 0; k < elses; ++k) setActionRow(c_.elses, k + 1, ShowAction(m, b.elseActions[k], words_));
+    for (int k = 0; k < starts; ++k) setActionRow(c_.starts, k + 1, ShowAction(m, m.startActions[k], words_));
 }
 
 void LogicPage::GUIToLogicBlock(int n) {
@@ -423,7 +436,7 @@ void LogicPage::GUIToLogicTimers() {
 void LogicPage::SelectLogicBlock(int row) {
     if (row < 1 || row >= c_.blocks->rowCount()) return;
     updateBlockLabel(row);
-    GUIToLogicBlock(shownBlock_);
+    if (edited_) GUIToLogicBlock(shownBlock_);
     shownBlock_ = row - 1;
     keyBlockRow_ = row;
     LogicBlockToGUI(shownBlock_);
@@ -432,6 +445,7 @@ void LogicPage::SelectLogicBlock(int row) {
 void LogicPage::logiclistButtonClick(int row, int column) {
     LogicModel& m = model_.records.logicModel;
     const int blocks = c_.blocks->rowCount() - 1;
+    if (column == 2 || column == 3) edited_ = true;
     QSignalBlocker quiet(c_.blocks);
     if (column == 2) {
         if (blocks >= LogicBlockCount) return;
@@ -461,6 +475,7 @@ void LogicPage::logiclistButtonClick(int row, int column) {
 
 void LogicPage::actionGridButtonClick(kit::KitGrid* grid, int row, int column) {
     const int rows = grid->rowCount() - 1;
+    edited_ = true;
     if (column == grid->columnCount() - 2) {
         if (rows >= maxRowsOf(grid, c_)) return;
         grid->insertRow(row + 1);
@@ -520,13 +535,12 @@ void LogicPage::ResetLogicModel() {
         c_.macroList->setCurrentRow(0);
     }
     LogicTimersToGUI();
+    edited_ = false;
+    macroEdited_ = false;
 }
 
 void LogicPage::LogicModelToGUI() {
-    LogicModel& m = model_.records.logicModel;
-    ClampLogicModel(m);
-    ClampMacros(model_.records.macros);
-    m.usedTextCounter = 0;
+    const LogicModel& m = model_.records.logicModel;
     const int blocks = std::max(m.blocksInUse(), 1);
     {
         QSignalBlocker quiet(c_.blocks);
@@ -539,13 +553,15 @@ void LogicPage::LogicModelToGUI() {
         QSignalBlocker quiet(c_.method);
         if (QAbstractButton* b = c_.method->button(method >= 0 && method <= 2 ? method : 0)) b->setChecked(true);
     }
-    SweepLogicTexts(m, blocks);
     updateBlockLabel(1);
     shownBlock_ = 0;
     keyBlockRow_ = 1;
     LogicBlockToGUI(0);
     LogicTimersToGUI();
     setMemoText(FromCp1250(ScriptOf(model_.records.logicScript)));
+    // What is shown is what the records hold: storing it untouched changes nothing.
+    edited_ = false;
+    macroEdited_ = false;
 }
 
 void LogicPage::flagOutputs(const QByteArray& script) {
@@ -573,15 +589,24 @@ bool LogicPage::storeGeneratedScript(const QString& text, bool quietSize) {
 
 void LogicPage::GUIToLogicModel() {
     LogicModel& m = model_.records.logicModel;
+    scriptRefused_ = false;
+    // An untouched page leaves the records as they came (a panel's script is not made anew
+    // on every write); only the macro step being edited is stored.
+    if (!edited_) {
+        StoreMacroStep(shownMacro_, shownMacroStep_, shownStepType_);
+        return;
+    }
     const int method = std::max(c_.method->checkedId(), 0);
     model_.records.generalOptions.logicMethod = uint32_t(method);
-    scriptRefused_ = false;
     if (method == 0) {
         GUIToLogicBlock(shownBlock_);
         GUIToLogicTimers();
         const int blocks = std::min(c_.blocks->rowCount() - 1, LogicBlockCount);
         m.blockCount = blocks;
         for (int r = 1; r <= blocks; ++r) TextToAnsiField(c_.blocks->cellText(r, 1), m.blockNames[r - 1], LogicBlockNameWidth);
+        // Texts no action refers to any more are freed.
+        SweepLogicTexts(m, blocks);
+        m.usedTextCounter = 0;
         const GeneratedScript s = generator_.generate(m, words_, blocks, timerRows());
         m.timerCount = int8_t(std::clamp(s.timerCount, 1, LogicTimerCount));
         if (!storeGeneratedScript(s.text, true)) {
@@ -610,8 +635,6 @@ void LogicPage::GUIToLogicModel() {
             }
             script += narrow + '\r';
         }
-        // An empty last memo line adds no line of its own.
-        if (script.endsWith("\r\r")) script.chop(1);
         if (tooLong) {
             // Refused whole: a cut script would stop mid-statement.
             scriptRefused_ = true;
@@ -633,6 +656,7 @@ void LogicPage::GUIToLogicModel() {
         StoreScript(model_.records.logicScript, DefaultLogicScript());
     }
     StoreMacroStep(shownMacro_, shownMacroStep_, shownStepType_);
+    if (!scriptRefused_) edited_ = false;
 }
 
 // ---- script side ------------------------------------------------------------------------
@@ -640,6 +664,7 @@ void LogicPage::GUIToLogicModel() {
 QString LogicPage::memoText() const { return c_.memo->toPlainText().replace(u'\n', u'\r'); }
 
 void LogicPage::setMemoText(const QString& text) {
+    QSignalBlocker quiet(c_.memo);
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     if (shown.endsWith(u'\n')) shown.chop(1);
@@ -731,6 +756,7 @@ void LogicPage::loadscriptClick() {
     QString text = QString::fromUtf8(bytes);
     if (text.contains(QChar::ReplacementCharacter)) text = FromCp1250(bytes);
     setMemoText(text);
+    edited_ = true;
 }
 
 // ---- pipe -------------------------------------------------------------------------------
@@ -756,6 +782,7 @@ void LogicPage::ShowPipeMessage(const QString& text) {
 
 void LogicPage::ApplyPipeScript(const QByteArray& script) {
     pipeScript_ = script;
+    edited_ = true;
     flagOutputs(script);
     {
         QSignalBlocker quiet(c_.method);
@@ -768,6 +795,8 @@ void LogicPage::ApplyPipeScript(const QByteArray& script) {
 
 void LogicPage::SetupMacroStepEditor(int type, uint64_t argument) {
     const MacroEditor e = MacroEditorOf(type);
+    QSignalBlocker quietList(c_.argList);
+    QSignalBlocker quietTime(c_.macroTime);
     c_.param->setText(*e.labelKey ? Tr(QString::fromLatin1(e.labelKey)) : QString());
     if (e.checkItems > 0) {
         if (c_.argList->count() != e.checkItems) {
@@ -805,9 +834,12 @@ void LogicPage::ShowMacroStep(int macro, int step) {
     c_.macroSteps->setComboCell(step + 1, 1, MacroStepTypes(), s.type());
     c_.macroSteps->setCurrentCell(step + 1, 1);
     shownStepType_ = s.type();
+    macroEdited_ = false;
 }
 
 void LogicPage::StoreMacroStep(int macro, int step, int type) {
+    // The shown step's bytes stay as loaded until its editor was used.
+    if (!macroEdited_) return;
     if (macro < 0 || macro >= MacroCount || step < 0 || step >= MacroStepCount) return;
     MacroStep& s = model_.records.macros.macro[macro].steps[step];
     const MacroEditor e = MacroEditorOf(type);
@@ -856,6 +888,7 @@ void LogicPage::macrolistsheetComboChange(int row, int type) {
     if (row - 1 != shownMacroStep_) macrolistsheetSelectCell(row);
     shownStepType_ = type;
     SetupMacroStepEditor(type, 0);
+    macroEdited_ = true;
 }
 
 void LogicPage::macrolistsheetButtonClick(int row, int column) {

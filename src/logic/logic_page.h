@@ -69,6 +69,8 @@ public:
     // True when the last store found the wizard's script unusable: the settings write stops,
     // the last good script stays in the record.
     bool scriptRefused() const { return scriptRefused_; }
+    // Something was changed on the page since it was shown or stored.
+    bool edited() const { return edited_; }
 
     // Script side.
     void PodgladClick();
@@ -168,6 +170,8 @@ private:
     int shownStepType_ = 0;
     QByteArray pipeScript_;
     bool scriptRefused_ = false;
+    bool edited_ = false;        // the wizard, method or script changed since shown or stored
+    bool macroEdited_ = false;   // the shown macro step's editor was used
 };
 
 } // namespace kyr

@@ -14,6 +14,7 @@
 #include "image/logic_records.h"
 #include "logic/logic_page.h"
 #include "support/page_fixture.h"
+#include "support/random_fill.h"
 #include "support/screenshots.h"
 #include "support/settings_fixture.h"
 #include "widgets/grid_kit.h"
@@ -36,7 +37,11 @@ struct LogicPageFixture : ::testing::Test {
         const int i = LogicWordLists::indexOf(list, QString::fromUtf8(word));
         ASSERT_GE(i, 0) << word;
         g->setComboCell(row, col, list, i);
+        Q_EMIT g->cellEdited(row, col);   // as a choice in the cell's list
     }
+    // Typed into a cell, or into the script memo (lines ended by CR).
+    void type(kit::KitGrid* g, int row, int col, const char* text) { g->enterText(row, col, QString::fromUtf8(text)); }
+    void typeScript(QString text) { c.memo->setPlainText(text.replace(u'\r', u'\n')); }
     const LogicWordLists& w() const { return page.words(); }
 
     // Block 1: if I1 rises, O1 := 1; block 2: if I2 == 1, O2 := I1 else O2 := 0.
@@ -45,20 +50,20 @@ struct LogicPageFixture : ::testing::Test {
         setCombo(c.conditions, 1, 2, w().relations, "__|");
         setCombo(c.thens, 1, 1, w().results, "O1");
         setCombo(c.thens, 1, 2, w().functions, "=");
-        c.thens->setCellText(1, 3, QStringLiteral("1"));
-        c.blocks->setCellText(1, 1, QStringLiteral("Brama"));
+        type(c.thens, 1, 3, "1");
+        type(c.blocks, 1, 1, "Brama");
         page.logiclistButtonClick(1, 2);   // "+" after block 1
         page.SelectLogicBlock(2);
-        c.blocks->setCellText(2, 1, QStringLiteral("Światło"));
+        type(c.blocks, 2, 1, "Światło");
         setCombo(c.conditions, 1, 1, w().conditions, "I2");
         setCombo(c.conditions, 1, 2, w().relations, "==");
-        c.conditions->setCellText(1, 3, QStringLiteral("1"));
+        type(c.conditions, 1, 3, "1");
         setCombo(c.thens, 1, 1, w().results, "O2");
         setCombo(c.thens, 1, 2, w().functions, "=");
-        c.thens->setCellText(1, 3, QStringLiteral("I1"));
+        type(c.thens, 1, 3, "I1");
         setCombo(c.elses, 1, 1, w().results, "O2");
         setCombo(c.elses, 1, 2, w().functions, "=");
-        c.elses->setCellText(1, 3, QStringLiteral("0"));
+        type(c.elses, 1, 3, "0");
     }
 };
 
@@ -132,7 +137,7 @@ TEST_F(LogicPageFixture, TypedScriptOverTheLimitIsRefusedWhole) {
     c.method->button(1)->click();
     QString text = QStringLiteral("main(){\r");
     while (text.size() < 4200) text += QStringLiteral("O1=1;\r");
-    page.setMemoText(text);
+    typeScript(text);
     StoreScript(r.logicScript, DefaultLogicScript());
     page.GUIToLogicModel();
     EXPECT_TRUE(page.scriptRefused());
@@ -144,16 +149,33 @@ TEST_F(LogicPageFixture, TypedScriptOverTheLimitIsRefusedWhole) {
     while (fits.size() < 4095 - 200) fits += QStringLiteral("O1=1;\r");
     fits += QString(4095 - fits.size() - 1, u'x') + u'\r';
     ASSERT_EQ(fits.size(), 4095);
-    page.setMemoText(fits);
+    typeScript(fits);
     page.GUIToLogicModel();
     EXPECT_FALSE(page.scriptRefused());
     EXPECT_EQ(ScriptOf(r.logicScript).size(), 4095);
 
     // No "main()": the default script, with the box.
-    page.setMemoText(QStringLiteral("while(1){};"));
+    typeScript(QStringLiteral("while(1){};"));
     page.GUIToLogicModel();
     EXPECT_EQ(ScriptOf(r.logicScript), DefaultLogicScript());
     EXPECT_TRUE(h.feedback.errorBoxes.contains(QStringLiteral("Niepoprawny skrypt logiki, przyjmuję dafault")));
+}
+
+TEST_F(LogicPageFixture, AnUntouchedPageLeavesTheRecordsAsTheyCame) {
+    test::RandomFill fill(5);
+    fill.bytes(r.logicModel);
+    fill.bytes(r.macros);
+    fill.bytes(r.logicScript);
+    const LogicModel model = r.logicModel;
+    const MacroSection macros = r.macros;
+    const ScriptText script = r.logicScript;
+    page.LogicModelToGUI();
+    page.SelectLogicBlock(2);
+    page.macrolist3SelectItem(2);
+    page.GUIToLogicModel();
+    EXPECT_EQ(std::memcmp(&model, &r.logicModel, sizeof model), 0);
+    EXPECT_EQ(std::memcmp(&macros, &r.macros, sizeof macros), 0);
+    EXPECT_EQ(std::memcmp(&script, &r.logicScript, sizeof script), 0);
 }
 
 TEST_F(LogicPageFixture, ScriptFileSaveAndLoad) {
@@ -244,7 +266,7 @@ TEST_F(LogicPageFixture, BlockListInsertRemoveAndLimits) {
 TEST_F(LogicPageFixture, TextTableFullShowsTheRealLimit) {
     for (int t = 1; t < 20; ++t) r.logicModel.setText(t, QStringLiteral("t%1").arg(t));
     setCombo(c.thens, 1, 2, w().functions, "PRINT");
-    c.thens->setCellText(1, 3, QStringLiteral("Dwudziesty"));
+    type(c.thens, 1, 3, "Dwudziesty");
     page.GUIToLogicBlock(0);
     ASSERT_EQ(h.feedback.errorBoxes.size(), 1);
     EXPECT_TRUE(h.feedback.errorBoxes[0].contains(QStringLiteral("19")));
@@ -339,10 +361,10 @@ TEST_F(LogicWriteFixture, WizardScriptTravelsToThePanel) {
 
     c.conditions->setComboCell(1, 1, words.conditions, LogicWordLists::indexOf(words.conditions, QStringLiteral("I3")));
     c.conditions->setComboCell(1, 2, words.relations, LogicWordLists::indexOf(words.relations, QStringLiteral("==")));
-    c.conditions->setCellText(1, 3, QStringLiteral("1"));
+    c.conditions->enterText(1, 3, QStringLiteral("1"));
     c.thens->setComboCell(1, 1, words.results, LogicWordLists::indexOf(words.results, QStringLiteral("O4")));
     c.thens->setComboCell(1, 2, words.functions, LogicWordLists::indexOf(words.functions, QStringLiteral("=")));
-    c.thens->setCellText(1, 3, QStringLiteral("1"));
+    c.thens->enterText(1, 3, QStringLiteral("1"));
     ASSERT_TRUE(writeSettings());
     EXPECT_TRUE(banksEqualSimulator());
     const ImageBytes panel = simulator->image();
@@ -354,6 +376,7 @@ TEST_F(LogicWriteFixture, WizardScriptTravelsToThePanel) {
 
     // A wizard row left incomplete: the write stops, the panel keeps the last script.
     c.thens->setComboCell(1, 2, words.functions, 0);
+    Q_EMIT c.thens->cellEdited(1, 2);
     const int before = simulator->writesAccepted();
     connection().writeAction()->trigger();
     EXPECT_TRUE(waitFor([&] { return feedback.errorBoxes.contains(Tr(QStringLiteral("IDS_679"))); }));
