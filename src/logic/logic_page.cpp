@@ -29,6 +29,16 @@ namespace kyr {
 
 namespace {
 
+void sizeColumns(kit::KitGrid* g, std::initializer_list<int> widths) {
+    int column = 0;
+    for (int w : widths) g->setColumnWidth(column++, w);
+}
+
+// A grid as tall as its most rows, so that the page does not move while rows come and go.
+void fitRows(kit::KitGrid* g, int rows) {
+    g->setFixedHeight(g->rowHeight(0) * (rows + 1) + 2 * g->frameWidth() + 18);
+}
+
 const QString None = QStringLiteral("----");
 constexpr int ActionColumns = 13;     // Lp, result, function, A1..A8, "+", "-"
 constexpr int ConditionColumns = 7;   // Lp, A1, relation, A2, join, "+", "-"
@@ -42,10 +52,6 @@ int maxRowsOf(const kit::KitGrid* g, const LogicPage::Controls& c) {
     return LogicTimerCount;
 }
 
-void setButtons(kit::KitGrid* grid, int row) {
-    grid->setButtonCell(row, grid->columnCount() - 2, QStringLiteral("+"));
-    grid->setButtonCell(row, grid->columnCount() - 1, QStringLiteral("-"));
-}
 
 // The memo's text as the script: one line per memo line, CR after each.
 QStringList memoLines(const QPlainTextEdit* memo) {
@@ -91,6 +97,9 @@ LogicPage::LogicPage(SettingsModel& model, Feedback& feedback, QString dataDir, 
     for (kit::KitGrid* g : {c_.blocks, c_.conditions, c_.thens, c_.elses, c_.starts, c_.timers})
         connect(g, &kit::KitGrid::cellEdited, this, [this] { edited_ = true; });
     connect(c_.method, &QButtonGroup::idClicked, this, [this] { edited_ = true; });
+    connect(c_.blocks, &kit::KitGrid::cellEdited, this, [this](int row) {
+        if (row == shownBlock_ + 1) updateBlockLabel(row);
+    });
     connect(c_.memo, &QPlainTextEdit::textChanged, this, [this] { edited_ = true; });
     connect(c_.argList, &QListWidget::itemChanged, this, [this] { macroEdited_ = true; });
     connect(c_.macroTime, &QSpinBox::valueChanged, this, [this] { macroEdited_ = true; });
@@ -105,7 +114,7 @@ kit::KitGrid* LogicPage::makeActionGrid(const QString& name, int rows) {
     for (int j = 0; j < LogicArgCount; ++j) g->setFixedCell(0, 3 + j, QStringLiteral("A%1").arg(j + 1));
     g->setFixedCell(0, 11, QString());
     g->setFixedCell(0, 12, QString());
-    connect(g, &kit::KitGrid::buttonClicked, this, [this, g](int r, int col) { actionGridButtonClick(g, r, col); });
+    sizeColumns(g, {34, 70, 80, 130, 64, 64, 64, 64, 64, 64, 64, 28, 28});
     return g;
 }
 
@@ -130,9 +139,8 @@ QWidget* LogicPage::buildWizardTab() {
     captions_->cell(c_.blocks, 0, 1, QStringLiteral("CAP_logic_col_comment"));
     c_.blocks->setFixedCell(0, 2, QString());
     c_.blocks->setFixedCell(0, 3, QString());
-    c_.blocks->setColumnWidth(1, 170);
-    c_.blocks->setMinimumWidth(300);
-    connect(c_.blocks, &kit::KitGrid::buttonClicked, this, &LogicPage::logiclistButtonClick);
+    sizeColumns(c_.blocks, {34, 170, 28, 28});
+    c_.blocks->setFixedWidth(34 + 170 + 28 + 28 + 2 * c_.blocks->frameWidth() + 20);
     connect(c_.blocks, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
         if (row >= 1 && row != previousRow && row - 1 != shownBlock_) SelectLogicBlock(row);
     });
@@ -156,14 +164,16 @@ QWidget* LogicPage::buildWizardTab() {
     captions_->cell(c_.conditions, 0, 4, QStringLiteral("CAP_logic_col_join"));
     c_.conditions->setFixedCell(0, 5, QString());
     c_.conditions->setFixedCell(0, 6, QString());
-    connect(c_.conditions, &kit::KitGrid::buttonClicked, this,
-            [this](int r, int col) { actionGridButtonClick(c_.conditions, r, col); });
+    sizeColumns(c_.conditions, {34, 90, 70, 90, 60, 28, 28});
+    fitRows(c_.conditions, LogicConditionCount);
     right->addWidget(c_.conditions);
     heading("CAP_logic_then");
     c_.thens = makeActionGrid(QStringLiteral("StringFunkcja"), 1);
+    fitRows(c_.thens, LogicThenCount);
     right->addWidget(c_.thens);
     heading("CAP_logic_else");
     c_.elses = makeActionGrid(QStringLiteral("logicelse"), 1);
+    fitRows(c_.elses, LogicElseCount);
     right->addWidget(c_.elses);
     right->addStretch(1);
     h->addLayout(right, 1);
@@ -179,8 +189,7 @@ QWidget* LogicPage::buildWizardTab() {
     for (int col = 0; col < 6; ++col) captions_->cell(c_.timers, 0, col, QString::fromLatin1(timerKeys[col]));
     c_.timers->setFixedCell(0, 6, QString());
     c_.timers->setFixedCell(0, 7, QString());
-    c_.timers->setColumnWidth(1, 220);
-    connect(c_.timers, &kit::KitGrid::buttonClicked, this, [this](int r, int col) { actionGridButtonClick(c_.timers, r, col); });
+    sizeColumns(c_.timers, {34, 220, 90, 90, 90, 80, 28, 28});
     tv->addWidget(c_.timers, 1);
     c_.wizardTabs->addTab(timersTab, QString());
 
@@ -266,8 +275,7 @@ QWidget* LogicPage::buildMacroTab() {
     captions_->cell(c_.macroSteps, 0, 1, QStringLiteral("CAP_logic_macro_action"));
     c_.macroSteps->setFixedCell(0, 2, QString());
     c_.macroSteps->setFixedCell(0, 3, QString());
-    c_.macroSteps->setColumnWidth(1, 240);
-    connect(c_.macroSteps, &kit::KitGrid::buttonClicked, this, &LogicPage::macrolistsheetButtonClick);
+    sizeColumns(c_.macroSteps, {34, 240, 28, 28});
     connect(c_.macroSteps, &kit::KitGrid::cellEdited, this, [this](int row, int column) {
         if (column == 1) macrolistsheetComboChange(row, c_.macroSteps->intValue(row, 1));
     });
@@ -284,30 +292,58 @@ QWidget* LogicPage::buildMacroTab() {
     gv->addWidget(c_.param);
     c_.argList = new QListWidget;
     c_.argList->setObjectName(QStringLiteral("arg1checklist"));
+    // Up to 64 items side by side in rows.
+    c_.argList->setFlow(QListView::LeftToRight);
+    c_.argList->setWrapping(true);
+    c_.argList->setUniformItemSizes(true);
+    c_.argList->setGridSize(QSize(52, 22));
     gv->addWidget(c_.argList, 1);
     c_.macroTime = new QSpinBox;
     c_.macroTime->setObjectName(QStringLiteral("macrotime"));
     gv->addWidget(c_.macroTime);
     gv->addStretch(0);
-    group->setMinimumWidth(220);
+    group->setMinimumWidth(300);
     h->addWidget(group);
     return tab;
 }
 
 // ---- grids ------------------------------------------------------------------------------
 
+// The "+" and "-" of a row. The buttons move with their rows and are told their row anew
+// by every renumbering, so that a click reports the row it sits in now.
+void LogicPage::setButtons(kit::KitGrid* grid, int row) {
+    for (int column : {grid->columnCount() - 2, grid->columnCount() - 1}) {
+        auto* button = qobject_cast<QPushButton*>(grid->cellWidget(row, column));
+        if (!button) {
+            button = new QPushButton(column == grid->columnCount() - 2 ? QStringLiteral("+") : QStringLiteral("-"));
+            grid->setCellText(row, column, QString());
+            grid->setCellEditable(row, column, false);
+            grid->setCellWidget(row, column, button);
+            connect(button, &QPushButton::clicked, this, [this, grid, button, column] {
+                const int r = button->property("gridRow").toInt();
+                if (grid == c_.blocks) logiclistButtonClick(r, column);
+                else if (grid == c_.macroSteps) macrolistsheetButtonClick(r, column);
+                else actionGridButtonClick(grid, r, column);
+            });
+        }
+        button->setProperty("gridRow", row);
+    }
+}
+
 void LogicPage::setGridRows(kit::KitGrid* grid, int dataRows) {
     const int before = grid->rowCount();
     grid->setRowCount(dataRows + 1);
-    for (int r = std::max(before, 1); r <= dataRows; ++r) {
-        blankRow(grid, r);
-        setButtons(grid, r);
-    }
+    for (int r = std::max(before, 1); r <= dataRows; ++r) blankRow(grid, r);
     renumber(grid);
 }
 
+// Row numbers, and the "+" and "-" of every row made anew: a button reports the row it
+// was made for, and rows move when one is inserted or removed.
 void LogicPage::renumber(kit::KitGrid* grid) {
-    for (int r = 1; r < grid->rowCount(); ++r) grid->setFixedCell(r, 0, QString::number(r));
+    for (int r = 1; r < grid->rowCount(); ++r) {
+        grid->setFixedCell(r, 0, QString::number(r));
+        setButtons(grid, r);
+    }
 }
 
 void LogicPage::blankRow(kit::KitGrid* grid, int row) {
@@ -320,7 +356,6 @@ void LogicPage::blankRow(kit::KitGrid* grid, int row) {
         cells.args.fill(None);
         setActionRow(grid, row, cells);
     }
-    setButtons(grid, row);
 }
 
 void LogicPage::setActionRow(kit::KitGrid* grid, int row, const ActionCells& cells) {

@@ -145,6 +145,7 @@ private:
     void setConditionRow(int row, const ConditionCells& cells);
     void setTimerRow(int row, const TimerCells& cells);
     void setGridRows(kit::KitGrid* grid, int dataRows);
+    void setButtons(kit::KitGrid* grid, int row);
     void blankRow(kit::KitGrid* grid, int row);
     void renumber(kit::KitGrid* grid);
     void setBlockRow(int row, const QString& name);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -250,6 +251,20 @@ TEST_F(LogicPageFixture, PipeScriptIsStoredWhileLinked) {
     EXPECT_EQ(+r.generalOptions.logicMethod, 2u);
 }
 
+TEST_F(LogicPageFixture, ButtonsReportTheRowTheyAreInAfterRowsMoved) {
+    auto button = [](kit::KitGrid* g, int row, int column) { return qobject_cast<QPushButton*>(g->cellWidget(row, column)); };
+    type(c.blocks, 1, 1, "A");
+    button(c.blocks, 1, 2)->click();   // "+" after 1: rows A, ----
+    type(c.blocks, 2, 1, "B");
+    button(c.blocks, 1, 2)->click();   // "+" after 1 again: A, ----, B
+    ASSERT_EQ(c.blocks->rowCount(), 4);
+    EXPECT_EQ(c.blocks->cellText(3, 1), QStringLiteral("B"));
+    button(c.blocks, 3, 3)->click();   // "-" of B, which moved from row 2 to row 3
+    ASSERT_EQ(c.blocks->rowCount(), 3);
+    EXPECT_EQ(c.blocks->cellText(1, 1), QStringLiteral("A"));
+    EXPECT_EQ(c.blocks->cellText(2, 1), QStringLiteral("----"));
+}
+
 TEST_F(LogicPageFixture, BlockListInsertRemoveAndLimits) {
     for (int k = 0; k < 25; ++k) page.logiclistButtonClick(1, 2);
     EXPECT_EQ(c.blocks->rowCount(), 21);   // 20 blocks at most
@@ -337,7 +352,9 @@ TEST_F(LogicPageFixture, Screenshots) {
         c.editorTabs->setCurrentIndex(1);
         test::GrabWholePage(page, out + QStringLiteral("/logic_script_%1.png").arg(suffix));
         c.editorTabs->setCurrentIndex(2);
+        c.macroSteps->setComboCell(1, 1, MacroStepTypes(), 4);
         page.macrolistsheetComboChange(1, 4);
+        c.argList->item(2)->setCheckState(Qt::Checked);
         test::GrabWholePage(page, out + QStringLiteral("/logic_macros_%1.png").arg(suffix));
     }
     TextTable::instance().setLanguage(Language::Polish);
