@@ -452,7 +452,18 @@ void LogicPage::LogicTimersToGUI() {
     LogicModel& m = model_.records.logicModel;
     const int count = std::max(m.timersInUse(), 1);
     setGridRows(c_.timers, count);
-    for (int i = 0; i < count; ++i) setTimerRow(i + 1, ShowTimer(m.timers[i], words_));
+    bool outside = false;
+    for (int i = 0; i < count; ++i) {
+        const LogicTimer& t = m.timers[i];
+        outside |= t.type >= words_.timerTypes.size() || t.output >= words_.results.size() ||
+                   t.trigger >= words_.operands.size() || t.reset >= words_.operands.size();
+        setTimerRow(i + 1, ShowTimer(t, words_));
+    }
+    // A timer naming a word its list does not hold (shown as "----").
+    if (outside) {
+        feedback_.errorBeep();
+        feedback_.captionedErrorBox(Tr(QStringLiteral("IDS_816")), Tr(QStringLiteral("IDS_815")));
+    }
     ShowMacro(shownMacro_);
 }
 

@@ -335,6 +335,7 @@ TEST_F(LogicPageFixture, HostileCountsFromAFileAreShownWithinTheTables) {
     EXPECT_EQ(c.starts->rowCount(), 9);
     EXPECT_EQ(c.timers->rowCount(), 21);
     EXPECT_EQ(c.macroSteps->rowCount(), 21);
+    EXPECT_TRUE(h.feedback.errorCaptions.contains(Tr(QStringLiteral("IDS_816"))));
     page.PodgladClick();   // indexes beyond the lists: refused, nothing read beyond them
     EXPECT_TRUE(h.feedback.errorBoxes.contains(Tr(QStringLiteral("IDS_679"))));
 }
