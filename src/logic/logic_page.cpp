@@ -118,6 +118,18 @@ kit::KitGrid* LogicPage::makeActionGrid(const QString& name, int rows) {
     return g;
 }
 
+// A list of numbered rows with one text column and the "+" and "-" of each row.
+kit::KitGrid* LogicPage::makeListGrid(const QString& name, const QString& captionKey, int width) {
+    auto* g = new kit::KitGrid(2, BlockColumns, 1, 1);
+    g->setObjectName(name);
+    captions_->cell(g, 0, 0, QStringLiteral("CAP_logic_col_lp"));
+    captions_->cell(g, 0, 1, captionKey);
+    g->setFixedCell(0, 2, QString());
+    g->setFixedCell(0, 3, QString());
+    sizeColumns(g, {34, width, 28, 28});
+    return g;
+}
+
 QWidget* LogicPage::buildWizardTab() {
     auto* tab = new QWidget;
     tab->setObjectName(QStringLiteral("logicpage"));
@@ -133,13 +145,7 @@ QWidget* LogicPage::buildWizardTab() {
     c_.blockLabel->setObjectName(QStringLiteral("Labellogic"));
     kit::SetTitleFont(c_.blockLabel);
     left->addWidget(c_.blockLabel);
-    c_.blocks = new kit::KitGrid(2, BlockColumns, 1, 1);
-    c_.blocks->setObjectName(QStringLiteral("logiclist"));
-    captions_->cell(c_.blocks, 0, 0, QStringLiteral("CAP_logic_col_lp"));
-    captions_->cell(c_.blocks, 0, 1, QStringLiteral("CAP_logic_col_comment"));
-    c_.blocks->setFixedCell(0, 2, QString());
-    c_.blocks->setFixedCell(0, 3, QString());
-    sizeColumns(c_.blocks, {34, 170, 28, 28});
+    c_.blocks = makeListGrid(QStringLiteral("logiclist"), QStringLiteral("CAP_logic_col_comment"), 170);
     c_.blocks->setFixedWidth(34 + 170 + 28 + 28 + 2 * c_.blocks->frameWidth() + 20);
     connect(c_.blocks, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
         if (row >= 1 && row != previousRow && row - 1 != shownBlock_) SelectLogicBlock(row);
@@ -269,13 +275,7 @@ QWidget* LogicPage::buildMacroTab() {
     });
     h->addWidget(c_.macroList);
 
-    c_.macroSteps = new kit::KitGrid(2, 4, 1, 1);
-    c_.macroSteps->setObjectName(QStringLiteral("macrolistsheet"));
-    captions_->cell(c_.macroSteps, 0, 0, QStringLiteral("CAP_logic_col_lp"));
-    captions_->cell(c_.macroSteps, 0, 1, QStringLiteral("CAP_logic_macro_action"));
-    c_.macroSteps->setFixedCell(0, 2, QString());
-    c_.macroSteps->setFixedCell(0, 3, QString());
-    sizeColumns(c_.macroSteps, {34, 240, 28, 28});
+    c_.macroSteps = makeListGrid(QStringLiteral("macrolistsheet"), QStringLiteral("CAP_logic_macro_action"), 240);
     connect(c_.macroSteps, &kit::KitGrid::cellEdited, this, [this](int row, int column) {
         if (column == 1) macrolistsheetComboChange(row, c_.macroSteps->intValue(row, 1));
     });

@@ -140,6 +140,7 @@ private:
     QWidget* buildCodeTab();
     QWidget* buildMacroTab();
     kit::KitGrid* makeActionGrid(const QString& name, int rows);
+    kit::KitGrid* makeListGrid(const QString& name, const QString& captionKey, int width);
     void setActionRow(kit::KitGrid* grid, int row, const ActionCells& cells);
     ActionCells actionRow(const kit::KitGrid* grid, int row) const;
     void setConditionRow(int row, const ConditionCells& cells);

@@ -54,6 +54,13 @@ int32_t literalCode(int64_t v) {
     return c;
 }
 
+// An action of a result word, a function word and its first argument.
+void setAction(LogicAction& a, const LogicWordLists& w, const char* result, const char* function, int32_t arg0) {
+    a.result = uint16_t(wordIndex(w.results, result));
+    a.function = uint16_t(wordIndex(w.functions, function));
+    a.setArg(0, arg0);
+}
+
 std::vector<TimerRowCells> noTimerRows() { return {{"----", "----", "----", "----", "0"}}; }
 
 QString scriptLines(std::initializer_list<const char*> lines) {
@@ -90,9 +97,7 @@ TEST(ScriptGenerator, SameModelSameScriptWhateverCameBefore) {
     const LogicWordLists w = generatorWords();
     auto m = generatorModel();
     // The start part alone uses I2: it is declared and read like any other.
-    m->startActions[0].result = uint16_t(wordIndex(w.results, "M1"));
-    m->startActions[0].function = uint16_t(wordIndex(w.functions, "="));
-    m->startActions[0].setArg(0, wordIndex(w.operands, "I2"));
+    setAction(m->startActions[0], w, "M1", "=", wordIndex(w.operands, "I2"));
     ScriptGenerator g;
     const QString first = g.generate(*m, w, 1, noTimerRows()).text;
     auto other = generatorModel();
@@ -108,9 +113,7 @@ TEST(ScriptGenerator, SameModelSameScriptWhateverCameBefore) {
 TEST(ScriptGenerator, BlockWithoutConditionsWritesNothing) {
     const LogicWordLists w = generatorWords();
     auto m = generatorModel();
-    m->blocks[0].thenActions[0].result = uint16_t(wordIndex(w.results, "O1"));
-    m->blocks[0].thenActions[0].function = uint16_t(wordIndex(w.functions, "="));
-    m->blocks[0].thenActions[0].setArg(0, literalCode(1));
+    setAction(m->blocks[0].thenActions[0], w, "O1", "=", literalCode(1));
     const QString text = ScriptGenerator().generate(*m, w, 1, noTimerRows()).text;
     EXPECT_FALSE(text.contains(QStringLiteral("O1=1;")));
     EXPECT_FALSE(text.contains(QStringLiteral("seto(")));
@@ -121,9 +124,7 @@ TEST(ScriptGenerator, AlwaysBlockStandsAlone) {
     auto m = generatorModel();
     LogicBlock& b = m->blocks[0];
     b.setConditionA1(0, uint16_t(wordIndex(w.conditions, "Zawsze")));
-    b.thenActions[0].result = uint16_t(wordIndex(w.results, "O2"));
-    b.thenActions[0].function = uint16_t(wordIndex(w.functions, "="));
-    b.thenActions[0].setArg(0, wordIndex(w.operands, "I1"));
+    setAction(b.thenActions[0], w, "O2", "=", wordIndex(w.operands, "I1"));
     b.elseActions[0] = b.thenActions[0];
     const QString text = ScriptGenerator().generate(*m, w, 1, noTimerRows()).text;
     EXPECT_TRUE(text.contains(QStringLiteral("O2=geto(2);\rO2=I1;\rseto(2,O2);\r};\r};\r"))) << qPrintable(text);
