@@ -57,6 +57,9 @@ struct PanelRefreshHooks {
     std::function<void()> storeTcpKeyField;
     // Clears the logic message label before a write.
     std::function<void()> clearLogicMessage;
+    // True when the pages refused the image just built (the logic script did not pass its
+    // check): the write stops, the page has told the user why.
+    std::function<bool()> settingsBuildRefused;
     // The link came up after a handshake, or was lost (pages that use poll data).
     std::function<void()> linkUp, linkLost;
 };

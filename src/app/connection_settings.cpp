@@ -65,6 +65,7 @@ SettingsWritePlan ConnectionControl::PrepareSettingsWrite() {
     if (writeRefusedFor(false)) return {};
     SettingsContainer& c = okno_.model().container;
     if (c.BuildSettingsImage() == 0) return {};
+    if (hooks.settingsBuildRefused && hooks.settingsBuildRefused()) return {};
 
     const bool full = state_.forceFullWrite || statusBlock_.FullWriteRequested() || !baselineValid_;
     bool allUnchanged = false;

@@ -1,14 +1,22 @@
 #include "app/features.h"
 
 #include <QLineEdit>
+#include <QProcess>
 
 #include "app/connection_control.h"
 #include "app/tokno.h"
 #include "app/users_wiring.h"
 #include "pages/comm/comm_install.h"
+#include "protocol/command_sink.h"
+#include "protocol/commands.h"
 #include "pages/comm/comm_page.h"
+#include "logic/logic_install.h"
+#include "logic/logic_page.h"
+#include "logic/pipe_server.h"
 #include "online/events_page.h"
 #include "pages/inputs/inputs_install.h"
+#include "pages/inputs/inputs_page.h"
+#include "pages/outputs/outputs_page.h"
 #include "pages/modules/modules_page.h"
 #include "pages/monitoring/monitoring_install.h"
 #include "pages/options/options_install.h"
@@ -17,6 +25,57 @@
 #include "widgets/page_site.h"
 
 namespace kyr {
+
+namespace {
+
+// The logic pages, the diagram editor's pipe and the program it is started as.
+LogicPage* InstallLogic(Tokno& okno, PageSite& site, const MainWindowPages& pages) {
+    LogicPage* logic = InstallLogicPage(site, okno.dataFilePath(QStringLiteral("data")));
+    OutputsPage* outputs = pages.outputs;
+    InputsPage* inputs = pages.inputs;
+    if (outputs) {
+        logic->hooks.storeShownOutput = [outputs] { outputs->GUIToOutputPage(); };
+        logic->hooks.showShownOutput = [outputs] { outputs->OutputToGUI(outputs->currentOutput()); };
+    }
+    logic->hooks.saveFileDialog = [&okno](const QString& name, const QString& filter) {
+        return okno.saveFileDialog ? okno.saveFileDialog(name, filter) : QString();
+    };
+    logic->hooks.openFileDialog = [&okno](const QString& name, const QString& filter) {
+        return okno.openFileDialog ? okno.openFileDialog(name, filter) : QString();
+    };
+    // The editor is a program of its own: started by its path with no arguments, never
+    // through a shell.
+    logic->hooks.startProgram = [](const QString& program, const QString& folder) {
+        return QProcess::startDetached(program, {}, folder);
+    };
+    logic->hooks.editorPath = [&okno] { return okno.logicEditorPath; };
+    logic->hooks.setEditorPath = [&okno](const QString& path) { okno.logicEditorPath = path; };
+    okno.connection().hooks.settingsBuildRefused = [logic] { return logic->scriptRefused(); };
+
+    okno.createPipeThread = [logic, inputs, outputs](Tokno& w) {
+        TPipeThread::Hooks h;
+        h.panelConnected = [&w] { return w.panelConnected && w.panelConnected(); };
+        h.inputCount = [inputs] { return inputs ? inputs->inputCount() : 0; };
+        h.outputCount = [outputs] { return outputs ? outputs->outputCount() : 0; };
+        h.inputLocation = [inputs](int n) { return inputs ? inputs->InputLocationText(n) : QString(); };
+        h.outputLocation = [outputs](int n) { return outputs ? outputs->OutputLocationText(n) : QString(); };
+        h.editorMethodChosen = [logic] { return logic->editorMethodChosen(); };
+        h.showLinked = [logic](bool first) { logic->ShowPipeLinked(first); };
+        h.showMessage = [logic](const QString& text) { logic->ShowPipeMessage(text); };
+        h.applyScript = [logic](const QByteArray& script) { logic->ApplyPipeScript(script); };
+        h.enableLogicTabs = [logic](bool on) { logic->setLogicTabsEnabled(on); };
+        h.queueSettingsWrite = [&w] {
+            return QueueOrReport(w.connection().commandSink(), w, CmdWriteSettings, 0);
+        };
+        h.focusMainWindow = [&w] { w.activateWindow(); };
+        auto* pipe = new TPipeThread(std::move(h), logic);
+        logic->hooks.editorLinked = [pipe] { return pipe->editorLinked(); };
+        pipe->start();
+    };
+    return logic;
+}
+
+} // namespace
 
 MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notificationDialog) {
     PageSite site{okno.model(),
@@ -40,6 +99,8 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
     pages.modules = io.modules;
     pages.inputs = io.inputs;
     pages.outputs = io.outputs;
+
+    pages.logic = InstallLogic(okno, site, pages);
 
     // The event log: its read fills the command table's buffer and shows the list.
     {

@@ -145,6 +145,8 @@ public:
     std::function<void(Tokno&)> createDiscoveryThread;
     std::function<void(Tokno&)> createPipeThread;
 
+    // A file of the data folder: beside the current folder first, then the program's.
+    QString dataFilePath(const QString& relative) const;
     // The menu items' ticks as they would be saved now.
     ProgramSettings currentProgramSettings() const;
     // Manual for the active language.
@@ -196,7 +198,6 @@ private:
     void CheckScreenScaling();
     void fitToScreen();
     void saveWithQuestion(bool forceDialog);
-    QString dataFilePath(const QString& relative) const;
     template <class F>
     auto inWindowThread(F&& f);
 

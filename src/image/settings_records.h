@@ -12,6 +12,7 @@
 #include "image/options_records.h"
 #include "image/timer_records.h"
 #include "image/input_records.h"
+#include "image/logic_records.h"
 #include "image/module_records.h"
 #include "image/output_records.h"
 #include "image/zone_records.h"
@@ -43,8 +44,8 @@ struct SettingsRecords {
     RecordBytes<331> oldRadioActions{};    // "QHCFG"
     SystemEventNotifications systemEvents{}; // "EVNT"
     RecordBytes<1240> shutters{};          // "SHUTT"
-    RecordBytes<976> macros{};             // "MACRO": 4 MacroRecord
-    RecordBytes<4096> logicScript{};       // "LOGTXT"
+    MacroSection macros{};                 // "MACRO": 4 MacroRecord
+    ScriptText logicScript{};              // "LOGTXT"
     RecordBytes<260> smog{};               // "SMOG": carried through unchanged
     RecordBytes<266> keyfobReceiver{};     // "M_XK4"
     RecordBytes<55> doorPhone{};           // "DPX1"
@@ -60,7 +61,7 @@ struct SettingsRecords {
     RecordBytes<108> panelSettings4{};     // "M_QVD4"
     RecordBytes<4110> panelLabelTables{};  // "M_TLAB": written, never loaded
     InfoText infoText{};                   // "NAPIS"
-    RecordBytes<11936> logicModel{};       // "LOGBIN"
+    LogicModel logicModel{};               // "LOGBIN"
 };
 
 // The record that a section name is tied to; an empty span for an unknown name.

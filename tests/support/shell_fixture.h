@@ -37,6 +37,10 @@ struct ShellFixture : ::testing::Test {
         ASSERT_TRUE(dir.isValid());
         TextTable::instance().setLanguage(Language::Polish);
         WriteAll(path("data/lang_strings.sil"), ReadAll(QStringLiteral(KYR_SOURCE_DIR "/data/lang_strings.sil")));
+        // The logic wizard's word lists, which every reset of the settings loads.
+        for (const char* list : {"logictimers.txt", "wynik.txt", "arg.txt", "fun.txt", "war.txt", "argif.txt"})
+            WriteAll(path(QStringLiteral("data/") + QLatin1String(list)),
+                     ReadAll(QStringLiteral(KYR_SOURCE_DIR "/data/") + QLatin1String(list)));
     }
     void TearDown() override {
         okno.reset();

@@ -1,0 +1,404 @@
+// The logic pages: the wizard's grids onto the model and back, the script methods, the
+// script files, the macros, and a wizard script travelling to the simulated panel.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "image/logic_records.h"
+#include "logic/logic_page.h"
+#include "support/page_fixture.h"
+#include "support/random_fill.h"
+#include "support/screenshots.h"
+#include "support/settings_fixture.h"
+#include "widgets/grid_kit.h"
+
+using namespace kyr;
+
+namespace {
+
+struct LogicPageFixture : ::testing::Test {
+    test::TextsLoaded textsLoaded;
+    test::ModelHolder h;
+    SettingsRecords& r = h.records();
+    LogicPage page{*h.model, h.feedback, QStringLiteral(KYR_SOURCE_DIR "/data")};
+    const LogicPage::Controls& c = page.controls();
+    QTemporaryDir dir;
+
+    LogicPageFixture() { page.ResetLogicModel(); }
+
+    void setCombo(kit::KitGrid* g, int row, int col, const QStringList& list, const char* word) {
+        const int i = LogicWordLists::indexOf(list, QString::fromUtf8(word));
+        ASSERT_GE(i, 0) << word;
+        g->setComboCell(row, col, list, i);
+        Q_EMIT g->cellEdited(row, col);   // as a choice in the cell's list
+    }
+    // Typed into a cell, or into the script memo (lines ended by CR).
+    void type(kit::KitGrid* g, int row, int col, const char* text) { g->enterText(row, col, QString::fromUtf8(text)); }
+    void typeScript(QString text) { c.memo->setPlainText(text.replace(u'\r', u'\n')); }
+    const LogicWordLists& w() const { return page.words(); }
+
+    // Block 1: if I1 rises, O1 := 1; block 2: if I2 == 1, O2 := I1 else O2 := 0.
+    void twoBlocks() {
+        setCombo(c.conditions, 1, 1, w().conditions, "I1");
+        setCombo(c.conditions, 1, 2, w().relations, "__|");
+        setCombo(c.thens, 1, 1, w().results, "O1");
+        setCombo(c.thens, 1, 2, w().functions, "=");
+        type(c.thens, 1, 3, "1");
+        type(c.blocks, 1, 1, "Brama");
+        page.logiclistButtonClick(1, 2);   // "+" after block 1
+        page.SelectLogicBlock(2);
+        type(c.blocks, 2, 1, "Światło");
+        setCombo(c.conditions, 1, 1, w().conditions, "I2");
+        setCombo(c.conditions, 1, 2, w().relations, "==");
+        type(c.conditions, 1, 3, "1");
+        setCombo(c.thens, 1, 1, w().results, "O2");
+        setCombo(c.thens, 1, 2, w().functions, "=");
+        type(c.thens, 1, 3, "I1");
+        setCombo(c.elses, 1, 1, w().results, "O2");
+        setCombo(c.elses, 1, 2, w().functions, "=");
+        type(c.elses, 1, 3, "0");
+    }
+};
+
+const QString TwoBlockLoop = QStringLiteral(
+    "if((I1p==0&&I1==1)){\rO1=1;\r};\rif(I2==1){\rO2=I1;\r} else {\rO2=0;\r};\rI1p=I1;\rseto(1,O1);\rseto(2,O2);\r};\r};\r");
+
+} // namespace
+
+TEST_F(LogicPageFixture, AfterResetEveryGridShowsOneEmptyRow) {
+    EXPECT_EQ(c.blocks->rowCount(), 2);
+    EXPECT_EQ(c.conditions->rowCount(), 2);
+    EXPECT_EQ(c.thens->rowCount(), 2);
+    EXPECT_EQ(c.elses->rowCount(), 2);
+    EXPECT_EQ(c.starts->rowCount(), 2);
+    EXPECT_EQ(c.timers->rowCount(), 2);
+    EXPECT_EQ(c.conditions->cellText(1, 1), QStringLiteral("----"));
+    EXPECT_EQ(c.thens->cellText(1, 2), QStringLiteral("----"));
+    EXPECT_EQ(c.timers->cellText(1, 1), w().timerTypes.value(0));
+    EXPECT_EQ(c.timers->cellText(1, 4), QStringLiteral("----"));
+    EXPECT_EQ(c.timers->cellText(1, 5), QStringLiteral("0"));
+    EXPECT_EQ(c.blockLabel->text(), QStringLiteral("1.----"));
+    EXPECT_TRUE(h.feedback.errorBoxes.isEmpty());
+}
+
+TEST_F(LogicPageFixture, WizardBecomesTheScript) {
+    twoBlocks();
+    page.PodgladClick();
+    const QString script = FromCp1250(ScriptOf(r.logicScript));
+    EXPECT_TRUE(script.endsWith(TwoBlockLoop)) << qPrintable(script);
+    EXPECT_TRUE(script.startsWith(QStringLiteral("int I1;\rint I1p;\rint I2;\rint O1;\rint O2;\rmain(){\rgbenv();\rI1p=geti(1);\r")));
+    EXPECT_TRUE(c.sizeLabel->text().startsWith(QStringLiteral("Rozmiar skryptu:%1 bajtów, pozostało").arg(script.size())));
+    EXPECT_EQ(page.memoText() + u'\r', script);
+    // The outputs the script sets carry their mark.
+    EXPECT_NE(r.outputs.output[0].options & 0x80000u, 0u);
+    EXPECT_NE(r.outputs.output[1].options & 0x80000u, 0u);
+    EXPECT_EQ(r.outputs.output[2].options & 0x80000u, 0u);
+
+    page.GUIToLogicModel();
+    EXPECT_FALSE(page.scriptRefused());
+    EXPECT_EQ(+r.logicModel.blockCount, 2);
+    EXPECT_EQ(r.logicModel.blockName(1), QStringLiteral("Światło"));
+    EXPECT_EQ(+r.generalOptions.logicMethod, 0u);
+
+    // Stored, shown again from the records: the same script.
+    const LogicModel stored = r.logicModel;
+    page.ResetLogicModel();
+    r.logicModel = stored;
+    StoreScript(r.logicScript, ToCp1250(script));
+    page.LogicModelToGUI();
+    EXPECT_EQ(c.blocks->rowCount(), 3);
+    EXPECT_EQ(c.blocks->cellText(2, 1), QStringLiteral("Światło"));
+    page.PodgladClick();
+    EXPECT_EQ(FromCp1250(ScriptOf(r.logicScript)), script);
+}
+
+TEST_F(LogicPageFixture, AnIncompleteWizardKeepsTheLastGoodScriptAndStopsTheWrite) {
+    twoBlocks();
+    page.GUIToLogicModel();
+    const QByteArray good = ScriptOf(r.logicScript);
+    ASSERT_FALSE(page.scriptRefused());
+    // A result without a function leaves the placeholder in the script.
+    setCombo(c.thens, 1, 2, w().functions, "----");
+    page.GUIToLogicModel();
+    EXPECT_TRUE(page.scriptRefused());
+    EXPECT_EQ(ScriptOf(r.logicScript), good);
+    EXPECT_TRUE(h.feedback.errorBoxes.contains(Tr(QStringLiteral("IDS_679"))));
+    EXPECT_TRUE(page.memoText().contains(Tr(QStringLiteral("IDS_810"))));
+}
+
+TEST_F(LogicPageFixture, TypedScriptOverTheLimitIsRefusedWhole) {
+    c.method->button(1)->click();
+    QString text = QStringLiteral("main(){\r");
+    while (text.size() < 4200) text += QStringLiteral("O1=1;\r");
+    typeScript(text);
+    StoreScript(r.logicScript, DefaultLogicScript());
+    page.GUIToLogicModel();
+    EXPECT_TRUE(page.scriptRefused());
+    EXPECT_EQ(ScriptOf(r.logicScript), DefaultLogicScript());
+    EXPECT_TRUE(h.feedback.errorBoxes.contains(Tr(QStringLiteral("IDS_813"))));
+
+    // Exactly 4095 characters, CRs counted, are stored whole (memo lines hold 255 at most).
+    QString fits = QStringLiteral("main(){\r");
+    while (fits.size() < 4095 - 200) fits += QStringLiteral("O1=1;\r");
+    fits += QString(4095 - fits.size() - 1, u'x') + u'\r';
+    ASSERT_EQ(fits.size(), 4095);
+    typeScript(fits);
+    page.GUIToLogicModel();
+    EXPECT_FALSE(page.scriptRefused());
+    EXPECT_EQ(ScriptOf(r.logicScript).size(), 4095);
+
+    // No "main()": the default script, with the box.
+    typeScript(QStringLiteral("while(1){};"));
+    page.GUIToLogicModel();
+    EXPECT_EQ(ScriptOf(r.logicScript), DefaultLogicScript());
+    EXPECT_TRUE(h.feedback.errorBoxes.contains(QStringLiteral("Niepoprawny skrypt logiki, przyjmuję dafault")));
+}
+
+TEST_F(LogicPageFixture, AnUntouchedPageLeavesTheRecordsAsTheyCame) {
+    test::RandomFill fill(5);
+    fill.bytes(r.logicModel);
+    fill.bytes(r.macros);
+    fill.bytes(r.logicScript);
+    const LogicModel model = r.logicModel;
+    const MacroSection macros = r.macros;
+    const ScriptText script = r.logicScript;
+    page.LogicModelToGUI();
+    page.SelectLogicBlock(2);
+    page.macrolist3SelectItem(2);
+    page.GUIToLogicModel();
+    EXPECT_EQ(std::memcmp(&model, &r.logicModel, sizeof model), 0);
+    EXPECT_EQ(std::memcmp(&macros, &r.macros, sizeof macros), 0);
+    EXPECT_EQ(std::memcmp(&script, &r.logicScript, sizeof script), 0);
+}
+
+TEST_F(LogicPageFixture, ScriptFileSaveAndLoad) {
+    const QString file = dir.filePath(QStringLiteral("logika.txt"));
+    page.hooks.saveFileDialog = [&](const QString& name, const QString&) {
+        EXPECT_EQ(name, QStringLiteral("logika.txt"));
+        return file;
+    };
+    page.hooks.openFileDialog = [&](const QString&, const QString&) { return file; };
+    page.setMemoText(QStringLiteral("main(){\rPRINT(\"Zażółć\");\r};"));
+    page.savescriptClick();
+    page.setMemoText(QString());
+    page.loadscriptClick();
+    EXPECT_EQ(page.memoText(), QStringLiteral("main(){\rPRINT(\"Zażółć\");\r};"));
+    page.hooks.openFileDialog = [&](const QString&, const QString&) { return dir.filePath(QStringLiteral("missing.txt")); };
+    page.loadscriptClick();
+    EXPECT_FALSE(h.feedback.errorBoxes.isEmpty());
+}
+
+TEST_F(LogicPageFixture, DiagramEditorStartedByItsPathOrAsked) {
+    QStringList started;
+    bool starts = false;
+    QString path;
+    page.hooks.startProgram = [&](const QString& program, const QString& folder) {
+        started << program + u'|' + folder;
+        return starts;
+    };
+    page.hooks.editorPath = [&] { return path; };
+    page.hooks.setEditorPath = [&](const QString& p) { path = p; };
+    page.hooks.openFileDialog = [&](const QString&, const QString&) { return QStringLiteral("/opt/editor/Schemix.exe"); };
+    h.feedback.answer = true;
+
+    // Not there: asked, the chosen program is tried, it does not start either; declined.
+    int asked = 0;
+    page.hooks.openFileDialog = [&](const QString&, const QString&) {
+        ++asked;
+        if (asked == 1) h.feedback.answer = false;
+        return QStringLiteral("/opt/editor/Schemix.exe");
+    };
+    c.method->button(2)->click();
+    EXPECT_EQ(started, QStringList{QStringLiteral("/opt/editor/Schemix.exe|/opt/editor")});
+    EXPECT_EQ(path, QStringLiteral("/opt/editor/Schemix.exe"));
+    EXPECT_TRUE(c.logicTab->isEnabled());
+
+    starts = true;
+    c.method->button(0)->click();
+    c.method->button(2)->click();
+    EXPECT_FALSE(c.logicTab->isEnabled());
+    EXPECT_FALSE(c.codeTab->isEnabled());
+    EXPECT_TRUE(h.feedback.popUps.contains(QStringLiteral("Uruchomiono aplikację Schemix")));
+
+    // A file that is not the editor clears the path.
+    starts = false;
+    h.feedback.answer = true;
+    page.setLogicTabsEnabled(true);
+    page.hooks.openFileDialog = [&](const QString&, const QString&) { return QStringLiteral("/bin/sh"); };
+    c.method->button(2)->click();
+    EXPECT_TRUE(path.isEmpty());
+    EXPECT_TRUE(h.feedback.popUps.contains(QStringLiteral("Niewłaściwy program.")));
+}
+
+TEST_F(LogicPageFixture, PipeScriptIsStoredWhileLinked) {
+    bool linked = true;
+    page.hooks.editorLinked = [&] { return linked; };
+    page.ShowPipeLinked(true);
+    EXPECT_EQ(c.method->checkedId(), 2);
+    EXPECT_FALSE(c.logicTab->isEnabled());
+    page.ApplyPipeScript(QByteArrayLiteral("main(){\rwhile(1){\rseto(5,O5);\r};\r};"));
+    EXPECT_NE(r.outputs.output[4].options & 0x80000u, 0u);
+    page.GUIToLogicModel();
+    EXPECT_EQ(ScriptOf(r.logicScript), QByteArrayLiteral("main(){\rwhile(1){\rseto(5,O5);\r};\r};"));
+    EXPECT_EQ(+r.generalOptions.logicMethod, 2u);
+}
+
+TEST_F(LogicPageFixture, ButtonsReportTheRowTheyAreInAfterRowsMoved) {
+    auto button = [](kit::KitGrid* g, int row, int column) { return qobject_cast<QPushButton*>(g->cellWidget(row, column)); };
+    type(c.blocks, 1, 1, "A");
+    button(c.blocks, 1, 2)->click();   // "+" after 1: rows A, ----
+    type(c.blocks, 2, 1, "B");
+    button(c.blocks, 1, 2)->click();   // "+" after 1 again: A, ----, B
+    ASSERT_EQ(c.blocks->rowCount(), 4);
+    EXPECT_EQ(c.blocks->cellText(3, 1), QStringLiteral("B"));
+    button(c.blocks, 3, 3)->click();   // "-" of B, which moved from row 2 to row 3
+    ASSERT_EQ(c.blocks->rowCount(), 3);
+    EXPECT_EQ(c.blocks->cellText(1, 1), QStringLiteral("A"));
+    EXPECT_EQ(c.blocks->cellText(2, 1), QStringLiteral("----"));
+}
+
+TEST_F(LogicPageFixture, BlockListInsertRemoveAndLimits) {
+    for (int k = 0; k < 25; ++k) page.logiclistButtonClick(1, 2);
+    EXPECT_EQ(c.blocks->rowCount(), 21);   // 20 blocks at most
+    for (int k = 0; k < 25; ++k) page.logiclistButtonClick(1, 3);
+    EXPECT_EQ(c.blocks->rowCount(), 2);    // the only block stays
+    for (int k = 0; k < 6; ++k) page.actionGridButtonClick(c.conditions, 1, 5);
+    EXPECT_EQ(c.conditions->rowCount(), 5);
+    for (int k = 0; k < 10; ++k) page.actionGridButtonClick(c.thens, 1, 11);
+    EXPECT_EQ(c.thens->rowCount(), 9);
+    for (int k = 0; k < 25; ++k) page.actionGridButtonClick(c.timers, 1, 6);
+    EXPECT_EQ(c.timers->rowCount(), 21);
+}
+
+TEST_F(LogicPageFixture, TextTableFullShowsTheRealLimit) {
+    for (int t = 1; t < 20; ++t) r.logicModel.setText(t, QStringLiteral("t%1").arg(t));
+    setCombo(c.thens, 1, 2, w().functions, "PRINT");
+    type(c.thens, 1, 3, "Dwudziesty");
+    page.GUIToLogicBlock(0);
+    ASSERT_EQ(h.feedback.errorBoxes.size(), 1);
+    EXPECT_TRUE(h.feedback.errorBoxes[0].contains(QStringLiteral("19")));
+}
+
+TEST_F(LogicPageFixture, MacroEditors) {
+    page.macrolist3SelectItem(1);
+    EXPECT_EQ(c.macroSteps->rowCount(), 2);
+    EXPECT_EQ(c.macroSteps->cellText(1, 1), QStringLiteral("----"));
+    EXPECT_TRUE(c.argList->isHidden());
+    EXPECT_TRUE(c.macroTime->isHidden());
+
+    page.macrolistsheetComboChange(1, 11);
+    EXPECT_FALSE(c.macroTime->isHidden());
+    EXPECT_EQ(c.macroTime->minimum(), 1);
+    EXPECT_EQ(c.macroTime->maximum(), 100000);
+    EXPECT_EQ(c.param->text(), QStringLiteral("Czas[s]"));
+    c.macroTime->setValue(90);
+    c.macroSteps->setComboCell(1, 1, MacroStepTypes(), 11);
+
+    page.macrolistsheetButtonClick(1, 2);   // "+": the shown step is stored first
+    EXPECT_EQ(r.macros.macro[1].steps[0].stepType, 11);
+    EXPECT_EQ(r.macros.macro[1].steps[0].argument(), 90u);
+    EXPECT_EQ(r.macros.macro[1].lastStep, 1);
+    EXPECT_EQ(page.shownMacroStep(), 1);
+
+    page.macrolistsheetComboChange(2, 4);
+    ASSERT_EQ(c.argList->count(), 40);
+    c.argList->item(0)->setCheckState(Qt::Checked);
+    c.argList->item(39)->setCheckState(Qt::Checked);
+    c.macroSteps->setComboCell(2, 1, MacroStepTypes(), 4);
+    page.macrolist3SelectItem(0);
+    EXPECT_EQ(r.macros.macro[1].steps[1].stepType, 4);
+    EXPECT_EQ(r.macros.macro[1].steps[1].argument(), (uint64_t(1) << 39) | 1u);
+
+    // "Nowy" clears the macros too.
+    page.ResetLogicModel();
+    EXPECT_EQ(r.macros.macro[1].lastStep, 0);
+    EXPECT_EQ(r.macros.macro[1].steps[0].stepType, 0);
+    EXPECT_EQ(page.shownMacro(), 0);
+}
+
+TEST_F(LogicPageFixture, HostileCountsFromAFileAreShownWithinTheTables) {
+    r.logicModel.fill(0x7F);
+    r.macros.fill(0xFF);
+    page.LogicModelToGUI();
+    EXPECT_EQ(c.blocks->rowCount(), 21);
+    EXPECT_EQ(c.conditions->rowCount(), 5);
+    EXPECT_EQ(c.thens->rowCount(), 9);
+    EXPECT_EQ(c.elses->rowCount(), 5);
+    EXPECT_EQ(c.starts->rowCount(), 9);
+    EXPECT_EQ(c.timers->rowCount(), 21);
+    EXPECT_EQ(c.macroSteps->rowCount(), 21);
+    EXPECT_TRUE(h.feedback.errorCaptions.contains(Tr(QStringLiteral("IDS_816"))));
+    page.PodgladClick();   // indexes beyond the lists: refused, nothing read beyond them
+    EXPECT_TRUE(h.feedback.errorBoxes.contains(Tr(QStringLiteral("IDS_679"))));
+}
+
+TEST_F(LogicPageFixture, Screenshots) {
+    const QString out = test::ScreenshotDir();
+    if (out.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
+    twoBlocks();
+    for (Language lang : {Language::Polish, Language::English}) {
+        TextTable::instance().setLanguage(lang);
+        const QString suffix = lang == Language::Polish ? QStringLiteral("pl") : QStringLiteral("en");
+        c.editorTabs->setCurrentIndex(0);
+        test::GrabWholePage(page, out + QStringLiteral("/logic_wizard_%1.png").arg(suffix));
+        page.PodgladClick();
+        c.editorTabs->setCurrentIndex(1);
+        test::GrabWholePage(page, out + QStringLiteral("/logic_script_%1.png").arg(suffix));
+        c.editorTabs->setCurrentIndex(2);
+        c.macroSteps->setComboCell(1, 1, MacroStepTypes(), 4);
+        page.macrolistsheetComboChange(1, 4);
+        c.argList->item(2)->setCheckState(Qt::Checked);
+        test::GrabWholePage(page, out + QStringLiteral("/logic_macros_%1.png").arg(suffix));
+    }
+    TextTable::instance().setLanguage(Language::Polish);
+}
+
+namespace {
+struct LogicWriteFixture : test::SettingsFixture {};
+} // namespace
+
+// The whole road: the main window's wizard, the settings write, the simulated panel.
+TEST_F(LogicWriteFixture, WizardScriptTravelsToThePanel) {
+    Tokno& w = startWindow();
+    (void)w;
+    ASSERT_NE(pages.logic, nullptr);
+    LogicPage& logic = *pages.logic;
+    const LogicPage::Controls& c = logic.controls();
+    const LogicWordLists& words = logic.words();
+    startSimulator(sim::SimConfig(), sim::SimFraming::Xmodem);
+    ASSERT_TRUE(connectUsb());
+    ASSERT_TRUE(readSettings());
+
+    c.conditions->setComboCell(1, 1, words.conditions, LogicWordLists::indexOf(words.conditions, QStringLiteral("I3")));
+    c.conditions->setComboCell(1, 2, words.relations, LogicWordLists::indexOf(words.relations, QStringLiteral("==")));
+    c.conditions->enterText(1, 3, QStringLiteral("1"));
+    c.thens->setComboCell(1, 1, words.results, LogicWordLists::indexOf(words.results, QStringLiteral("O4")));
+    c.thens->setComboCell(1, 2, words.functions, LogicWordLists::indexOf(words.functions, QStringLiteral("=")));
+    c.thens->enterText(1, 3, QStringLiteral("1"));
+    ASSERT_TRUE(writeSettings());
+    EXPECT_TRUE(banksEqualSimulator());
+    const ImageBytes panel = simulator->image();
+    const SectionLocation at = FindImageSection(panel.data() + HeaderOffsetInImage, "LOGTXT");
+    ASSERT_TRUE(at.found);
+    const char* text = reinterpret_cast<const char*>(panel.data() + BankOffsetInImage(at.bank) + at.entry.offset);
+    const QByteArray script(text, qsizetype(strnlen(text, 4096)));
+    EXPECT_TRUE(script.contains("if(I3==1){\rO4=1;\r};\rseto(4,O4);\r};\r};\r")) << script.constData();
+
+    // A wizard row left incomplete: the write stops, the panel keeps the last script.
+    c.thens->setComboCell(1, 2, words.functions, 0);
+    Q_EMIT c.thens->cellEdited(1, 2);
+    const int before = simulator->writesAccepted();
+    connection().writeAction()->trigger();
+    EXPECT_TRUE(waitFor([&] { return feedback.errorBoxes.contains(Tr(QStringLiteral("IDS_679"))); }));
+    EXPECT_TRUE(waitFor([&] { return transferEnded(); }));
+    EXPECT_EQ(simulator->writesAccepted(), before);
+    EXPECT_EQ(simulator->image(), panel);
+}
