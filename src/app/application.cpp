@@ -2,6 +2,7 @@
 
 #include "app/connection_control.h"
 #include "app/connection_wiring.h"
+#include "app/module_scan_wiring.h"
 
 #include "app/update_wiring.h"
 #include "pages/inputs/inputs_page.h"
@@ -67,6 +68,7 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(UsersWindow, "UsersWindow");
     create(envsensorwindow, "envsensorwindow");
     create(searchwindow, "searchwindow");
+    InstallModuleScanWindows(*this);
     create(addDeviceForm, "addDeviceForm");
     create(OutsHistoryWindow, "OutsHistoryWindow");
     create(MemoryInputsWindow, "MemoryInputsWindow");

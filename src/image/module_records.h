@@ -7,7 +7,8 @@
 //
 // Also here: the shown names of the slots (ModuleNames), the kinds of the four touch-panel
 // slots (PanelKinds), the location texts of inputs and outputs, and the write guards that
-// refuse a settings write while two modules share a first input or output.
+// refuse a settings write while two modules' input or output ranges overlap or run past
+// the panel's last line.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -160,8 +161,8 @@ bool AnyModuleHasInputs(const ModuleConfigTable& table);
 QString InputLocationText(int n, const ModuleConfigTable& table, const ModuleNames& names);
 QString OutputLocationText(int n, const ModuleConfigTable& table, const ModuleNames& names);
 
-// The write guards: false when two configured slots with a non-zero count share a first
-// input (output).
+// The write guards: false when the ranges of two configured slots with a non-zero count
+// share an input (output), or one runs past input 64 (output 40) (image/module_map.h).
 bool InputMapHasNoDuplicates(const ModuleConfigTable& table);
 bool OutputMapHasNoDuplicates(const ModuleConfigTable& table);
 

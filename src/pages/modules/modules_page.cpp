@@ -320,6 +320,19 @@ void ModulesPage::FillModuleLists() {
     showingNewRecords_ = false;
 }
 
+void ModulesPage::ChangeModuleTable(const std::function<void(ModuleConfigTable&, PanelKinds&)>& change) {
+    GUIToTamperZones();
+    GUIToNFC();
+    if (change) change(model_.records.moduleConfig, panelKinds_);
+    FillModuleLists();
+    if (c_.bus1->count() == 0 && c_.bus2->count() == 0) {
+        c_.header->clear();
+        currentModuleName_.clear();
+        showTab(TabEmpty);
+    }
+    feedback_.remindToSend();
+}
+
 // ---------------------------------------------------------------------------------------
 
 int ModulesPage::shownIndex(ModuleFamily family) const { return shown_[size_t(familyKey(family))]; }
