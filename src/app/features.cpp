@@ -8,6 +8,7 @@
 #include "pages/comm/comm_page.h"
 #include "online/events_page.h"
 #include "pages/inputs/inputs_install.h"
+#include "pages/modules/module_tabs.h"
 #include "pages/modules/modules_page.h"
 #include "pages/monitoring/monitoring_install.h"
 #include "pages/options/options_install.h"
@@ -38,6 +39,7 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
     pages.modules = io.modules;
     pages.inputs = io.inputs;
     pages.outputs = io.outputs;
+    if (pages.modules) InstallModuleTabs(site, *pages.modules, &okno.connection().commandSink());
 
     // The event log: its read fills the command table's buffer and shows the list.
     {

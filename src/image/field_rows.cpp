@@ -1,6 +1,7 @@
 #include "image/field_rows.h"
 
 #include "image/input_records.h"
+#include "image/module_tab_records.h"
 #include "image/options_records.h"
 #include "image/output_records.h"
 #include "image/zone_rows.h"
@@ -64,6 +65,10 @@ std::span<const RecordRows> AllRecordRows() {
         {"GeneralOptions", sizeof(GeneralOptions), general_option_rows::all},
         {"WifiSettings", sizeof(WifiSettings), wifi_rows::all},
         {"ZoneRecord", sizeof(ZoneRecord), zone_rows::all},
+        {"KeyfobButtonConfig", sizeof(KeyfobButtonConfig), keyfob_rows::all},
+        {"KeyfobReceiverConfig", sizeof(KeyfobReceiverConfig), keyfob_receiver_rows::all},
+        {"DoorPhoneSettings", sizeof(DoorPhoneSettings), door_phone_rows::all},
+        {"NFCRecord", sizeof(NFCRecord), nfc_rows::all},
     };
     return all;
 }

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption modulesFound(QStringLiteral("modules-found"),
         QStringLiteral("Slots (0-44, comma-separated) the module bus scan finds, each on bus 1 with version 2.0; "
                        "\"sample\": an expander, a faulty output expander, a keypad, two NFC readers and the radio hub."), QStringLiteral("slots"));
-    const QCommandLineOption scanFault(QStringLiteral("scan-fault"), QStringLiteral("Spoil the module bus scan: short (one byte short) or silent."), QStringLiteral("kind"));
+    const QCommandLineOption scanFault(QStringLiteral("scan-fault"), QStringLiteral("Spoil the module bus scan: short (1000 of 1260 bytes) or silent."), QStringLiteral("kind"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Stop after <n> seconds (default: run until Ctrl+C)."), QStringLiteral("n"));
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
                   badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,

@@ -66,7 +66,7 @@ void InstallModuleHandlers(PanelSimulator& sim, SimModuleBus& b) {
             fault = bus->scanFault;
         }
         if (fault == ScanFault::Silent) return;
-        if (fault == ScanFault::Short) answer.resize(answer.size() - 1);
+        if (fault == ScanFault::Short) answer.resize(1000);
         s.send(answer);
     });
     auto withArguments = [bus, wordFor](int code, std::vector<Msg> SimModuleBus::*kept) {

@@ -13,7 +13,7 @@ class PanelSimulator;
 
 enum class ScanFault {
     None,
-    Short,    // the scan answer comes one byte short (1259 bytes)
+    Short,    // the scan answer is cut short (1000 of its 1260 bytes)
     Silent,   // the panel sends no answer to the scan
 };
 
