@@ -1,5 +1,7 @@
 #include "pages/modules/module_tabs.h"
 
+#include <cstring>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -86,7 +88,6 @@ void ModuleTabs::buildKeyfob(QWidget* area) {
         k.smsOn = new QLineEdit;
         k.smsOff = new QLineEdit;
         kit::BindingTable& t = buttonTables_[size_t(b)];
-        t.add(kit::choice(k.function, keyfob_rows::function.field));
         t.add(kit::bits(zoneBoxes, keyfob_rows::zones));
         t.add(kit::check(static_cast<QAbstractButton*>(k.addNumber), keyfob_rows::addNumber));
         t.add(kit::text(k.smsOn, keyfob_rows::smsOn, kit::TextCoding::Narrow));
@@ -180,13 +181,27 @@ void ModuleTabs::ResetKeyfobReceiver() {
     for (QComboBox* mode : c_.outputModes) mode->setCurrentIndex(0);
 }
 
+// The function shares its byte with the zones: its bits are stored by hand, and a value
+// the list does not have shows nothing and is stored back unchanged.
 void ModuleTabs::GUIToKeyfobReceiver() {
-    for (int b = 0; b < KeyfobButtonCount; ++b) buttonTables_[size_t(b)].store(keyfobButtonBytes(model_.records, b));
+    for (int b = 0; b < KeyfobButtonCount; ++b) {
+        const std::span<uint8_t> bytes = keyfobButtonBytes(model_.records, b);
+        buttonTables_[size_t(b)].store(bytes);
+        const int function = c_.buttons[size_t(b)].function->currentIndex();
+        if (function >= 0) WriteRow(keyfob_rows::function, bytes, function);
+    }
     receiverTable_.store(model_.records.keyfobReceiver);
 }
 
 void ModuleTabs::KeyfobReceiverToGUI() {
-    for (int b = 0; b < KeyfobButtonCount; ++b) buttonTables_[size_t(b)].load(keyfobButtonBytes(model_.records, b));
+    for (int b = 0; b < KeyfobButtonCount; ++b) {
+        const std::span<uint8_t> bytes = keyfobButtonBytes(model_.records, b);
+        buttonTables_[size_t(b)].load(bytes);
+        QComboBox* combo = c_.buttons[size_t(b)].function;
+        QSignalBlocker blocker(combo);
+        const int function = int(ReadRow(keyfob_rows::function, bytes));
+        combo->setCurrentIndex(function < combo->count() ? function : -1);
+    }
     receiverTable_.load(model_.records.keyfobReceiver);
 }
 
@@ -261,7 +276,15 @@ void ModuleTabs::buildDoorPhone(QWidget* area) {
     c_.rygielopen->setObjectName(QStringLiteral("rygielopen"));
     captions_->text(c_.rygielopen, QStringLiteral("CAP_dpx_bolt_test"));
     connect(c_.rygielopen, &QPushButton::clicked, this, &ModuleTabs::rygielopenClick);
-    form->addWidget(c_.rygielopen, line, 1);
+    c_.varpowiadomienie = new QPushButton;
+    c_.varpowiadomienie->setObjectName(QStringLiteral("varpowiadomienie"));
+    captions_->text(c_.varpowiadomienie, QStringLiteral("CAP_dpx_notification"));
+    connect(c_.varpowiadomienie, &QPushButton::clicked, this, &ModuleTabs::varpowiadomienieClick);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(c_.varpowiadomienie);
+    buttons->addWidget(c_.rygielopen);
+    buttons->addStretch(1);
+    form->addLayout(buttons, line, 1);
     form->setColumnStretch(2, 1);
     qobject_cast<QVBoxLayout*>(area->layout())->addLayout(form);
 }
@@ -277,6 +300,19 @@ void ModuleTabs::doorphone_typeClick(int maker) {
     c_.echo->setValue(p.echoLevel);
     c_.microphone->setValue(p.microphoneGain);
     c_.earphone->setValue(p.earphoneGain);
+}
+
+void ModuleTabs::varpowiadomienieClick() {
+    if (!editNotification) return;
+    EventNotification n{};
+    constexpr size_t at = offsetof(DoorPhoneSettings, notification);
+    std::memcpy(n.data(), model_.records.doorPhone.data() + at, sizeof n);
+    // A cancelled dialog leaves the record as it was, the door phone's own bytes included.
+    if (!editNotification(Ids(771), n)) return;
+    n.doorPhoneData[0] = DoorPhoneNotifyData[0];
+    n.doorPhoneData[1] = DoorPhoneNotifyData[1];
+    std::memcpy(model_.records.doorPhone.data() + at, n.data(), sizeof n);
+    feedback_.remindToSend();
 }
 
 void ModuleTabs::rygielopenClick() {
@@ -417,9 +453,11 @@ void ModuleTabs::delateBondingButtonClick() {
 
 // ---- install ----------------------------------------------------------------------------------
 
-ModuleTabs* InstallModuleTabs(PageSite& site, ModulesPage& modules, CommandSink* sink) {
+ModuleTabs* InstallModuleTabs(PageSite& site, ModulesPage& modules, CommandSink* sink,
+                              std::function<bool(const QString&, EventNotification&)> editNotification) {
     auto* tabs = new ModuleTabs(site.model, site.feedback, modules);
     tabs->setCommandSink(sink);
+    tabs->editNotification = std::move(editNotification);
     PageCodecs& codecs = site.codecs;
     SettingsRecords& r = site.model.records;
     codecs.set(step::ResetKeyfobReceiver, [tabs] { tabs->ResetKeyfobReceiver(); });

@@ -47,6 +47,10 @@ public:
     void KeyfobCommand(int subCommand);
     void doorphone_typeClick(int maker);
     void rygielopenClick();
+    // "Powiadomienie": the door phone's notification in the notification dialog.
+    void varpowiadomienieClick();
+    // Runs the notification dialog on a record; true when the user confirmed it.
+    std::function<bool(const QString& caption, EventNotification& record)> editNotification;
     void nfcRelayOnButtonClick();
     void delateBondingButtonClick();
 
@@ -66,7 +70,7 @@ public:
         QComboBox *redirection, *maker, *impedance;
         QSpinBox *delay, *echo, *microphone, *earphone;
         QLineEdit* dtmf;
-        QPushButton* rygielopen;
+        QPushButton *rygielopen, *varpowiadomienie;
         std::array<QCheckBox*, 4> nfcZones;
         QComboBox *nfcArming, *nfcRelayMode;
         QSpinBox *nfcRelayTime, *nfcSoundTime, *nfcOutput;
@@ -98,6 +102,7 @@ private:
 
 struct PageSite;
 // Builds the tabs into the modules page and installs their codec steps.
-ModuleTabs* InstallModuleTabs(PageSite& site, ModulesPage& modules, CommandSink* sink);
+ModuleTabs* InstallModuleTabs(PageSite& site, ModulesPage& modules, CommandSink* sink,
+                              std::function<bool(const QString&, EventNotification&)> editNotification);
 
 } // namespace kyr
