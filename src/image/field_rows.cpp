@@ -1,6 +1,7 @@
 #include "image/field_rows.h"
 
 #include "image/input_records.h"
+#include "image/module_records.h"
 #include "image/module_tab_records.h"
 #include "image/options_records.h"
 #include "image/output_records.h"
@@ -69,6 +70,7 @@ std::span<const RecordRows> AllRecordRows() {
         {"KeyfobReceiverConfig", sizeof(KeyfobReceiverConfig), keyfob_receiver_rows::all},
         {"DoorPhoneSettings", sizeof(DoorPhoneSettings), door_phone_rows::all},
         {"NFCRecord", sizeof(NFCRecord), nfc_rows::all},
+        {"ModuleRecord", sizeof(ModuleRecord), module_rows::all},
     };
     return all;
 }

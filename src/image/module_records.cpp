@@ -83,6 +83,10 @@ int TamperChoiceCount(int slot) {
     return 0;
 }
 
+const FieldRow& TamperRowOfSlot(int slot) {
+    return TamperChoiceCount(slot) == 5 ? module_rows::tamperZone5 : module_rows::tamperZone3;
+}
+
 // ---------------------------------------------------------------------------------------
 
 void ModuleNames::Build() {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <QString>
 
+#include "image/field_rows.h"
 #include "image/record_bytes.h"
 
 namespace kyr {
@@ -55,6 +56,15 @@ static_assert(offsetof(ModuleRecord, version8) == 8);
 static_assert(offsetof(ModuleRecord, noLink) == 10);
 static_assert(offsetof(ModuleRecord, kindBits) == 27);
 static_assert(sizeof(ModuleConfigTable) == 1260);
+
+// The fields of a slot that the modules page edits: the tamper choice (three choices on
+// most modules, five on the radio hub and the NFC readers; one byte, one of them at a time).
+namespace module_rows {
+inline constexpr FieldRow tamperZone3 = NumberRow(KYR_FIELD(ModuleRecord, tamperZone), 0, 2, 0, "CAP_mod_tamper").shared();
+inline constexpr FieldRow tamperZone5 =
+    NumberRow(KYR_FIELD(ModuleRecord, tamperZone), 0, 4, 0, "CAP_mod_tamper").shared().withoutDefault();
+inline constexpr FieldRow all[] = {tamperZone3, tamperZone5};
+} // namespace module_rows
 
 // The fixed slots.
 namespace ModuleSlot {
@@ -97,6 +107,8 @@ int IndexInFamily(int slot);
 // Number of the slot's tamper choices: 3 (zone 1, zone 2, no alarm), 5 for the radio hub
 // and the NFC readers (zones 1-4, no alarm), 0 where the slot has none of its own here.
 int TamperChoiceCount(int slot);
+// The row of a slot's tamper choice (the five-choice row for the hub and the NFC readers).
+const FieldRow& TamperRowOfSlot(int slot);
 
 // The shown name of each slot. Entries 0-43 are indexed by slot; entries 50, 52, 54, 56
 // name the zone keypads and 58, 60, 61, 63 the seven-inch panels of slots 0-3.
