@@ -1,5 +1,6 @@
 #include "pages/modules/module_tabs.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -39,6 +41,20 @@ QStringList tabKeys(const char* prefix, int count) {
     QStringList out;
     for (int k = 0; k < count; ++k) out << QStringLiteral("%1%2").arg(QString::fromLatin1(prefix)).arg(k);
     return out;
+}
+
+// A tab's controls scroll when the window is too short for them.
+void placeInArea(QWidget* area, QLayout* content) {
+    auto* inner = new QWidget;
+    inner->setLayout(content);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(inner);
+    qobject_cast<QVBoxLayout*>(area->layout())->addWidget(scroll, 1);
+    // The area takes the page's free height, not the stretch below it.
+    if (auto* page = qobject_cast<QBoxLayout*>(area->parentWidget() ? area->parentWidget()->layout() : nullptr))
+        page->setStretchFactor(area, 100);
 }
 
 QSpinBox* tabSpin(int minimum, int maximum, const char* name) {
@@ -72,14 +88,14 @@ void ModuleTabs::buildKeyfob(QWidget* area) {
         k.function->setObjectName(QStringLiteral("fun%1").arg(QChar::fromLatin1(char('a' + b))));
         captions_->items(k.function, tabKeys("CAP_xk4_function_", KeyfobFunctionCount));
         QList<QAbstractButton*> zoneBoxes;
-        auto* zones = new QHBoxLayout;
+        auto* zones = new QGridLayout;
         for (int z = 0; z < 4; ++z) {
             auto* box = new QCheckBox;
             box->setObjectName(QStringLiteral("xk4_strefa%1%2").arg(QChar::fromLatin1(char('a' + b))).arg(z + 1));
             captions_->custom([box, z] { box->setText(TrNumbered("CAP_xk4_zone", z + 1)); });
             k.zones[size_t(z)] = box;
             zoneBoxes << box;
-            zones->addWidget(box);
+            zones->addWidget(box, z / 2, z % 2);
             connect(box, &QCheckBox::clicked, this, [this, b] { zoneRule(b, false); });
         }
         connect(k.function, &QComboBox::activated, this, [this, b] { zoneRule(b, true); });
@@ -152,19 +168,23 @@ void ModuleTabs::buildKeyfob(QWidget* area) {
     c_.deleteallpilots = button("deleteallpilots", "CAP_xk4_delete_all");
     c_.keyfobNumber = tabSpin(1, 40, "pilotnb");
     cg->addWidget(c_.sendoutsconfig, 4, 1, 1, 2);
-    cg->addWidget(c_.addnewpilot, 5, 1, 1, 2);
-    cg->addWidget(c_.deletepilotnb, 6, 1);
-    cg->addWidget(c_.keyfobNumber, 6, 2);
-    cg->addWidget(c_.deleteallpilots, 7, 1, 1, 2);
+    cg->addWidget(c_.addnewpilot, 0, 4, 1, 2);
+    cg->addWidget(c_.deletepilotnb, 1, 4);
+    cg->addWidget(c_.keyfobNumber, 1, 5);
+    cg->addWidget(c_.deleteallpilots, 2, 4, 1, 2);
+    cg->setColumnMinimumWidth(3, 24);
     connect(c_.sendoutsconfig, &QPushButton::clicked, this, [this] { KeyfobCommand(KeyfobWriteOutputs); });
     connect(c_.addnewpilot, &QPushButton::clicked, this, [this] { KeyfobCommand(KeyfobLearn); });
     connect(c_.deletepilotnb, &QPushButton::clicked, this, [this] { KeyfobCommand(KeyfobDeleteOne); });
     connect(c_.deleteallpilots, &QPushButton::clicked, this, [this] { KeyfobCommand(KeyfobDeleteAll); });
 
-    auto* v = qobject_cast<QVBoxLayout*>(area->layout());
+    auto* v = new QVBoxLayout;
+    v->setContentsMargins(0, 0, 0, 0);
     v->addLayout(grid);
     v->addWidget(recipients);
     v->addWidget(commands);
+    v->addStretch(1);
+    placeInArea(area, v);
 }
 
 void ModuleTabs::zoneRule(int b, bool functionChanged) {
@@ -286,7 +306,8 @@ void ModuleTabs::buildDoorPhone(QWidget* area) {
     buttons->addStretch(1);
     form->addLayout(buttons, line, 1);
     form->setColumnStretch(2, 1);
-    qobject_cast<QVBoxLayout*>(area->layout())->addLayout(form);
+    form->setRowStretch(line + 1, 1);
+    placeInArea(area, form);
 }
 
 void ModuleTabs::GUIToDoorPhone() { doorTable_.store(model_.records.doorPhone); }
@@ -383,9 +404,15 @@ void ModuleTabs::buildNfc(QWidget* area) {
     addRow(nfc_rows::relayTime, c_.nfcRelayTime);
     addRow(nfc_rows::alarmSoundTime, c_.nfcSoundTime);
     addRow(nfc_rows::output, c_.nfcOutput);
+    auto* options = new QGridLayout;
+    int k = 0;
     for (QCheckBox* b : {c_.nfcNight, c_.nfcExit, c_.nfcDoor, c_.nfcAttempts, c_.nfcHousing, c_.nfcLedOff, c_.nfcBuzzer,
-                         c_.nfcEntryExit, c_.nfcTimer1, c_.nfcBluetooth, c_.nfcProximity, c_.nfcPush})
-        form->addWidget(b, line++, 1);
+                         c_.nfcEntryExit, c_.nfcTimer1, c_.nfcBluetooth, c_.nfcProximity}) {
+        options->addWidget(b, k % 6, k / 6);
+        ++k;
+    }
+    form->addLayout(options, line++, 0, 1, 3);
+    form->addWidget(c_.nfcPush, line++, 0, 1, 3);
     c_.nfcRelayOnButton = new QPushButton;
     c_.nfcRelayOnButton->setObjectName(QStringLiteral("nfcRelayOnButton"));
     captions_->text(c_.nfcRelayOnButton, QStringLiteral("CAP_nfc_relay_button"));
@@ -405,7 +432,8 @@ void ModuleTabs::buildNfc(QWidget* area) {
     nfcRules_->enableWhen(c_.nfcTimer1, [this] { return c_.nfcRelayMode->currentIndex() == 1; });
     nfcRules_->enableWhen(c_.nfcOutput, [this] { return c_.nfcRelayMode->currentIndex() == 2; });
     nfcRules_->watch(QList<QObject*>{c_.nfcRelayMode});
-    qobject_cast<QVBoxLayout*>(area->layout())->addLayout(form);
+    form->setRowStretch(line + 1, 1);
+    placeInArea(area, form);
 }
 
 void ModuleTabs::GUIToNFC(int reader) {
