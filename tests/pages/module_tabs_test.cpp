@@ -50,13 +50,7 @@ struct TabsFixture : ::testing::Test {
 } // namespace
 
 TEST_F(TabsFixture, RecordsSurviveShowingAndStoringAndOnlyOwnedBytesChange) {
-    for (unsigned seed : {1u, 2u, 3u}) {
-        randomFill(r.keyfobReceiver, seed);
-        randomFill(r.doorPhone, seed + 10);
-        randomFill(r.nfcReaders, seed + 20);
-        const auto keyfob = r.keyfobReceiver;
-        const auto door = r.doorPhone;
-        const auto nfc = r.nfcReaders;
+    auto showAndStore = [this] {
         tabs.KeyfobReceiverToGUI();
         tabs.GUIToKeyfobReceiver();
         tabs.DoorPhoneToGUI();
@@ -65,6 +59,15 @@ TEST_F(TabsFixture, RecordsSurviveShowingAndStoringAndOnlyOwnedBytesChange) {
             tabs.NFCToGUI(n);
             tabs.GUIToNFC(n);
         }
+    };
+    for (unsigned seed : {1u, 2u, 3u}) {
+        randomFill(r.keyfobReceiver, seed);
+        randomFill(r.doorPhone, seed + 10);
+        randomFill(r.nfcReaders, seed + 20);
+        const auto keyfob = r.keyfobReceiver;
+        const auto door = r.doorPhone;
+        const auto nfc = r.nfcReaders;
+        showAndStore();
         // Bytes no control owns stay: the keyfob receiver's tail, the door phone's
         // notification, the NFC readers' last byte; and every bit of the number and bit fields.
         EXPECT_TRUE(std::equal(keyfob.begin() + 258, keyfob.end(), r.keyfobReceiver.begin() + 258)) << seed;
@@ -85,14 +88,7 @@ TEST_F(TabsFixture, RecordsSurviveShowingAndStoringAndOnlyOwnedBytesChange) {
         const auto keyfobOnce = r.keyfobReceiver;
         const auto doorOnce = r.doorPhone;
         const auto nfcOnce = r.nfcReaders;
-        tabs.KeyfobReceiverToGUI();
-        tabs.GUIToKeyfobReceiver();
-        tabs.DoorPhoneToGUI();
-        tabs.GUIToDoorPhone();
-        for (int n = 0; n < NfcReaderCount; ++n) {
-            tabs.NFCToGUI(n);
-            tabs.GUIToNFC(n);
-        }
+        showAndStore();
         EXPECT_EQ(r.keyfobReceiver, keyfobOnce);
         EXPECT_EQ(r.doorPhone, doorOnce);
         EXPECT_EQ(r.nfcReaders, nfcOnce);

@@ -179,17 +179,22 @@ void Tsearchwindow::ShowScanResults() {
     raise();
 }
 
+// Number, name, bus and versions: the columns both grids share.
+void Tsearchwindow::showRowCells(kit::KitGrid* g, int row, const Row& r) const {
+    g->setFixedCell(row, ScanNumber, QString::number(row));
+    g->setTextCell(row, ScanName, nameOf(r));
+    g->setTextCell(row, ScanBus, TrNumbered("CAP_mod_bus", r.bus + 1));
+    g->setTextCell(row, ScanSv, VersionText(r.softwareVersion));
+    g->setTextCell(row, ScanHv, VersionText(r.hardwareVersion));
+}
+
 void Tsearchwindow::showDetected() {
     kit::KitGrid* g = c_.deviceslist;
     g->setRowCount(int(detected_.size()) + 1);
     for (size_t k = 0; k < detected_.size(); ++k) {
         const Row& r = detected_[k];
         const int row = int(k) + 1;
-        g->setFixedCell(row, ScanNumber, QString::number(row));
-        g->setTextCell(row, ScanName, nameOf(r));
-        g->setTextCell(row, ScanBus, TrNumbered("CAP_mod_bus", r.bus + 1));
-        g->setTextCell(row, ScanSv, VersionText(r.softwareVersion));
-        g->setTextCell(row, ScanHv, VersionText(r.hardwareVersion));
+        showRowCells(g, row, r);
         QString statusText;
         QColor colour = r.highlighted ? ScanNotConfigured : QColor();
         int lastColoured = ScanAdd;
@@ -216,11 +221,7 @@ void Tsearchwindow::showAllocated() {
     for (size_t k = 0; k < allocated_.size(); ++k) {
         const Row& r = allocated_[k];
         const int row = int(k) + 1;
-        g->setFixedCell(row, ScanNumber, QString::number(row));
-        g->setTextCell(row, ScanName, nameOf(r));
-        g->setTextCell(row, ScanBus, TrNumbered("CAP_mod_bus", r.bus + 1));
-        g->setTextCell(row, ScanSv, VersionText(r.softwareVersion));
-        g->setTextCell(row, ScanHv, VersionText(r.hardwareVersion));
+        showRowCells(g, row, r);
         g->setButtonCell(row, ScanRemove, Tr(QStringLiteral("CAP_scan_remove")));
         const QColor colour = r.noLink ? ScanNoLinkColour : r.highlighted ? ScanNotConfigured : QColor();
         for (int c = ScanName; c <= ScanRemove; ++c) {

@@ -92,6 +92,7 @@ protected:
 
 private:
     QString nameOf(const Row& row) const;
+    void showRowCells(kit::KitGrid* grid, int row, const Row& r) const;
     void showDetected();
     void showAllocated();
     void retranslate() override;
