@@ -5,6 +5,7 @@
 #include "app/module_scan_wiring.h"
 
 #include "app/update_wiring.h"
+#include "app/users_wiring.h"
 #include "pages/inputs/inputs_page.h"
 
 namespace kyr {
@@ -66,6 +67,7 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     InstallMainWindowCommandHooks(*okno);
     create(androidscreen, "androidscreen");
     create(UsersWindow, "UsersWindow");
+    InstallUsersWindow(*okno, *UsersWindow);
     create(envsensorwindow, "envsensorwindow");
     create(searchwindow, "searchwindow");
     InstallModuleScanWindows(*this);
