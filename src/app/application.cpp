@@ -3,6 +3,7 @@
 #include "app/connection_control.h"
 #include "app/connection_wiring.h"
 #include "app/online_wiring.h"
+#include "app/module_scan_wiring.h"
 
 #include "app/update_wiring.h"
 #include "app/users_wiring.h"
@@ -70,6 +71,7 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     InstallUsersWindow(*okno, *UsersWindow);
     create(envsensorwindow, "envsensorwindow");
     create(searchwindow, "searchwindow");
+    InstallModuleScanWindows(*this);
     create(addDeviceForm, "addDeviceForm");
     create(OutsHistoryWindow, "OutsHistoryWindow");
     create(MemoryInputsWindow, "MemoryInputsWindow");

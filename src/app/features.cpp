@@ -17,6 +17,8 @@
 #include "pages/inputs/inputs_install.h"
 #include "pages/inputs/inputs_page.h"
 #include "pages/outputs/outputs_page.h"
+#include "pages/modules/module_tabs.h"
+#include "pages/notify/sendreq_window.h"
 #include "pages/modules/modules_page.h"
 #include "pages/monitoring/monitoring_install.h"
 #include "pages/options/options_install.h"
@@ -86,6 +88,7 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
                   [&okno](std::function<void(DiagnosticInputs&)> source) { okno.addReportSource(std::move(source)); }};
 
     MainWindowPages pages;
+    auto doorPhoneDialog = notificationDialog;
     pages.zones = InstallZonesPage(site);
     pages.comm = InstallCommPage(site, std::move(notificationDialog));
     const OptionsPages options = InstallOptionsPages(site, okno.smsCentres, *pages.zones, *pages.comm);
@@ -99,6 +102,11 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
     pages.modules = io.modules;
     pages.inputs = io.inputs;
     pages.outputs = io.outputs;
+    if (pages.modules)
+        InstallModuleTabs(site, *pages.modules, &okno.connection().commandSink(),
+                          [doorPhoneDialog](const QString& caption, EventNotification& n) {
+                              return doorPhoneDialog().ShowNotificationDialog(caption, n);
+                          });
 
     pages.logic = InstallLogic(okno, site, pages);
 

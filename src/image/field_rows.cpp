@@ -2,6 +2,8 @@
 
 #include "image/comm_records.h"
 #include "image/input_records.h"
+#include "image/module_records.h"
+#include "image/module_tab_records.h"
 #include "image/monitoring_records.h"
 #include "image/options_records.h"
 #include "image/output_records.h"
@@ -74,6 +76,11 @@ std::span<const RecordRows> AllRecordRows() {
         {"MonitoringConfig", sizeof(MonitoringConfig), monitoring_rows::all},
         {"TimerRecord", sizeof(TimerRecord), timer_rows::all},
         {"TimerEntry", sizeof(TimerEntry), timer_entry_rows::all},
+        {"KeyfobButtonConfig", sizeof(KeyfobButtonConfig), keyfob_rows::all},
+        {"KeyfobReceiverConfig", sizeof(KeyfobReceiverConfig), keyfob_receiver_rows::all},
+        {"DoorPhoneSettings", sizeof(DoorPhoneSettings), door_phone_rows::all},
+        {"NFCRecord", sizeof(NFCRecord), nfc_rows::all},
+        {"ModuleRecord", sizeof(ModuleRecord), module_rows::all},
     };
     return all;
 }

@@ -1,8 +1,8 @@
 #include "image/module_records.h"
 
-#include <map>
 
 #include "image/feedback.h"
+#include "image/module_map.h"
 #include "image/texts.h"
 
 namespace kyr {
@@ -81,6 +81,10 @@ int TamperChoiceCount(int slot) {
     if (slot == ModuleSlot::OldRadio || slot == ModuleSlot::PowerSupply || slot == ModuleSlot::KeyfobReceiver) return 3;
     if (slot >= 8 && slot <= 17) return 3;
     return 0;
+}
+
+const FieldRow& TamperRowOfSlot(int slot) {
+    return TamperChoiceCount(slot) == 5 ? module_rows::tamperZone5 : module_rows::tamperZone3;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -287,17 +291,6 @@ QString locationText(int n, bool inputs, const ModuleConfigTable& table, const M
     return {};
 }
 
-bool noDuplicates(const ModuleConfigTable& table, bool inputs) {
-    std::map<int, int> firstToSlot;
-    for (int slot = 0; slot < ModuleSlotCount; ++slot) {
-        const ModuleRecord& m = table.slot[slot];
-        const int count = inputs ? m.inputCount : m.outputCount;
-        if (m.configured != 1 || count == 0) continue;
-        if (!firstToSlot.emplace(inputs ? m.firstInput : m.firstOutput, slot).second) return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString InputLocationText(int n, const ModuleConfigTable& table, const ModuleNames& names) {
@@ -308,8 +301,8 @@ QString OutputLocationText(int n, const ModuleConfigTable& table, const ModuleNa
     return locationText(n, false, table, names);
 }
 
-bool InputMapHasNoDuplicates(const ModuleConfigTable& table) { return noDuplicates(table, true); }
-bool OutputMapHasNoDuplicates(const ModuleConfigTable& table) { return noDuplicates(table, false); }
+bool InputMapHasNoDuplicates(const ModuleConfigTable& table) { return ModuleRangesAreSound(table, MapKind::Inputs); }
+bool OutputMapHasNoDuplicates(const ModuleConfigTable& table) { return ModuleRangesAreSound(table, MapKind::Outputs); }
 
 bool ModuleMapsAllowWrite(const ModuleConfigTable& table, Feedback& feedback,
                           const std::function<void()>& openInputMapping,

@@ -7,13 +7,15 @@
 //
 // Also here: the shown names of the slots (ModuleNames), the kinds of the four touch-panel
 // slots (PanelKinds), the location texts of inputs and outputs, and the write guards that
-// refuse a settings write while two modules share a first input or output.
+// refuse a settings write while two modules' input or output ranges overlap or run past
+// the panel's last line.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <QString>
 
+#include "image/field_rows.h"
 #include "image/record_bytes.h"
 
 namespace kyr {
@@ -54,6 +56,15 @@ static_assert(offsetof(ModuleRecord, version8) == 8);
 static_assert(offsetof(ModuleRecord, noLink) == 10);
 static_assert(offsetof(ModuleRecord, kindBits) == 27);
 static_assert(sizeof(ModuleConfigTable) == 1260);
+
+// The fields of a slot that the modules page edits: the tamper choice (three choices on
+// most modules, five on the radio hub and the NFC readers; one byte, one of them at a time).
+namespace module_rows {
+inline constexpr FieldRow tamperZone3 = NumberRow(KYR_FIELD(ModuleRecord, tamperZone), 0, 2, 0, "CAP_mod_tamper").shared();
+inline constexpr FieldRow tamperZone5 =
+    NumberRow(KYR_FIELD(ModuleRecord, tamperZone), 0, 4, 0, "CAP_mod_tamper").shared().withoutDefault();
+inline constexpr FieldRow all[] = {tamperZone3, tamperZone5};
+} // namespace module_rows
 
 // The fixed slots.
 namespace ModuleSlot {
@@ -96,6 +107,8 @@ int IndexInFamily(int slot);
 // Number of the slot's tamper choices: 3 (zone 1, zone 2, no alarm), 5 for the radio hub
 // and the NFC readers (zones 1-4, no alarm), 0 where the slot has none of its own here.
 int TamperChoiceCount(int slot);
+// The row of a slot's tamper choice (the five-choice row for the hub and the NFC readers).
+const FieldRow& TamperRowOfSlot(int slot);
 
 // The shown name of each slot. Entries 0-43 are indexed by slot; entries 50, 52, 54, 56
 // name the zone keypads and 58, 60, 61, 63 the seven-inch panels of slots 0-3.
@@ -160,8 +173,8 @@ bool AnyModuleHasInputs(const ModuleConfigTable& table);
 QString InputLocationText(int n, const ModuleConfigTable& table, const ModuleNames& names);
 QString OutputLocationText(int n, const ModuleConfigTable& table, const ModuleNames& names);
 
-// The write guards: false when two configured slots with a non-zero count share a first
-// input (output).
+// The write guards: false when the ranges of two configured slots with a non-zero count
+// share an input (output), or one runs past input 64 (output 40) (image/module_map.h).
 bool InputMapHasNoDuplicates(const ModuleConfigTable& table);
 bool OutputMapHasNoDuplicates(const ModuleConfigTable& table);
 

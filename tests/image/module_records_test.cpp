@@ -224,7 +224,10 @@ TEST_F(ModuleTableFixture, WriteGuardsFindSharedFirstLines) {
     const Case cases[] = {
         {"distinct firsts", 8, 16, 8, 9, 24, 8, 1, true},
         {"shared first", 8, 16, 8, 39, 16, 32, 1, false},
-        {"overlap without a shared first", 8, 16, 8, 9, 20, 8, 1, true},
+        {"overlap without a shared first", 8, 16, 8, 9, 20, 8, 1, false},
+        {"ranges that touch", 8, 16, 8, 9, 24, 8, 1, true},
+        {"second inside the first", 39, 16, 32, 9, 20, 4, 1, false},
+        {"first runs past the last line", 8, 60, 8, 9, 16, 8, 1, false},
         {"second has no inputs", 8, 16, 8, 9, 16, 0, 1, true},
         {"second not configured", 8, 16, 8, 9, 16, 8, 0, true},
         {"second flagged otherwise", 8, 16, 8, 9, 16, 8, 2, true},

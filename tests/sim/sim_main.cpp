@@ -13,6 +13,7 @@
 #include "sim/sim_bridge.h"
 #include "sim/sim_commands.h"
 #include "sim/sim_discovery.h"
+#include "sim/sim_modules.h"
 #include "sim/sim_status.h"
 
 using namespace kyr::sim;
@@ -87,6 +88,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption busy(QStringLiteral("busy-panel"), QStringLiteral("Report every module family in the status poll, with inputs, outputs, troubles and alarms changing every second."));
     const QCommandLineOption zeroDescriptors(QStringLiteral("zero-read-descriptors"), QStringLiteral("Report every bank descriptor of a settings read as all zero."));
     const QCommandLineOption shortBank(QStringLiteral("short-read-bank"), QStringLiteral("Send bank <n> (1-3) of every settings read 1000 bytes short."), QStringLiteral("n"));
+    const QCommandLineOption modulesFound(QStringLiteral("modules-found"),
+        QStringLiteral("Slots (0-44, comma-separated) the module bus scan finds, each on bus 1 with version 2.0; "
+                       "\"sample\": an expander, a faulty output expander, a keypad, two NFC readers and the radio hub."), QStringLiteral("slots"));
+    const QCommandLineOption scanFault(QStringLiteral("scan-fault"), QStringLiteral("Spoil the module bus scan: short (1000 of 1260 bytes) or silent."), QStringLiteral("kind"));
     const QCommandLineOption masterCode(QStringLiteral("master-code"), QStringLiteral("The master code the user codes ask for (default 1234)."), QStringLiteral("code"), QStringLiteral("1234"));
     const QCommandLineOption modemNotReady(QStringLiteral("modem-not-ready"), QStringLiteral("Report the modem as not yet initialised (voice messages are refused)."));
     const QCommandLineOption nfcReader(QStringLiteral("nfc-reader"), QStringLiteral("Report the panel's NFC reader (the users window shows its NFC button)."));
@@ -96,7 +101,8 @@ int main(int argc, char** argv) {
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
                   badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,
                   frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, lostBank, zeroDescriptors, shortBank, events, eventsCountBytes, eventsFault,
-                  eventsFaultPacket, busy, masterCode, modemNotReady, nfcReader, codesFault, seconds});
+                  eventsFaultPacket, busy, modulesFound, scanFault, masterCode, modemNotReady, nfcReader, codesFault,
+                  seconds});
     p.process(app);
 
     if (int(p.isSet(pty)) + int(p.isSet(tcp)) + int(p.isSet(lan)) + int(p.isSet(bridge)) != 1)
@@ -173,6 +179,22 @@ int main(int argc, char** argv) {
         else if (f == QLatin1String("drop-voice")) commands.users.dropVoiceAfterFirstPart = true;
         else return fail(QStringLiteral("unknown user codes fault: ") + f);
     }
+    SimModuleBus moduleBus;
+    if (p.value(modulesFound) == QLatin1String("sample")) {
+        moduleBus.detectSampleSite();
+    } else if (p.isSet(modulesFound)) {
+        for (const QString& slot : p.value(modulesFound).split(u',', Qt::SkipEmptyParts)) {
+            const int n = slot.trimmed().toInt(&numberOk);
+            if (!numberOk || n < 0 || n > 44) return fail(QStringLiteral("--modules-found takes slots 0-44"));
+            moduleBus.detect(n, 0, 20, 10);
+        }
+    }
+    if (p.isSet(scanFault)) {
+        const QString f = p.value(scanFault);
+        if (f == QLatin1String("short")) moduleBus.scanFault = ScanFault::Short;
+        else if (f == QLatin1String("silent")) moduleBus.scanFault = ScanFault::Silent;
+        else return fail(QStringLiteral("unknown scan fault: ") + f);
+    }
 
     PanelSimulator simulator(config);
     simulator.setFaults(faults);
@@ -184,6 +206,7 @@ int main(int argc, char** argv) {
     }
     // The panel's other commands: status words, the event log, the module scan and more.
     InstallCommandHandlers(simulator, commands);
+    InstallModuleHandlers(simulator, moduleBus);
     QString error;
     std::unique_ptr<HandshakeFront> front;
     if (p.isSet(lan) || p.isSet(bridge)) {

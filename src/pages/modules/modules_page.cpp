@@ -209,10 +209,8 @@ QWidget* ModulesPage::buildTabs() {
         for (const auto& [tamperTab, tamper] : tampers) {
             if (tamperTab != tab) continue;
             auto* row = new QHBoxLayout;
-            auto* l = new QLabel;
-            captions_->text(l, QStringLiteral("CAP_mod_tamper"));
-            l->setBuddy(tamper);
-            row->addWidget(l);
+            const FieldRow& tamperRow = tamper->count() == 5 ? module_rows::tamperZone5 : module_rows::tamperZone3;
+            row->addWidget(kit::RowLabel(captions_, tamperRow, tamper));
             row->addWidget(tamper);
             row->addStretch(1);
             v->addLayout(row);
@@ -320,6 +318,19 @@ void ModulesPage::FillModuleLists() {
     showingNewRecords_ = false;
 }
 
+void ModulesPage::ChangeModuleTable(const std::function<void(ModuleConfigTable&, PanelKinds&)>& change) {
+    GUIToTamperZones();
+    GUIToNFC();
+    if (change) change(model_.records.moduleConfig, panelKinds_);
+    FillModuleLists();
+    if (c_.bus1->count() == 0 && c_.bus2->count() == 0) {
+        c_.header->clear();
+        currentModuleName_.clear();
+        showTab(TabEmpty);
+    }
+    feedback_.remindToSend();
+}
+
 // ---------------------------------------------------------------------------------------
 
 int ModulesPage::shownIndex(ModuleFamily family) const { return shown_[size_t(familyKey(family))]; }
@@ -348,15 +359,16 @@ QComboBox* ModulesPage::tamperCombo(int slot) const {
 void ModulesPage::storeTamper(int slot) {
     QComboBox* combo = tamperCombo(slot);
     // Nothing chosen (a value the list does not have): the byte stays as it was.
-    if (combo && combo->currentIndex() >= 0) model_.records.moduleConfig.slot[slot].tamperZone = uint8_t(combo->currentIndex());
+    if (combo && combo->currentIndex() >= 0)
+        WriteRow(TamperRowOfSlot(slot), model_.records.moduleConfig.slot[slot].bytes(), combo->currentIndex());
 }
 
 void ModulesPage::loadTamper(int slot) {
     QComboBox* combo = tamperCombo(slot);
     if (!combo) return;
-    const int v = model_.records.moduleConfig.slot[slot].tamperZone;
+    const int64_t v = ReadRow(TamperRowOfSlot(slot), model_.records.moduleConfig.slot[slot].bytes());
     QSignalBlocker blocker(combo);
-    combo->setCurrentIndex(v < combo->count() ? v : -1);
+    combo->setCurrentIndex(v < combo->count() ? int(v) : -1);
 }
 
 // Leaves the member of a family shown before (its tab's controls go to its record, unless

@@ -70,6 +70,11 @@ public:
     bool UpdateModuleLists(const QString& name, int bus);
     bool UpdateModuleListsForEntry(int entry, int bus);
 
+    // Changes the module table as a whole (the scan window's take-over): the tabs shown
+    // are stored first, `change` runs on the table and the slot kinds, then the lists are
+    // rebuilt; with no module left the empty page is shown.
+    void ChangeModuleTable(const std::function<void(ModuleConfigTable&, PanelKinds&)>& change);
+
     // Shows the tab of a listed module (slot -1: no module, the tab shown before stays).
     void ShowModulePage(int slot, const QString& name);
     // The same for a list name.

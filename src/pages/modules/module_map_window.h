@@ -1,0 +1,88 @@
+#pragma once
+// The input and output mapping windows: which panel inputs (outputs) each configured
+// module covers, one row per module, with overlapping ranges in orange and lines past the
+// panel's last one in yellow. The user renumbers the modules one after another, moves a
+// module up or down, and stores the map into the module table; the settings reach the
+// panel with the next settings write. The map logic is image/module_map.h.
+#include <functional>
+
+#include "image/module_map.h"
+#include "widgets/shell_window.h"
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace kyr {
+
+class Feedback;
+class SettingsModel;
+namespace kit {
+class Captions;
+class KitGrid;
+}
+
+class ModuleMapWindow : public ShellWindow {
+    Q_OBJECT
+public:
+    ModuleMapWindow(MapKind kind, const QString& captionId, QWidget* parent = nullptr);
+
+    void attach(SettingsModel& model, const ModuleNames& names, Feedback& feedback);
+    // Run after the map went into the table (the inputs page recounts its inputs).
+    std::function<void()> afterStore;
+
+    MapKind kind() const { return map_.kind(); }
+    const ModuleMap& map() const { return map_; }
+    // The grid row last selected (1-based; 0 none).
+    int selectedRow() const { return selectedRow_; }
+    void selectRow(int row);
+
+    // FillInputMapGrid / FillOutputMapGrid: the map from the module table, into the grid.
+    void FillMapGrid();
+    // Fills and shows the window (non-modal), or runs it until it is closed (modal).
+    void showFilled();
+    void runModal();
+
+    // Handlers.
+    void RenumbuttonClick();
+    void uplistbuttonClick();
+    void downlistbuttonClick();
+    // Stores the map and closes; a map with lines past the panel is refused with a message.
+    bool savedevicesbuttonClick();
+
+    struct Controls {
+        kit::KitGrid* grid;
+        QPushButton *renumber, *save;
+        QToolButton *up, *down;
+        QLabel *legend, *note;
+    };
+    const Controls& controls() const { return c_; }
+
+private:
+    void showMap();
+    void retranslate() override;
+
+    ModuleMap map_;
+    SettingsModel* model_ = nullptr;
+    const ModuleNames* names_ = nullptr;
+    Feedback* feedback_ = nullptr;
+    kit::Captions* captions_ = nullptr;
+    Controls c_{};
+    int selectedRow_ = 1;
+};
+
+class Tinp_window : public ModuleMapWindow {
+    Q_OBJECT
+public:
+    explicit Tinp_window(QWidget* parent = nullptr)
+        : ModuleMapWindow(MapKind::Inputs, QStringLiteral("CAP_win_Tinp_window"), parent) {}
+};
+
+class Tout_window : public ModuleMapWindow {
+    Q_OBJECT
+public:
+    explicit Tout_window(QWidget* parent = nullptr)
+        : ModuleMapWindow(MapKind::Outputs, QStringLiteral("CAP_win_Tout_window"), parent) {}
+};
+
+} // namespace kyr

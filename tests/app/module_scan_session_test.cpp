@@ -1,0 +1,112 @@
+// A module bus scan against the simulated panel, as an installer runs it: identify, the
+// scan window with what the panel found, the take-over, the module save and the settings
+// write; a short scan answer shows nothing.
+#include <gtest/gtest.h>
+
+#include <QToolButton>
+
+#include "app/application.h"
+#include "app/connection_control.h"
+#include "image/module_records.h"
+#include "image/settings_image.h"
+#include "pages/modules/modules_page.h"
+#include "protocol/command_table.h"
+#include "sim/sim_commands.h"
+#include "sim/sim_modules.h"
+#include "support/connection_fixture.h"
+#include "widgets/grid_kit.h"
+
+using namespace kyr;
+using namespace kyr::test;
+
+namespace {
+
+struct ScanSession : ConnectionFixture {
+    std::unique_ptr<ApplicationWindows> windows;
+    sim::SimCommandPanel commands;
+    sim::SimModuleBus bus;
+
+    void startPanel() {
+        sim::SimConfig config;
+        config.pollIntervalMs = 5;
+        simulator = std::make_unique<sim::PanelSimulator>(config);
+        sim::InstallCommandHandlers(*simulator, commands);
+        sim::InstallModuleHandlers(*simulator, bus);
+        QString error;
+        setPort(simulator->startPty(&error));
+        ASSERT_FALSE(port().isEmpty()) << error.toStdString();
+        windows = std::make_unique<ApplicationWindows>(environment());
+        aimAtSimulator(link());
+        link().commandTable().timings.scanDelayMs = 20;
+        ASSERT_TRUE(waitFor([&] { return link().state().usbPanelPresent.load(); }));
+        link().open_commClick();
+        ASSERT_TRUE(waitFor([&] { return link().state().panelConnected.load(); }));
+    }
+    ConnectionControl& link() { return windows->okno->connection(); }
+    Tsearchwindow& scanWindow() { return *windows->searchwindow; }
+
+    void TearDown() override {
+        if (windows) {
+            link().open_commClick();
+            waitFor([&] { return !link().state().commThreadRunning.load(); });
+        }
+        windows.reset();
+        ConnectionFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(ScanSession, ScanIsTakenOverSavedAndWritten) {
+    bus.detect(8, 0, 23, 10);    // input expander 1
+    bus.detect(14, 1, 22, 10);   // output expander 1 on bus 2
+    bus.detect(1, 0, 50, 15);    // a zone keypad at address 2
+    startPanel();
+    if (HasFatalFailure()) return;
+    ModulesPage& modules = *windows->pages.modules;
+    modules.controls().identify1->click();
+    ASSERT_TRUE(waitFor([&] { return scanWindow().isVisible(); }));
+    EXPECT_EQ(scanWindow().detectedRows().size(), 3u);
+    {
+        std::lock_guard l(bus.lock);
+        EXPECT_EQ(bus.scanParameters, std::vector<int>{0});
+    }
+    EXPECT_EQ(scanWindow().controls().deviceslist->cellText(1, 1), QStringLiteral("KM-I8-ZN:1"));
+
+    // Take all over, write the settings when asked.
+    scanWindow().MenuItem1Click();
+    scanWindow().P1Click();
+    feedback.answer = true;
+    const int writesBefore = simulator->writesAccepted();
+    scanWindow().savemodulesClick();
+    ASSERT_TRUE(waitFor([&] { return simulator->writesAccepted() > writesBefore; }));
+    {
+        std::lock_guard l(bus.lock);
+        EXPECT_EQ(bus.moduleSaves, 1);
+    }
+    auto panel = std::make_unique<SettingsRecords>();
+    const ImageBytes image = simulator->image();
+    ASSERT_TRUE(DecodeImageInto(image.data(), image.data() + HeaderOffsetInImage, *panel));
+    const ModuleConfigTable& t = panel->moduleConfig;
+    EXPECT_EQ(t.slot[8].configured, 1);
+    EXPECT_EQ(t.slot[14].configured, 1);
+    EXPECT_EQ(t.slot[14].bus, 1);
+    EXPECT_EQ(t.slot[1].configured, 1);
+    EXPECT_EQ(t.slot[1].version8, ZoneKeypadVersion);
+    EXPECT_EQ(t.slot[8].version8, 23);
+    EXPECT_EQ(modules.controls().bus1->count(), 2);
+    EXPECT_EQ(modules.controls().bus2->count(), 1);
+}
+
+TEST_F(ScanSession, AShortScanShowsNoWindow) {
+    bus.detect(8, 0, 23, 10);
+    bus.scanFault = sim::ScanFault::Short;
+    startPanel();
+    if (HasFatalFailure()) return;
+    windows->pages.modules->controls().identify1->click();
+    ASSERT_TRUE(waitFor([&] { return feedback.statuses.contains(Ids(597)); }))
+        << feedback.statuses.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(scanWindow().isVisible());
+    const auto& scan = link().commandTable().data.moduleScan;
+    EXPECT_TRUE(std::all_of(scan.begin(), scan.end(), [](uint8_t b) { return b == 0; })) << "no partial table";
+}
