@@ -4,6 +4,10 @@
 #include "app/connection_wiring.h"
 
 #include "app/update_wiring.h"
+#include "pages/comm/comm_page.h"
+#include "pages/mobile/mobile_install.h"
+#include "pages/options/options_page.h"
+#include "pages/zones/zones_page.h"
 #include "pages/inputs/inputs_page.h"
 
 namespace kyr {
@@ -82,6 +86,8 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(rssiPlotWindow, "rssiPlotWindow");
     create(ruvRSSI, "ruvRSSI");
     create(APKQRForm, "APKQRForm");
+    InstallMobileWindows(okno->model(), *okno, okno->codecs(), pages.options, {winscreen, androidscreen, APKQRForm},
+                         MobileSiteSourcesOf(*okno, pages));
 }
 
 ApplicationWindows::~ApplicationWindows() {

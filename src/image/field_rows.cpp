@@ -1,6 +1,8 @@
 #include "image/field_rows.h"
 
 #include "image/input_records.h"
+#include "image/mobile_records.h"
+#include "image/mqtt_records.h"
 #include "image/options_records.h"
 #include "image/output_records.h"
 #include "image/zone_rows.h"
@@ -64,6 +66,8 @@ std::span<const RecordRows> AllRecordRows() {
         {"GeneralOptions", sizeof(GeneralOptions), general_option_rows::all},
         {"WifiSettings", sizeof(WifiSettings), wifi_rows::all},
         {"ZoneRecord", sizeof(ZoneRecord), zone_rows::all},
+        {"MobileWidget", sizeof(MobileWidget), mobile_rows::all},
+        {"MqttSettings", sizeof(MqttSettings), mqtt_rows::all},
     };
     return all;
 }
