@@ -151,10 +151,25 @@ TEST_F(EditorFixture, DeleteEmptiesTheTileButKeepsItsParameters) {
 TEST_F(EditorFixture, GridTypesSizeTheTileList) {
     editor.gridtypecomboChange(4);
     EXPECT_EQ(r.generalOptions.mobileScreenGrid, 4);
-    const int frame = 2 * c().ekrany->frameWidth();
+    const int frame = 2 * c().ekrany->frameWidth() + 2;
     EXPECT_EQ(c().ekrany->size(), QSize(280 + frame, 420 + frame));
     EXPECT_EQ(c().ekrany->gridSize(), QSize(70, 70));
     EXPECT_EQ(editor.tilePageCount(), 2);
+    // Every grid shows its columns and rows side by side.
+    editor.show();
+    for (int type = 0; type < MobileGridTypeCount; ++type) {
+        editor.gridtypecomboChange(type);
+        editor.showTilePage(0);
+        QCoreApplication::processEvents();
+        const MobileGrid g = MobileGridOf(type);
+        QListWidget* list = c().ekrany;
+        const QRect first = list->visualItemRect(list->item(0));
+        const QRect lastInRow = list->visualItemRect(list->item(g.columns - 1));
+        const QRect lastOfPage = list->visualItemRect(list->item(g.columns * g.rows - 1));
+        EXPECT_EQ(lastInRow.top(), first.top()) << type;
+        EXPECT_GT(lastInRow.left(), first.left()) << type;
+        EXPECT_LE(lastOfPage.bottom(), list->viewport()->height()) << type;
+    }
     const MobileGrid other = MobileGridOf(9);
     EXPECT_EQ(other.columns, 3);
     EXPECT_EQ(other.width, 312);

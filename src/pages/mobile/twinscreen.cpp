@@ -156,6 +156,7 @@ void Twinscreen::build() {
     c_.ekrany->setWrapping(true);
     c_.ekrany->setFlow(QListView::LeftToRight);
     c_.ekrany->setIconSize(QSize(IconSize, IconSize));
+    c_.ekrany->setSpacing(0);
     c_.ekrany->setWordWrap(true);
     c_.ekrany->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     c_.ekrany->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -580,9 +581,11 @@ void Twinscreen::layoutTiles() {
 void Twinscreen::ChangeGrid(int type) {
     gridType_ = type >= 0 && type < MobileGridTypeCount ? type : 0;
     const MobileGrid g = MobileGridOf(type);
-    const int frame = 2 * c_.ekrany->frameWidth();
+    // The grid's cells fill the list; the view wraps a row a pixel early, hence the slack.
+    const int frame = 2 * c_.ekrany->frameWidth() + 2;
     c_.ekrany->setFixedSize(g.width + frame, g.height + frame);
     c_.ekrany->setGridSize(QSize(g.width / g.columns, g.height / g.rows));
+    c_.ekrany->doItemsLayout();
     showTilePage(std::min(shownTilePage_, tilePageCount() - 1));
 }
 
