@@ -4,10 +4,7 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "image/bytes.h"
@@ -15,22 +12,11 @@
 #include "image/settings_records.h"
 #include "image/text_fields.h"
 #include "pages/mqtt/mqtt_page.h"
+#include "support/python_yaml.h"
 #include "support/settings_fixture.h"
 
 using namespace kyr;
 using namespace kyr::test;
-
-namespace {
-
-bool HavePythonYaml() {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty()) return false;
-    QProcess p;
-    p.start(python, {QStringLiteral("-c"), QStringLiteral("import yaml")});
-    return p.waitForFinished(30000) && p.exitCode() == 0;
-}
-
-} // namespace
 
 struct MqttExportSession : SettingsFixture {};
 
@@ -75,17 +61,10 @@ TEST_F(MqttExportSession, AnExportOfAReadConfigurationLoadsWithEveryEntity) {
     ASSERT_TRUE(pages.mqtt->makeYAMLButtonClick());
     EXPECT_EQ(offered, QStringLiteral("kyr64config_3c.yaml"));
 
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("python3")),
-            {QStringLiteral("-c"),
-             QStringLiteral("import json, sys, yaml\n"
-                            "with open(sys.argv[1], encoding='utf-8-sig') as f:\n"
-                            "    print(json.dumps(yaml.safe_load(f)))\n"),
-             dir.filePath(offered)});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QJsonObject mqtt =
-        QJsonDocument::fromJson(p.readAllStandardOutput()).object()[QStringLiteral("rozoro64ra3c")].toObject()[QStringLiteral("mqtt")].toObject();
+    QString error;
+    const QJsonObject doc = LoadYaml(dir.filePath(offered), &error);
+    ASSERT_FALSE(doc.isEmpty()) << error.toStdString();
+    const QJsonObject mqtt = doc[QStringLiteral("rozoro64ra3c")].toObject()[QStringLiteral("mqtt")].toObject();
     auto names_of = [&](const char* key) {
         QStringList out;
         for (const auto& e : mqtt[QLatin1String(key)].toArray()) out << e.toObject()[QStringLiteral("name")].toString();

@@ -4,10 +4,7 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "image/bytes.h"
@@ -15,6 +12,7 @@
 #include "image/mqtt_yaml.h"
 #include "image/settings_records.h"
 #include "image/text_fields.h"
+#include "support/python_yaml.h"
 
 using namespace kyr;
 
@@ -44,36 +42,15 @@ struct Export : ::testing::Test {
     }
     uint8_t* at(std::string_view section, int size, int n) { return RecordOf(r, section).data() + size * n; }
 
-    // The export as Python's YAML module reads it (as JSON); null when python3 or its yaml
-    // module is missing.
+    // The export as Python's YAML module reads it (as JSON).
     QJsonObject parsed(QString* error = nullptr) {
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (python.isEmpty()) return {};
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("kyr64config_0a.yaml"));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly)) return {};
         f.write(MqttYamlFileBytes(BuildMqttYaml(r)));
         f.close();
-        QProcess p;
-        p.start(python, {QStringLiteral("-c"),
-                         QStringLiteral("import json, sys, yaml\n"
-                                        "with open(sys.argv[1], encoding='utf-8-sig') as f:\n"
-                                        "    print(json.dumps(yaml.safe_load(f)))\n"),
-                         path});
-        if (!p.waitForFinished(30000)) return {};
-        if (p.exitCode() != 0) {
-            if (error) *error = QString::fromUtf8(p.readAllStandardError());
-            return {};
-        }
-        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    }
-    bool havePythonYaml() {
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (python.isEmpty()) return false;
-        QProcess p;
-        p.start(python, {QStringLiteral("-c"), QStringLiteral("import yaml")});
-        return p.waitForFinished(30000) && p.exitCode() == 0;
+        return test::LoadYaml(path, error);
     }
 };
 
@@ -227,7 +204,7 @@ TEST(YamlQuoting, EscapesWhatADoubleQuotedScalarCannotHold) {
 // Every entity kind, with names that would break a text made by replacement, read by
 // Python's YAML module: every name comes back intact and every topic carries the identifier.
 TEST_F(Export, AHostileConfigurationLoadsInAYamlParser) {
-    if (!havePythonYaml()) GTEST_SKIP() << "python3 with its yaml module (python3-yaml) is not installed";
+    if (!test::HavePythonYaml()) GTEST_SKIP() << "python3 with its yaml module (python3-yaml) is not installed";
     const QStringList names = {QStringLiteral("a\"b\\c"), QStringLiteral("key: value"), QStringLiteral("100% $1 @x"),
                                QString::fromUtf8("Zażółć gęślą"), QStringLiteral("#{{ x }}'"),
                                QStringLiteral("- [a, b]"), QStringLiteral("\t@@$$%%")};
