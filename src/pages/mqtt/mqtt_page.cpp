@@ -158,7 +158,9 @@ MqttPage::MqttPage(SettingsModel& model, Feedback& feedback, PageCodecs& codecs,
     auto* publishedLayout = new QVBoxLayout(publishedGroup);
     publishedLayout->addWidget(c_.mqttSensorsMask);
     publishedLayout->addWidget(c_.mqttsimpleInputCheck);
-    c_.mqttSensorsMask->setMinimumHeight(c_.mqttSensorsMask->sizeHintForRow(0) * (MqttPublicationCount + 1));
+    // All twelve items in view, whatever the font.
+    c_.mqttSensorsMask->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    c_.mqttSensorsMask->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     // The broker link as the status poll reports it (hidden, as the panel reports it only in part).
     c_.brokerGroup = new QGroupBox;
