@@ -4,6 +4,7 @@
 #include "app/connection_wiring.h"
 
 #include "app/update_wiring.h"
+#include "app/users_wiring.h"
 #include "pages/comm/comm_page.h"
 #include "pages/mobile/mobile_install.h"
 #include "pages/options/options_page.h"
@@ -69,6 +70,7 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     InstallMainWindowCommandHooks(*okno);
     create(androidscreen, "androidscreen");
     create(UsersWindow, "UsersWindow");
+    InstallUsersWindow(*okno, *UsersWindow);
     create(envsensorwindow, "envsensorwindow");
     create(searchwindow, "searchwindow");
     create(addDeviceForm, "addDeviceForm");
