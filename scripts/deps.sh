@@ -9,6 +9,7 @@ packages=(g++ cmake ninja-build pkgconf ccache lld
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth socat openssl clang libclang-rt-14-dev)
   packages+=(python3)   # reads the event list's CSV back with its csv module
+  packages+=(python3-yaml zbar-tools)   # read the Home Assistant export and the QR pictures back
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,10 @@
 
 #include "app/update_wiring.h"
 #include "app/users_wiring.h"
+#include "pages/comm/comm_page.h"
+#include "pages/mobile/mobile_install.h"
+#include "pages/options/options_page.h"
+#include "pages/zones/zones_page.h"
 #include "pages/inputs/inputs_page.h"
 
 namespace kyr {
@@ -88,6 +92,8 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(ruvRSSI, "ruvRSSI");
     create(APKQRForm, "APKQRForm");
     InstallOnlineView(*this);
+    InstallMobileWindows(okno->model(), *okno, okno->codecs(), pages.options, {winscreen, androidscreen, APKQRForm},
+                         MobileSiteSourcesOf(*okno, pages));
 }
 
 ApplicationWindows::~ApplicationWindows() {

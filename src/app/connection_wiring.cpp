@@ -9,6 +9,8 @@
 #include "link/bridge_session_link.h"
 #include "pages/inputs/inputs_page.h"
 #include "pages/modules/modules_page.h"
+#include "pages/mqtt/mqtt_page.h"
+#include "protocol/online_status.h"
 #include "online/events_page.h"
 #include "pages/options/options_page.h"
 #include "pages/outputs/outputs_page.h"
@@ -79,6 +81,16 @@ void WireConnections(ApplicationWindows& windows) {
             LineValues values{};
             for (int k = 0; k < LineValueCount; ++k) values[size_t(k)] = connection.statusBlock().LineValue(k);
             inputs->setLineValues(values, true);
+        };
+    }
+
+    // The MQTT page's broker indicator follows every good poll.
+    if (MqttPage* mqtt = windows.pages.mqtt) {
+        auto before = connection.hooks.ShowOnlineStatus;
+        connection.hooks.ShowOnlineStatus = [before, mqtt, &connection] {
+            if (before) before();
+            const auto status = connection.onlineStatus();
+            mqtt->setBrokerConnected(status && status->system && (status->system->uplinkBits() & UplinkBit::MqttConnected));
         };
     }
 }

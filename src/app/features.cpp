@@ -1,5 +1,6 @@
 #include "app/features.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QProcess>
 
@@ -21,9 +22,14 @@
 #include "pages/notify/sendreq_window.h"
 #include "pages/modules/modules_page.h"
 #include "pages/monitoring/monitoring_install.h"
+#include "pages/mqtt/mqtt_install.h"
 #include "pages/options/options_install.h"
 #include "pages/timers/timers_install.h"
 #include "pages/zones/zones_install.h"
+#include "pages/zones/zones_page.h"
+#include "pages/options/options_page.h"
+#include "image/ipv4_address.h"
+#include "protocol/online_status.h"
 #include "widgets/page_site.h"
 
 namespace kyr {
@@ -109,6 +115,7 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
                           });
 
     pages.logic = InstallLogic(okno, site, pages);
+    pages.mqtt = InstallMqttPage(site);
 
     // The event log: its read fills the command table's buffer and shows the list.
     {
@@ -126,6 +133,23 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
     okno.connection().hooks.commPasswordField = [comm] { return comm->controls().commPassword->text(); };
     okno.connection().hooks.storeTcpKeyField = [comm] { comm->storeTcpKey(); };
     return pages;
+}
+
+MobileSiteSources MobileSiteSourcesOf(Tokno& okno, const MainWindowPages& pages) {
+    MobileSiteSources s;
+    s.panelId = [&okno] { return okno.boardID()->text(); };
+    if (CommPage* comm = pages.comm) s.tcpKey = [comm] { return comm->controls().tcpKey->text(); };
+    if (OptionsPage* options = pages.options) {
+        s.modemNumber = [options] { return options->controls().nrmodemu->text(); };
+        s.bridgeEnabled = [options] { return options->controls().mobile_connection_enabled->isChecked(); };
+    }
+    if (ZonesPage* zones = pages.zones) s.siteName = [zones] { return zones->controls().siteName->text(); };
+    s.panelIp = [&okno] {
+        const auto status = okno.connection().onlineStatus();
+        if (!status || !status->network) return QString();
+        return Ipv4AddressText(status->network->ipv4());
+    };
+    return s;
 }
 
 } // namespace kyr

@@ -4,6 +4,8 @@
 // only calls them, in the order the pages depend on each other.
 #include <functional>
 
+#include "pages/mobile/tandroidscreen.h"
+
 namespace kyr {
 
 class Tokno;
@@ -19,6 +21,7 @@ class InputsPage;
 class OutputsPage;
 class EventsPage;
 class LogicPage;
+class MqttPage;
 
 struct MainWindowPages {
     ZonesPage* zones = nullptr;
@@ -34,10 +37,14 @@ struct MainWindowPages {
     OutputsPage* outputs = nullptr;
     EventsPage* events = nullptr;
     LogicPage* logic = nullptr;
+    MqttPage* mqtt = nullptr;
 };
 
 // Runs before the main window's creation sequence, whose reset of all settings already
 // calls the codecs. The notification dialog is created later, with the secondary windows.
 MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notificationDialog);
+
+// What the site data window shows: the main window's fields and the last status poll.
+MobileSiteSources MobileSiteSourcesOf(Tokno& okno, const MainWindowPages& pages);
 
 } // namespace kyr

@@ -4,7 +4,9 @@
 #include "image/input_records.h"
 #include "image/module_records.h"
 #include "image/module_tab_records.h"
+#include "image/mobile_records.h"
 #include "image/monitoring_records.h"
+#include "image/mqtt_records.h"
 #include "image/options_records.h"
 #include "image/output_records.h"
 #include "image/timer_records.h"
@@ -69,6 +71,8 @@ std::span<const RecordRows> AllRecordRows() {
         {"GeneralOptions", sizeof(GeneralOptions), general_option_rows::all},
         {"WifiSettings", sizeof(WifiSettings), wifi_rows::all},
         {"ZoneRecord", sizeof(ZoneRecord), zone_rows::all},
+        {"MobileWidget", sizeof(MobileWidget), mobile_rows::all},
+        {"MqttSettings", sizeof(MqttSettings), mqtt_rows::all},
         {"EmailSettings", sizeof(EmailSettings), email_rows::all},
         {"TestTransmissionSettings", sizeof(TestTransmissionSettings), test_transmission_rows::all},
         {"CommSettings", sizeof(CommSettings), comm_rows::all},

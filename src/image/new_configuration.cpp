@@ -129,12 +129,7 @@ void ResetNfcReaderRecords(SettingsRecords& r) {
     }
 }
 
-void ResetMqttRecord(SettingsRecords& r, uint8_t boardIdentifier) {
-    uint8_t* m = cleared(r, "MQTT").data();
-    putU16(m + 112, 2);      // interval
-    putU16(m + 114, 1883);   // port
-    m[116] = boardIdentifier;
-}
+void ResetMqttRecord(SettingsRecords& r, uint8_t boardIdentifier) { ResetMqttSettings(r.mqttSettings, boardIdentifier); }
 
 void ResetShutterRecords(SettingsRecords& r) {
     uint8_t* s = cleared(r, "SHUTT").data();
@@ -198,22 +193,7 @@ void ResetPanelSettingRecords(SettingsRecords& r) {
     cleared(r, "M_TLAB");
 }
 
-void ResetMobileScreens(SettingsRecords& r) {
-    uint8_t* s = cleared(r, "SCREEN").data();
-    constexpr int TileSize = 51;
-    for (int t = 24; t < 48; ++t) s[TileSize * t + 3] = 1;   // second page
-    struct Tile { uint8_t type; int parameter; uint8_t value; int parameter2; uint8_t value2; };
-    constexpr Tile tiles[] = {
-        {1, 35, 1, 36, 1}, {3, 35, 1, 36, 1}, {40, 0, 0, 0, 0}, {7, 35, 255, 0, 0}, {9, 0, 0, 0, 0},
-        {13, 0, 0, 0, 0},  {17, 35, 3, 0, 0}, {6, 0, 0, 0, 0},   {11, 0, 0, 0, 0}, {15, 35, 4, 0, 0}, {12, 0, 0, 0, 0},
-    };
-    for (int t = 0; t < int(std::size(tiles)); ++t) {
-        uint8_t* tile = s + TileSize * t;
-        tile[0] = tiles[t].type;
-        if (tiles[t].parameter) tile[tiles[t].parameter] = tiles[t].value;
-        if (tiles[t].parameter2) tile[tiles[t].parameter2] = tiles[t].value2;
-    }
-}
+void ResetMobileScreens(SettingsRecords& r) { ResetMobileScreens(r.mobileScreens); }
 
 void ClearForNewConfiguration(SettingsRecords& r) {
     const ModuleConfigTable before = r.moduleConfig;

@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "image/comm_records.h"
+#include "image/mobile_records.h"
 #include "image/monitoring_records.h"
+#include "image/mqtt_records.h"
 #include "image/options_records.h"
 #include "image/timer_records.h"
 #include "image/input_records.h"
@@ -52,9 +54,9 @@ struct SettingsRecords {
     PhoneNumbers phoneNumbers{};           // "TEL"
     RecordBytes<374> channelMaps{};        // "ARGB"
     RecordBytes<266> hubKeyfobConfig{};    // "ORUCFG"
-    RecordBytes<120> mqttSettings{};       // "MQTT"
+    MqttSettings mqttSettings{};           // "MQTT"
     RecordBytes<28> nfcReaders{};          // "NFC": 4 NFCRecord
-    RecordBytes<2448> mobileScreens{};     // "SCREEN": 48 MobileWidget
+    MobileScreens mobileScreens{};         // "SCREEN": 48 MobileWidget
     RecordBytes<108> panelSettings1{};     // "M_QVD1"
     RecordBytes<108> panelSettings2{};     // "M_QVD2"
     RecordBytes<108> panelSettings3{};     // "M_QVD3"

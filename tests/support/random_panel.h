@@ -68,6 +68,12 @@ inline void FillPanelRecords(SettingsRecords& r, unsigned seed) {
     fill.narrowField(e.password, 30);
     fill.narrowField(e.senderAddress, 30);
     fill.utf8Field(e.senderName, 30);
+    MqttSettings& q = r.mqttSettings;
+    fill.narrowField(q.broker, MqttBrokerWidth);
+    fill.narrowField(q.clientId, MqttClientIdWidth);
+    fill.narrowField(q.user, MqttUserWidth);
+    fill.narrowField(q.password, MqttPasswordWidth);
+    for (MobileWidget& tile : r.mobileScreens.tile) fill.utf8Field(tile.caption, MobileCaptionFieldWidth);
 }
 
 } // namespace kyr::test
