@@ -3,6 +3,9 @@
 #include "image/input_records.h"
 #include "image/options_records.h"
 #include "image/output_records.h"
+#include "image/sensor_records.h"
+#include "image/shutter_records.h"
+#include "image/thermostat_records.h"
 #include "image/zone_rows.h"
 
 namespace kyr {
@@ -64,6 +67,14 @@ std::span<const RecordRows> AllRecordRows() {
         {"GeneralOptions", sizeof(GeneralOptions), general_option_rows::all},
         {"WifiSettings", sizeof(WifiSettings), wifi_rows::all},
         {"ZoneRecord", sizeof(ZoneRecord), zone_rows::all},
+        {"TempSensorRecord", sizeof(TempSensorRecord), SensorFieldRows(SensorKind::Temperature)},
+        {"HumiditySensor", sizeof(HumiditySensor), SensorFieldRows(SensorKind::Humidity)},
+        {"AirSensorSettings", sizeof(AirSensorSettings), SensorFieldRows(SensorKind::Co2)},
+        {"AnalogInputRecord", sizeof(AnalogInputRecord), analog_rows::all},
+        {"ThermostatRecord", sizeof(ThermostatRecord), thermostat_rows::all},
+        {"ShutterRecord", sizeof(ShutterRecord), shutter_rows::all},
+        {"ShutterGroupRecord", sizeof(ShutterGroupRecord), shutter_group_rows::all},
+        {"LightChannelRecord", sizeof(LightChannelRecord), light_rows::all},
     };
     return all;
 }
