@@ -5,6 +5,7 @@
 
 #include "app/update_wiring.h"
 #include "pages/inputs/inputs_page.h"
+#include "pages/sensors/sensors_install.h"
 
 namespace kyr {
 
@@ -59,6 +60,9 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(inp_window, "inp_window");
     create(out_window, "out_window");
     create(analogwin, "analogwin");
+    if (pages.sensors)
+        AttachAnalogWindow(okno->model(), *okno, okno->codecs(), *pages.sensors, *analogwin,
+                           [this]() -> Tsendreqwindow& { return *sendreqwindow; });
     create(updatewin, "updatewin");
     InstallUpdateWindow(*okno, *updatewin);
     InstallUpdateMenu(*okno, *updatewin);

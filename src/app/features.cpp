@@ -11,6 +11,7 @@
 #include "pages/modules/modules_page.h"
 #include "pages/monitoring/monitoring_install.h"
 #include "pages/options/options_install.h"
+#include "pages/sensors/sensors_install.h"
 #include "pages/timers/timers_install.h"
 #include "pages/zones/zones_install.h"
 #include "widgets/page_site.h"
@@ -27,7 +28,7 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
 
     MainWindowPages pages;
     pages.zones = InstallZonesPage(site);
-    pages.comm = InstallCommPage(site, std::move(notificationDialog));
+    pages.comm = InstallCommPage(site, notificationDialog);
     const OptionsPages options = InstallOptionsPages(site, okno.smsCentres, *pages.zones, *pages.comm);
     pages.options = options.options;
     pages.clock = options.clock;
@@ -38,6 +39,13 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
     pages.modules = io.modules;
     pages.inputs = io.inputs;
     pages.outputs = io.outputs;
+    {
+        ConnectionControl& c = okno.connection();
+        const SensorPages sensors = InstallSensorPages(site, c.commandSink(), [&c] { c.queue().ClearCommandQueue(); },
+                                                       notificationDialog, pages.modules);
+        pages.sensors = sensors.sensors;
+        pages.shutters = sensors.shutters;
+    }
 
     // The event log: its read fills the command table's buffer and shows the list.
     {

@@ -18,6 +18,8 @@ class ModulesPage;
 class InputsPage;
 class OutputsPage;
 class EventsPage;
+class SensorsPage;
+class ShuttersPage;
 
 struct MainWindowPages {
     ZonesPage* zones = nullptr;
@@ -32,6 +34,8 @@ struct MainWindowPages {
     InputsPage* inputs = nullptr;
     OutputsPage* outputs = nullptr;
     EventsPage* events = nullptr;
+    SensorsPage* sensors = nullptr;   // environment sensors and thermostats
+    ShuttersPage* shutters = nullptr;
 };
 
 // Runs before the main window's creation sequence, whose reset of all settings already
