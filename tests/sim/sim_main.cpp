@@ -12,6 +12,7 @@
 #include "sim/panel_simulator.h"
 #include "sim/sim_bridge.h"
 #include "sim/sim_commands.h"
+#include "sim/sim_shutters.h"
 #include "sim/sim_discovery.h"
 #include "sim/sim_status.h"
 
@@ -87,11 +88,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption busy(QStringLiteral("busy-panel"), QStringLiteral("Report every module family in the status poll, with inputs, outputs, troubles and alarms changing every second."));
     const QCommandLineOption zeroDescriptors(QStringLiteral("zero-read-descriptors"), QStringLiteral("Report every bank descriptor of a settings read as all zero."));
     const QCommandLineOption shortBank(QStringLiteral("short-read-bank"), QStringLiteral("Send bank <n> (1-3) of every settings read 1000 bytes short."), QStringLiteral("n"));
+    const QCommandLineOption stuckShutters(QStringLiteral("stuck-shutters"), QStringLiteral("Take the shutter commands but move no shutter (a motor failure)."));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Stop after <n> seconds (default: run until Ctrl+C)."), QStringLiteral("n"));
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
                   badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,
                   frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, lostBank, zeroDescriptors, shortBank, events, eventsCountBytes, eventsFault,
-                  eventsFaultPacket, busy, seconds});
+                  eventsFaultPacket, busy, stuckShutters, seconds});
     p.process(app);
 
     if (int(p.isSet(pty)) + int(p.isSet(tcp)) + int(p.isSet(lan)) + int(p.isSet(bridge)) != 1)
@@ -162,6 +164,9 @@ int main(int argc, char** argv) {
     simulator.setFaults(faults);
     // The panel's other commands: status words, the event log, the module scan and more.
     InstallCommandHandlers(simulator, commands);
+    SimShutterPanel shutters;
+    shutters.stuck = p.isSet(stuckShutters);
+    InstallShutterHandlers(simulator, shutters);
     QString error;
     std::unique_ptr<HandshakeFront> front;
     if (p.isSet(lan) || p.isSet(bridge)) {
