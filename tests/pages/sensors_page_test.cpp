@@ -114,7 +114,14 @@ TEST_F(SensorsFixture, ResetSelectsTheFirstSensorAndListsTheNames) {
     EXPECT_EQ(tab.selected(), 0);
     EXPECT_EQ(tab.controls().name->text(), QStringLiteral("czujnik 1"));
     EXPECT_EQ(tab.controls().list->topLevelItemCount(), EnvSensorCount);
-    EXPECT_TRUE(tab.controls().list->topLevelItem(7)->text(0).contains(QStringLiteral("czujnik 8")));
+    EXPECT_EQ(tab.controls().list->topLevelItem(7)->text(0), QStringLiteral("czujnik 8"));
+    // A sensor without a name is listed by its number; an emptied name box shows "n. ".
+    r.humiditySensors.sensor[4].name[0] = 0;
+    tab.RefreshList();
+    EXPECT_EQ(tab.controls().list->topLevelItem(4)->text(0), QStringLiteral("5"));
+    tab.controls().name->clear();
+    tab.nameChange();
+    EXPECT_EQ(tab.controls().list->topLevelItem(0)->text(0), QStringLiteral("1. "));
 }
 
 TEST_F(SensorsFixture, ChoosingAnotherSensorStoresTheShownOne) {

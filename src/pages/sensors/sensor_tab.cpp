@@ -46,7 +46,8 @@ SensorTab::SensorTab(const EnvSensorKind& kind, SettingsModel& model, DialogAcce
     left->addWidget(c_.list, 1);
     kit::PlaceScrolledBeside(this, left, buildEditor());
 
-    browser_ = new kit::RecordBrowser(c_.list, c_.caption, this);
+    // The tab writes its own captions: the list shows the name, or the number alone.
+    browser_ = new kit::RecordBrowser(c_.list, nullptr, this);
     browser_->show = [this](int n) { SensorToGUI(n); };
     browser_->store = [this](int n) { GUIToSensor(n); };
     browser_->name = [this](int n) {
@@ -54,6 +55,7 @@ SensorTab::SensorTab(const EnvSensorKind& kind, SettingsModel& model, DialogAcce
         return r.empty() ? QString() : Utf8FieldToText(r.data() + kind_.name.offset, SensorNameWidth);
     };
     browser_->rebuild(EnvSensorCount);
+    RefreshList();
 }
 
 QWidget* SensorTab::buildEditor() {
@@ -205,7 +207,7 @@ void SensorTab::ResetSensors() {
 void SensorTab::RefreshList() {
     const bool attached = browser_->handlersAttached();
     browser_->setHandlersAttached(false);
-    for (int n = 0; n < EnvSensorCount; ++n) browser_->setNodeText(n, browser_->captionText(n));
+    for (int n = 0; n < EnvSensorCount; ++n) browser_->setNodeText(n, SensorListCaption(kind_, section(), n));
     browser_->setHandlersAttached(attached);
 }
 
@@ -213,7 +215,7 @@ void SensorTab::SensorToGUI(int n) {
     std::span<uint8_t> r = record(n);
     if (r.empty()) return;
     table_.load(r);
-    browser_->showCaption(n);
+    c_.caption->setText(SensorListCaption(kind_, section(), n));
     browser_->markShown();
 }
 
@@ -229,7 +231,7 @@ void SensorTab::nameChange() {
     const int n = selected();
     if (n < 0 || n >= EnvSensorCount) return;
     const QString name = c_.name->text();
-    browser_->setNodeText(n, QString::number(n + 1) + QStringLiteral(". ") + name);
+    browser_->setNodeText(n, name.isEmpty() ? QString::number(n + 1) + QStringLiteral(". ") : name);
 }
 
 QString SensorTab::notificationCaption(Notification which) const {

@@ -47,11 +47,13 @@ ThermostatTab::ThermostatTab(SettingsModel& model, QWidget* parent) : QWidget(pa
     left->addWidget(c_.list, 1);
     kit::PlaceScrolledBeside(this, left, buildEditor());
 
-    browser_ = new kit::RecordBrowser(c_.list, c_.caption, this);
+    // The tab writes its own captions: the list shows the name, or the number alone.
+    browser_ = new kit::RecordBrowser(c_.list, nullptr, this);
     browser_->show = [this](int n) { ThermostatToGUI(n); };
     browser_->store = [this](int n) { GUIToThermostat(n); };
     browser_->name = [this](int n) { return Utf8FieldToText(model_.records.thermostats.thermostat[n].name, ThermostatNameWidth); };
     browser_->rebuild(ThermostatCount);
+    RefreshThermostatList();
 }
 
 QWidget* ThermostatTab::buildEditor() {
@@ -240,7 +242,7 @@ void ThermostatTab::ResetThermostats() {
 void ThermostatTab::RefreshThermostatList() {
     const bool attached = browser_->handlersAttached();
     browser_->setHandlersAttached(false);
-    for (int n = 0; n < ThermostatCount; ++n) browser_->setNodeText(n, browser_->captionText(n));
+    for (int n = 0; n < ThermostatCount; ++n) browser_->setNodeText(n, ThermostatListCaption(model_.records.thermostats, n));
     browser_->setHandlersAttached(attached);
 }
 
@@ -249,7 +251,7 @@ void ThermostatTab::ThermostatToGUI(int n) {
     table_.load(model_.records.thermostats.thermostat[n]);
     paintActive();
     ScheduleDayToGUI(day_, n);
-    browser_->showCaption(n);
+    c_.caption->setText(ThermostatListCaption(model_.records.thermostats, n));
     browser_->markShown();
 }
 
@@ -303,7 +305,8 @@ void ThermostatTab::dayChange(int day) {
 void ThermostatTab::nameChange() {
     const int n = selected();
     if (n < 0 || n >= ThermostatCount) return;
-    browser_->setNodeText(n, QString::number(n + 1) + QStringLiteral(". ") + c_.name->text());
+    const QString name = c_.name->text();
+    browser_->setNodeText(n, name.isEmpty() ? QString::number(n + 1) + QStringLiteral(". ") : name);
 }
 
 void ThermostatTab::copyDayClick() {
