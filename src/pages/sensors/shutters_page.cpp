@@ -92,6 +92,7 @@ QWidget* ShuttersPage::buildGrid() {
         c_.grid->fitToContents();
         // Room for a name of 20 characters.
         c_.grid->fitColumnToText(ShutterColumn::Name, c_.grid->fontMetrics().horizontalAdvance(QStringLiteral("Salon taras zachód")) + 12);
+        c_.grid->setWidthFollowsColumns(true);
     });
     // A module motor is 1-8: another channel is refused and the row's own motor offered.
     grid->setValidator(ShutterColumn::Channel, [this](int row, int, const QString& typed, QString& message) {
