@@ -41,8 +41,12 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
     pages.outputs = io.outputs;
     {
         ConnectionControl& c = okno.connection();
+        auto position = [&c](int n) {
+            const std::span<const uint8_t> s = c.statusBlock().ShutterStatus(n);
+            return s.size() >= 2 ? int(s[1] & 0x7F) : -1;
+        };
         const SensorPages sensors = InstallSensorPages(site, c.commandSink(), [&c] { c.queue().ClearCommandQueue(); },
-                                                       notificationDialog, pages.modules);
+                                                       position, notificationDialog, pages.modules);
         pages.sensors = sensors.sensors;
         pages.shutters = sensors.shutters;
     }

@@ -37,11 +37,13 @@ void placeInArea(QWidget* area, QWidget* tab) {
 } // namespace
 
 SensorPages InstallSensorPages(PageSite& site, CommandSink& commands, std::function<void()> clearQueue,
+                               std::function<int(int)> reportedPosition,
                                std::function<Tsendreqwindow&()> notificationDialog, ModulesPage* modules) {
     SensorPages pages;
     auto* sensors = new SensorsPage(site.model, notificationDialog);
     auto* shutters = new ShuttersPage(site.model, site.feedback, commands, notificationDialog);
     shutters->clearQueue = std::move(clearQueue);
+    shutters->reportedPosition = std::move(reportedPosition);
     auto* shutterModules = new ShutterModuleTab(site.model);
     auto* lightModules = new LightModuleTab(site.model);
     pages = {sensors, shutters, shutterModules, lightModules};

@@ -24,8 +24,10 @@ struct SensorPages {
 };
 
 // `modules` hosts the module tabs (may be null: the tabs then stand alone, not shown);
-// `clearQueue` empties the command queue before a shutter command.
+// `clearQueue` empties the command queue before a shutter command; `reportedPosition`
+// gives the position of shutter n (0-31) from the last status poll, -1 when none.
 SensorPages InstallSensorPages(PageSite& site, CommandSink& commands, std::function<void()> clearQueue,
+                               std::function<int(int)> reportedPosition,
                                std::function<Tsendreqwindow&()> notificationDialog, ModulesPage* modules);
 
 // The analog input window, created after the pages: the sensor page's button opens it

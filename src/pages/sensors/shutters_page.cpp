@@ -23,6 +23,7 @@
 #include "pages/notify/sendreq_window.h"
 #include "protocol/command_sink.h"
 #include "protocol/commands.h"
+#include "widgets/flow_layout.h"
 #include "widgets/grid_kit.h"
 
 namespace kyr {
@@ -51,9 +52,14 @@ ShuttersPage::ShuttersPage(SettingsModel& model, Feedback& feedback, CommandSink
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->addWidget(title);
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(buildGrid(), 0, Qt::AlignTop);
-    columns->addWidget(buildGroupEditor(), 1, Qt::AlignTop);
+    // Side by side where the page is wide enough, the group editor below the grid where not.
+    auto* gridBlock = new QVBoxLayout;
+    gridBlock->addWidget(buildGrid(), 0, Qt::AlignTop);
+    auto* groupBlock = new QVBoxLayout;
+    groupBlock->addWidget(buildGroupEditor(), 0, Qt::AlignTop);
+    auto* columns = new kit::FlowLayout;
+    columns->addBlock(gridBlock);
+    columns->addBlock(groupBlock);
     layout->addLayout(columns, 1);
     kit::PlaceScrolled(this, content);
 }
