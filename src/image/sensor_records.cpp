@@ -40,6 +40,26 @@ constexpr ValueRow offsetRow(Field f) {
 
 #define SENSOR_FIELD(Record, member) KYR_FIELD(Record, member)
 
+// CO2 and TVOC share the record; they differ in the hysteresis default and the options' texts.
+constexpr EnvSensorKind airKind(SensorKind kind, std::string_view section, std::string_view key, double hysteresis,
+                                const char* optionKey) {
+    return {kind, section, key, sizeof(AirSensorSettings), SENSOR_FIELD(AirSensorSettings, name),
+            valueRow(SENSOR_FIELD(AirSensorSettings, levelA), ValueType::U16, 0, 20000, 700, 1, 0, "CAP_sensors_level_a"),
+            valueRow(SENSOR_FIELD(AirSensorSettings, levelB), ValueType::U16, 0, 20000, 0, 1, 0, "CAP_sensors_level_b"),
+            valueRow(SENSOR_FIELD(AirSensorSettings, hysteresis), ValueType::U16, 100, 10000, hysteresis, 1, 0,
+                     "CAP_sensors_hysteresis"),
+            none(), none(),
+            NumberRow(SENSOR_FIELD(AirSensorSettings, modeA), 0, 2, SensorMode::NoAlarm, "CAP_sensors_mode_a"),
+            NumberRow(SENSOR_FIELD(AirSensorSettings, modeB), 0, 2, SensorMode::NoAlarm, "CAP_sensors_mode_b"),
+            MaskRow(SENSOR_FIELD(AirSensorSettings, options), 0, 5, 0, "CAP_sensors_options").withoutDefault(),
+            NumberRow(SENSOR_FIELD(AirSensorSettings, interval), 1, 1440, 30, "CAP_sensors_interval"),
+            SignedRow(SENSOR_FIELD(AirSensorSettings, source), 0, 2, 0, "CAP_sensors_source").withoutDefault(),
+            numberRow(SENSOR_FIELD(AirSensorSettings, number), "CAP_sensors_number"),
+            SENSOR_FIELD(AirSensorSettings, notifyA), SENSOR_FIELD(AirSensorSettings, notifyB), Field{},
+            SENSOR_FIELD(AirSensorSettings, notifyFailure), 3, optionKey, "CAP_sensors_air_source",
+            "CAP_sensors_air_mode"};
+}
+
 const EnvSensorKind kinds[SensorKindCount] = {
     {SensorKind::Temperature, "WIRE", "temp", sizeof(TempSensorRecord), SENSOR_FIELD(TempSensorRecord, name),
      valueRow(SENSOR_FIELD(TempSensorRecord, levelA), ValueType::F32, -55.0, 120.0, 99.0, 0.5, 1, "CAP_sensors_level_a"),
@@ -70,34 +90,8 @@ const EnvSensorKind kinds[SensorKindCount] = {
      SENSOR_FIELD(HumiditySensor, notifyA), SENSOR_FIELD(HumiditySensor, notifyB), Field{},
      SENSOR_FIELD(HumiditySensor, notifyFailure), 4, "CAP_sensors_humidity_option", "CAP_sensors_humidity_source",
      "CAP_sensors_humidity_mode"},
-    {SensorKind::Co2, "CO2", "co2", sizeof(AirSensorSettings), SENSOR_FIELD(AirSensorSettings, name),
-     valueRow(SENSOR_FIELD(AirSensorSettings, levelA), ValueType::U16, 0, 20000, 700, 1, 0, "CAP_sensors_level_a"),
-     valueRow(SENSOR_FIELD(AirSensorSettings, levelB), ValueType::U16, 0, 20000, 0, 1, 0, "CAP_sensors_level_b"),
-     valueRow(SENSOR_FIELD(AirSensorSettings, hysteresis), ValueType::U16, 100, 10000, 200, 1, 0, "CAP_sensors_hysteresis"),
-     none(), none(),
-     NumberRow(SENSOR_FIELD(AirSensorSettings, modeA), 0, 2, SensorMode::NoAlarm, "CAP_sensors_mode_a"),
-     NumberRow(SENSOR_FIELD(AirSensorSettings, modeB), 0, 2, SensorMode::NoAlarm, "CAP_sensors_mode_b"),
-     MaskRow(SENSOR_FIELD(AirSensorSettings, options), 0, 5, 0, "CAP_sensors_options").withoutDefault(),
-     NumberRow(SENSOR_FIELD(AirSensorSettings, interval), 1, 1440, 30, "CAP_sensors_interval"),
-     SignedRow(SENSOR_FIELD(AirSensorSettings, source), 0, 2, 0, "CAP_sensors_source").withoutDefault(),
-     numberRow(SENSOR_FIELD(AirSensorSettings, number), "CAP_sensors_number"),
-     SENSOR_FIELD(AirSensorSettings, notifyA), SENSOR_FIELD(AirSensorSettings, notifyB), Field{},
-     SENSOR_FIELD(AirSensorSettings, notifyFailure), 3, "CAP_sensors_co2_option", "CAP_sensors_air_source",
-     "CAP_sensors_air_mode"},
-    {SensorKind::Tvoc, "TVOC", "tvoc", sizeof(AirSensorSettings), SENSOR_FIELD(AirSensorSettings, name),
-     valueRow(SENSOR_FIELD(AirSensorSettings, levelA), ValueType::U16, 0, 20000, 700, 1, 0, "CAP_sensors_level_a"),
-     valueRow(SENSOR_FIELD(AirSensorSettings, levelB), ValueType::U16, 0, 20000, 0, 1, 0, "CAP_sensors_level_b"),
-     valueRow(SENSOR_FIELD(AirSensorSettings, hysteresis), ValueType::U16, 100, 10000, 100, 1, 0, "CAP_sensors_hysteresis"),
-     none(), none(),
-     NumberRow(SENSOR_FIELD(AirSensorSettings, modeA), 0, 2, SensorMode::NoAlarm, "CAP_sensors_mode_a"),
-     NumberRow(SENSOR_FIELD(AirSensorSettings, modeB), 0, 2, SensorMode::NoAlarm, "CAP_sensors_mode_b"),
-     MaskRow(SENSOR_FIELD(AirSensorSettings, options), 0, 5, 0, "CAP_sensors_options").withoutDefault(),
-     NumberRow(SENSOR_FIELD(AirSensorSettings, interval), 1, 1440, 30, "CAP_sensors_interval"),
-     SignedRow(SENSOR_FIELD(AirSensorSettings, source), 0, 2, 0, "CAP_sensors_source").withoutDefault(),
-     numberRow(SENSOR_FIELD(AirSensorSettings, number), "CAP_sensors_number"),
-     SENSOR_FIELD(AirSensorSettings, notifyA), SENSOR_FIELD(AirSensorSettings, notifyB), Field{},
-     SENSOR_FIELD(AirSensorSettings, notifyFailure), 3, "CAP_sensors_tvoc_option", "CAP_sensors_air_source",
-     "CAP_sensors_air_mode"},
+    airKind(SensorKind::Co2, "CO2", "co2", 200, "CAP_sensors_co2_option"),
+    airKind(SensorKind::Tvoc, "TVOC", "tvoc", 100, "CAP_sensors_tvoc_option"),
 };
 
 #undef SENSOR_FIELD

@@ -18,6 +18,7 @@
 #include "image/texts.h"
 #include "pages/notify/sendreq_window.h"
 #include "pages/sensors/decimal_binding.h"
+#include "pages/sensors/record_list.h"
 #include "widgets/record_browser.h"
 
 namespace kyr {
@@ -34,17 +35,7 @@ SensorTab::SensorTab(const EnvSensorKind& kind, SettingsModel& model, DialogAcce
     setObjectName(k + QStringLiteral("tab"));
     captions_ = new kit::Captions(this);
 
-    c_.list = new QTreeWidget;
-    c_.list->setObjectName(k + QStringLiteral("list"));
-    c_.list->setHeaderHidden(true);
-    c_.list->setColumnCount(1);
-    c_.list->setRootIsDecorated(false);
-    c_.list->setMinimumWidth(160);
-    c_.list->setMaximumWidth(220);
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(c_.list, 1);
-    kit::PlaceScrolledBeside(this, left, buildEditor());
+    c_.list = kit::PlaceRecordList(this, k + QStringLiteral("list"), buildEditor());
 
     // The tab writes its own captions: the list shows the name, or the number alone.
     browser_ = new kit::RecordBrowser(c_.list, nullptr, this);
@@ -205,10 +196,7 @@ void SensorTab::ResetSensors() {
 }
 
 void SensorTab::RefreshList() {
-    const bool attached = browser_->handlersAttached();
-    browser_->setHandlersAttached(false);
-    for (int n = 0; n < EnvSensorCount; ++n) browser_->setNodeText(n, SensorListCaption(kind_, section(), n));
-    browser_->setHandlersAttached(attached);
+    kit::RefreshRecordList(*browser_, EnvSensorCount, [this](int n) { return SensorListCaption(kind_, section(), n); });
 }
 
 void SensorTab::SensorToGUI(int n) {
@@ -230,8 +218,7 @@ void SensorTab::selectSensor(int n) { browser_->select(n); }
 void SensorTab::nameChange() {
     const int n = selected();
     if (n < 0 || n >= EnvSensorCount) return;
-    const QString name = c_.name->text();
-    browser_->setNodeText(n, name.isEmpty() ? QString::number(n + 1) + QStringLiteral(". ") : name);
+    kit::ShowTypedName(*browser_, n, c_.name->text());
 }
 
 QString SensorTab::notificationCaption(Notification which) const {

@@ -18,6 +18,7 @@
 #include "image/text_fields.h"
 #include "image/texts.h"
 #include "pages/sensors/decimal_binding.h"
+#include "pages/sensors/record_list.h"
 #include "widgets/record_browser.h"
 
 namespace kyr {
@@ -36,16 +37,7 @@ ThermostatTab::ThermostatTab(SettingsModel& model, QWidget* parent) : QWidget(pa
     setObjectName(QStringLiteral("thermostattab"));
     captions_ = new kit::Captions(this);
 
-    c_.list = new QTreeWidget;
-    c_.list->setObjectName(QStringLiteral("thermostatbuttonlist"));
-    c_.list->setHeaderHidden(true);
-    c_.list->setColumnCount(1);
-    c_.list->setRootIsDecorated(false);
-    c_.list->setMinimumWidth(160);
-    c_.list->setMaximumWidth(220);
-    auto* left = new QVBoxLayout;
-    left->addWidget(c_.list, 1);
-    kit::PlaceScrolledBeside(this, left, buildEditor());
+    c_.list = kit::PlaceRecordList(this, QStringLiteral("thermostatbuttonlist"), buildEditor());
 
     // The tab writes its own captions: the list shows the name, or the number alone.
     browser_ = new kit::RecordBrowser(c_.list, nullptr, this);
@@ -240,10 +232,7 @@ void ThermostatTab::ResetThermostats() {
 }
 
 void ThermostatTab::RefreshThermostatList() {
-    const bool attached = browser_->handlersAttached();
-    browser_->setHandlersAttached(false);
-    for (int n = 0; n < ThermostatCount; ++n) browser_->setNodeText(n, ThermostatListCaption(model_.records.thermostats, n));
-    browser_->setHandlersAttached(attached);
+    kit::RefreshRecordList(*browser_, ThermostatCount, [this](int n) { return ThermostatListCaption(model_.records.thermostats, n); });
 }
 
 void ThermostatTab::ThermostatToGUI(int n) {
@@ -305,8 +294,7 @@ void ThermostatTab::dayChange(int day) {
 void ThermostatTab::nameChange() {
     const int n = selected();
     if (n < 0 || n >= ThermostatCount) return;
-    const QString name = c_.name->text();
-    browser_->setNodeText(n, name.isEmpty() ? QString::number(n + 1) + QStringLiteral(". ") : name);
+    kit::ShowTypedName(*browser_, n, c_.name->text());
 }
 
 void ThermostatTab::copyDayClick() {
