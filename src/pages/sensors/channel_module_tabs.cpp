@@ -1,6 +1,5 @@
 #include "pages/sensors/channel_module_tabs.h"
 
-#include <QHideEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -127,11 +126,6 @@ void ShutterModuleTab::GUIToShutterModule(int m) {
     typeRows_.storeInto(model_.records.channelMaps);
 }
 
-void ShutterModuleTab::hideEvent(QHideEvent* event) {
-    if (!event->spontaneous() && shown_ >= 0) GUIToShutterModule(shown_);
-    QWidget::hideEvent(event);
-}
-
 // ---- light modules ----------------------------------------------------------------------
 
 QStringList LightModuleTab::FunctionList() {
@@ -205,11 +199,6 @@ void LightModuleTab::GUIToLightModule(int l) {
         const int time = std::clamp(grid_->intValue(LightTimeRow, r + 1), 0, 65535);
         putU16(c.data() + offsetof(LightChannelRecord, time), uint16_t(time));
     }
-}
-
-void LightModuleTab::hideEvent(QHideEvent* event) {
-    if (!event->spontaneous() && shown_ >= 0) GUIToLightModule(shown_);
-    QWidget::hideEvent(event);
 }
 
 } // namespace kyr

@@ -2,7 +2,8 @@
 // The module tabs of the shutter modules ("vrb8zn": which local input drives which motor,
 // the kind and movement time of each motor) and of the light modules ("lightkm": which
 // outputs each input switches, its short and long press functions, the output times).
-// The modules page shows them in its tab area when such a module is picked.
+// The modules page shows them in its tab area when such a module is picked; leaving the
+// tab (another module kind, or another page) stores the module shown.
 //
 // Driver calls (window thread): ResetShutterModules, ResetLightModules,
 // ShutterModuleToGUI(m) / GUIToShutterModule(m) (m 0-3, -1 does nothing),
@@ -35,9 +36,6 @@ public:
     kit::KitGrid* inputGrid() const { return inputs_; }
     kit::KitGrid* typeGrid() const { return types_; }
 
-protected:
-    void hideEvent(QHideEvent* event) override;   // leaving the tab stores the module shown
-
 private:
     void followKinds();
 
@@ -61,9 +59,6 @@ public:
     static QStringList FunctionList();
 
     kit::KitGrid* grid() const { return grid_; }
-
-protected:
-    void hideEvent(QHideEvent* event) override;
 
 private:
     SettingsModel& model_;

@@ -94,6 +94,26 @@ SensorPages InstallSensorPages(PageSite& site, CommandSink& commands, std::funct
         modules->hooks.ShutterModuleToGUI = [shutterModules](int m) { shutterModules->ShutterModuleToGUI(m); };
         modules->hooks.GUIToLightModule = [lightModules](int l) { lightModules->GUIToLightModule(l); };
         modules->hooks.LightModuleToGUI = [lightModules](int l) { lightModules->LightModuleToGUI(l); };
+        // Leaving a module tab stores the module it shows.
+        auto leaveTab = [shutterModules, lightModules](int tab) {
+            if (tab == TabShutterModule) shutterModules->GUIToShutterModule(shutterModules->shownModule());
+            if (tab == TabLightModule) lightModules->GUIToLightModule(lightModules->shownModule());
+        };
+        if (QStackedWidget* tabs = modules->controls().tabs) {
+            auto previousTab = std::make_shared<int>(tabs->currentIndex());
+            QObject::connect(tabs, &QStackedWidget::currentChanged, shutterModules, [previousTab, leaveTab](int now) {
+                if (*previousTab != now) leaveTab(*previousTab);
+                *previousTab = now;
+            });
+        }
+        if (QStackedWidget* stack = site.pageStack) {
+            auto previous = std::make_shared<QPointer<QWidget>>(stack->currentWidget());
+            QObject::connect(stack, &QStackedWidget::currentChanged, shutterModules, [stack, previous, host, leaveTab](int) {
+                QWidget* now = stack->currentWidget();
+                if (host && *previous == host.data() && now != host.data()) leaveTab(int(host->currentTab()));
+                *previous = now;
+            });
+        }
     } else {
         shutterModules->setParent(sensors);
         lightModules->setParent(sensors);
