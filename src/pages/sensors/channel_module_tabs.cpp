@@ -158,6 +158,10 @@ LightModuleTab::LightModuleTab(SettingsModel& model, QWidget* parent) : QWidget(
         grid_->setCellText(0, ShortColumn, Tr(QStringLiteral("CAP_light_short")));
         grid_->setCellText(0, LongColumn, Tr(QStringLiteral("CAP_light_long")));
         grid_->fitToContents();
+        // Room for the longest time.
+        const int timeWidth = grid_->fontMetrics().horizontalAdvance(QStringLiteral("65535")) + 12;
+        for (int c = 1; c <= LightChannels; ++c) grid_->fitColumnToText(c, timeWidth);
+        grid_->setWidthFollowsColumns(true);
     });
 
     auto* layout = new QVBoxLayout(this);
