@@ -65,7 +65,11 @@ SensorPages InstallSensorPages(PageSite& site, CommandSink& commands, std::funct
     codecs.install(step::GUIToThermostat, [thermostats] { thermostats->GUIToThermostat(thermostats->selected()); });
 
     SettingsModel& model = site.model;
-    codecs.install(step::ResetAnalogInput, [&model] { ResetAnalogInput(model.records.analogInput); });
+    // As every reset of a new configuration: nothing of the analog input before stays.
+    codecs.install(step::ResetAnalogInput, [&model] {
+        model.records.analogInput.fill(0);
+        ResetAnalogInput(model.records.analogInput);
+    });
     // The analog window's edits reach the record through its confirm button only.
     codecs.install(step::GUIToAnalog, [] {});
 
