@@ -1,11 +1,14 @@
 #include "image/field_rows.h"
 
+#include "image/comm_records.h"
 #include "image/input_records.h"
+#include "image/monitoring_records.h"
 #include "image/options_records.h"
 #include "image/output_records.h"
 #include "image/sensor_records.h"
 #include "image/shutter_records.h"
 #include "image/thermostat_records.h"
+#include "image/timer_records.h"
 #include "image/zone_rows.h"
 
 namespace kyr {
@@ -67,6 +70,13 @@ std::span<const RecordRows> AllRecordRows() {
         {"GeneralOptions", sizeof(GeneralOptions), general_option_rows::all},
         {"WifiSettings", sizeof(WifiSettings), wifi_rows::all},
         {"ZoneRecord", sizeof(ZoneRecord), zone_rows::all},
+        {"EmailSettings", sizeof(EmailSettings), email_rows::all},
+        {"TestTransmissionSettings", sizeof(TestTransmissionSettings), test_transmission_rows::all},
+        {"CommSettings", sizeof(CommSettings), comm_rows::all},
+        {"SystemEventNotifications", sizeof(SystemEventNotifications), event_option_rows::all},
+        {"MonitoringConfig", sizeof(MonitoringConfig), monitoring_rows::all},
+        {"TimerRecord", sizeof(TimerRecord), timer_rows::all},
+        {"TimerEntry", sizeof(TimerEntry), timer_entry_rows::all},
         {"TempSensorRecord", sizeof(TempSensorRecord), SensorFieldRows(SensorKind::Temperature)},
         {"HumiditySensor", sizeof(HumiditySensor), SensorFieldRows(SensorKind::Humidity)},
         {"AirSensorSettings", sizeof(AirSensorSettings), SensorFieldRows(SensorKind::Co2)},
