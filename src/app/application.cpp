@@ -4,6 +4,7 @@
 #include "app/connection_wiring.h"
 
 #include "app/update_wiring.h"
+#include "app/users_wiring.h"
 #include "pages/inputs/inputs_page.h"
 #include "pages/sensors/sensors_install.h"
 
@@ -69,6 +70,7 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     InstallMainWindowCommandHooks(*okno);
     create(androidscreen, "androidscreen");
     create(UsersWindow, "UsersWindow");
+    InstallUsersWindow(*okno, *UsersWindow);
     create(envsensorwindow, "envsensorwindow");
     create(searchwindow, "searchwindow");
     create(addDeviceForm, "addDeviceForm");
