@@ -12,6 +12,7 @@
 #include "pages/options/options_page.h"
 #include "pages/zones/zones_page.h"
 #include "pages/inputs/inputs_page.h"
+#include "pages/sensors/sensors_install.h"
 
 namespace kyr {
 
@@ -66,6 +67,9 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(inp_window, "inp_window");
     create(out_window, "out_window");
     create(analogwin, "analogwin");
+    if (pages.sensors)
+        AttachAnalogWindow(okno->model(), *okno, okno->codecs(), *pages.sensors, *analogwin,
+                           [this]() -> Tsendreqwindow& { return *sendreqwindow; });
     create(updatewin, "updatewin");
     InstallUpdateWindow(*okno, *updatewin);
     InstallUpdateMenu(*okno, *updatewin);

@@ -24,6 +24,7 @@
 #include "pages/monitoring/monitoring_install.h"
 #include "pages/mqtt/mqtt_install.h"
 #include "pages/options/options_install.h"
+#include "pages/sensors/sensors_install.h"
 #include "pages/timers/timers_install.h"
 #include "pages/zones/zones_install.h"
 #include "pages/zones/zones_page.h"
@@ -96,7 +97,7 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
     MainWindowPages pages;
     auto doorPhoneDialog = notificationDialog;
     pages.zones = InstallZonesPage(site);
-    pages.comm = InstallCommPage(site, std::move(notificationDialog));
+    pages.comm = InstallCommPage(site, notificationDialog);
     const OptionsPages options = InstallOptionsPages(site, okno.smsCentres, *pages.zones, *pages.comm);
     pages.options = options.options;
     pages.clock = options.clock;
@@ -116,6 +117,17 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
 
     pages.logic = InstallLogic(okno, site, pages);
     pages.mqtt = InstallMqttPage(site);
+    {
+        ConnectionControl& c = okno.connection();
+        auto position = [&c](int n) {
+            const std::span<const uint8_t> s = c.statusBlock().ShutterStatus(n);
+            return s.size() >= 2 ? int(s[1] & 0x7F) : -1;
+        };
+        const SensorPages sensors = InstallSensorPages(site, c.commandSink(), [&c] { c.queue().ClearCommandQueue(); },
+                                                       position, notificationDialog, pages.modules);
+        pages.sensors = sensors.sensors;
+        pages.shutters = sensors.shutters;
+    }
 
     // The event log: its read fills the command table's buffer and shows the list.
     {

@@ -22,6 +22,8 @@ class OutputsPage;
 class EventsPage;
 class LogicPage;
 class MqttPage;
+class SensorsPage;
+class ShuttersPage;
 
 struct MainWindowPages {
     ZonesPage* zones = nullptr;
@@ -38,6 +40,8 @@ struct MainWindowPages {
     EventsPage* events = nullptr;
     LogicPage* logic = nullptr;
     MqttPage* mqtt = nullptr;
+    SensorsPage* sensors = nullptr;   // environment sensors and thermostats
+    ShuttersPage* shutters = nullptr;
 };
 
 // Runs before the main window's creation sequence, whose reset of all settings already

@@ -9,6 +9,9 @@
 #include "image/mqtt_records.h"
 #include "image/options_records.h"
 #include "image/output_records.h"
+#include "image/sensor_records.h"
+#include "image/shutter_records.h"
+#include "image/thermostat_records.h"
 #include "image/timer_records.h"
 #include "image/zone_rows.h"
 
@@ -85,6 +88,14 @@ std::span<const RecordRows> AllRecordRows() {
         {"DoorPhoneSettings", sizeof(DoorPhoneSettings), door_phone_rows::all},
         {"NFCRecord", sizeof(NFCRecord), nfc_rows::all},
         {"ModuleRecord", sizeof(ModuleRecord), module_rows::all},
+        {"TempSensorRecord", sizeof(TempSensorRecord), SensorFieldRows(SensorKind::Temperature)},
+        {"HumiditySensor", sizeof(HumiditySensor), SensorFieldRows(SensorKind::Humidity)},
+        {"AirSensorSettings", sizeof(AirSensorSettings), SensorFieldRows(SensorKind::Co2)},
+        {"AnalogInputRecord", sizeof(AnalogInputRecord), analog_rows::all},
+        {"ThermostatRecord", sizeof(ThermostatRecord), thermostat_rows::all},
+        {"ShutterRecord", sizeof(ShutterRecord), shutter_rows::all},
+        {"ShutterGroupRecord", sizeof(ShutterGroupRecord), shutter_group_rows::all},
+        {"LightChannelRecord", sizeof(LightChannelRecord), light_rows::all},
     };
     return all;
 }

@@ -15,96 +15,25 @@ namespace kyr {
 
 namespace {
 
-constexpr int SensorCount = 8;
-constexpr int NameWidth = 20;
-
 std::span<uint8_t> cleared(SettingsRecords& r, std::string_view section) {
     std::span<uint8_t> bytes = RecordOf(r, section);
     std::fill(bytes.begin(), bytes.end(), uint8_t(0));
     return bytes;
 }
 
-// "czujnik 1" .. "czujnik 8" in the active language.
-QString sensorName(int n) {
-    QString text = Tr(QStringLiteral("IDS_431"));
-    if (text.contains(QLatin1String("%i"))) return text.replace(QLatin1String("%i"), QString::number(n + 1));
-    return text + u' ' + QString::number(n + 1);
-}
-
-// The fields the integer-valued sensor kinds share, at their own offsets.
-struct SensorLayout {
-    int size, levelA, levelB, hysteresis, modeA, interval, levelWidth;
-};
-
-void resetSensors(SettingsRecords& r, std::string_view section, const SensorLayout& l, unsigned levelA, unsigned levelB,
-                  unsigned hysteresis) {
-    std::span<uint8_t> all = cleared(r, section);
-    for (int n = 0; n < SensorCount; ++n) {
-        uint8_t* s = all.data() + l.size * n;
-        TextToUtf8Field(sensorName(n), s, NameWidth);
-        if (l.levelWidth == 1) {
-            s[l.levelA] = uint8_t(levelA);
-            s[l.levelB] = uint8_t(levelB);
-            s[l.hysteresis] = uint8_t(hysteresis);
-        } else {
-            putU16(s + l.levelA, uint16_t(levelA));
-            putU16(s + l.levelB, uint16_t(levelB));
-            putU16(s + l.hysteresis, uint16_t(hysteresis));
-        }
-        s[l.modeA] = s[l.modeA + 1] = 2;   // "Brak alarmu"
-        putU16(s + l.interval, 30);
-    }
-}
-
-constexpr SensorLayout HumidityLayout{168, 21, 22, 23, 24, 156, 1};
-constexpr SensorLayout AirLayout{172, 22, 24, 26, 28, 160, 2};
-
 } // namespace
 
-void ResetTempSensorRecords(SettingsRecords& r) {
-    std::span<uint8_t> all = cleared(r, "WIRE");
-    for (int n = 0; n < SensorCount; ++n) {
-        uint8_t* s = all.data() + 228 * n;
-        TextToUtf8Field(sensorName(n), s, NameWidth);
-        putF32(s + 24, 99.0f);   // level (a)
-        putF32(s + 28, 0.0f);    // level (b)
-        putF32(s + 32, 10.0f);   // gradient
-        putF32(s + 36, 1.0f);    // hysteresis
-        s[40] = s[41] = 2;
-        putU16(s + 216, 30);
-    }
-}
-
-void ResetHumiditySensorRecords(SettingsRecords& r) { resetSensors(r, "HUMI", HumidityLayout, 80, 20, 5); }
-void ResetCo2SensorRecords(SettingsRecords& r) { resetSensors(r, "CO2", AirLayout, 700, 0, 200); }
-void ResetTvocSensorRecords(SettingsRecords& r) { resetSensors(r, "TVOC", AirLayout, 700, 0, 100); }
+void ResetTempSensorRecords(SettingsRecords& r) { ResetSensorSection(SensorKindOf(SensorKind::Temperature), r.tempSensors); }
+void ResetHumiditySensorRecords(SettingsRecords& r) { ResetSensorSection(SensorKindOf(SensorKind::Humidity), r.humiditySensors); }
+void ResetCo2SensorRecords(SettingsRecords& r) { ResetSensorSection(SensorKindOf(SensorKind::Co2), r.co2Sensors); }
+void ResetTvocSensorRecords(SettingsRecords& r) { ResetSensorSection(SensorKindOf(SensorKind::Tvoc), r.tvocSensors); }
 
 void ResetAnalogInputRecord(SettingsRecords& r) {
-    uint8_t* a = cleared(r, "ANINP").data();
-    a[22] = a[23] = 2;
-    putF32(a + 36, 1.0f);
-    TextToUtf8Field(QStringLiteral("V"), a + 40, 5);
-    putU16(a + 46, 0);
-    putF32(a + 48, 0.0f);
-    putU16(a + 52, 10000);
-    putF32(a + 56, 10.0f);
+    r.analogInput.fill(0);
+    ResetAnalogInput(r.analogInput);
 }
 
-void ResetThermostatRecords(SettingsRecords& r) {
-    std::span<uint8_t> all = cleared(r, "TERMOST");
-    constexpr float presets[] = {23.0f, 21.0f, 20.0f, 19.0f, 10.0f};
-    // Wake-up, leaving, return, sleep: hour, minute, preset.
-    constexpr uint8_t periods[4][3] = {{6, 0, 0}, {7, 30, 3}, {16, 0, 1}, {22, 0, 2}};
-    for (int n = 0; n < 8; ++n) {
-        uint8_t* t = all.data() + 132 * n;
-        TextToUtf8Field(QString::number(n + 1) + QStringLiteral(". Termostat"), t, NameWidth);
-        t[21] = 0x80;
-        t[22] = 0x03;
-        for (int k = 0; k < 5; ++k) putF32(t + 28 + 4 * k, presets[k]);
-        for (int d = 0; d < 7; ++d)
-            for (int k = 0; k < 4; ++k) std::copy_n(periods[k], 3, t + 48 + 12 * d + 3 * k);
-    }
-}
+void ResetThermostatRecords(SettingsRecords& r) { ResetThermostats(r.thermostats); }
 
 void ResetDoorPhoneRecord(SettingsRecords& r) {
     uint8_t* d = cleared(r, "DPX1").data();
@@ -131,33 +60,17 @@ void ResetNfcReaderRecords(SettingsRecords& r) {
 
 void ResetMqttRecord(SettingsRecords& r, uint8_t boardIdentifier) { ResetMqttSettings(r.mqttSettings, boardIdentifier); }
 
-void ResetShutterRecords(SettingsRecords& r) {
-    uint8_t* s = cleared(r, "SHUTT").data();
-    for (int k = 0; k < 32; ++k) s[32 * k + 28] = uint8_t(k + 3);   // channel: shutter number + 2
-    uint8_t* group = s + 1024;   // group 1, the one shown after a reset
-    putU32(group + 24, 0x07);    // shutters 1-3
-    group[35] = 0x04;            // control from local inputs
-}
+void ResetShutterRecords(SettingsRecords& r) { InitShutterRecords(r.shutters, 0); }
 
 void ResetShutterModuleRows(SettingsRecords& r) {
-    std::span<uint8_t> maps = RecordOf(r, "ARGB");
-    std::fill(maps.begin(), maps.begin() + 68, uint8_t(0));
-    std::fill(maps.begin() + 324, maps.end(), uint8_t(0));
-    for (int m = 0; m < 4; ++m)
-        for (int i = 0; i < 8; ++i) maps[size_t(17 * m + i)] = uint8_t(1u << i);   // input I(i+1) drives motor M(i+1)
+    ResetShutterModules(r.channelMaps);
+    std::fill(r.channelMaps.typeRows, r.channelMaps.typeRows + sizeof r.channelMaps.typeRows, uint8_t(0));
 }
 
 void ResetLightModuleRecords(SettingsRecords& r) {
-    std::span<uint8_t> maps = RecordOf(r, "ARGB");
-    std::fill(maps.begin() + 68, maps.begin() + 324, uint8_t(0));
-    for (int l = 0; l < 2; ++l) {
-        for (int k = 0; k < 16; ++k) {
-            uint8_t* c = maps.data() + 68 + 128 * l + 8 * k;
-            putU16(c, uint16_t(1u << k));   // input I(k+1) switches output O(k+1)
-            c[4] = 0;                       // short press "ON<->OFF"
-            c[5] = 4;                       // long press "brak"
-        }
-    }
+    for (auto& module : r.channelMaps.light)
+        for (LightChannelRecord& c : module) c.fill(0);
+    ResetLightModules(r.channelMaps);
 }
 
 void ResetOldRadioActionRecord(SettingsRecords& r) {

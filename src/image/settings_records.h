@@ -17,6 +17,9 @@
 #include "image/logic_records.h"
 #include "image/module_records.h"
 #include "image/output_records.h"
+#include "image/sensor_records.h"
+#include "image/shutter_records.h"
+#include "image/thermostat_records.h"
 #include "image/zone_records.h"
 
 namespace kyr {
@@ -26,7 +29,7 @@ using RecordBytes = std::array<uint8_t, N>;
 
 struct SettingsRecords {
     InputSection inputs{};                 // "INPUT": 64 InputRecord
-    RecordBytes<192> analogInput{};        // "ANINP"
+    AnalogInputRecord analogInput{};       // "ANINP"
     TestTransmissionSettings testTransmission{}; // "TEST"
     ZoneSection zones{};                   // "STREFY": 4 ZoneRecord
     EmailSettings emailSettings{};         // "SMTP"
@@ -36,23 +39,23 @@ struct SettingsRecords {
     TimerSection timers{};                 // "TIMR": 4 TimerRecord
     EmailAddresses emailAddresses{};       // "EMAIL"
     ModuleConfigTable moduleConfig{};      // "DEV": 45 ModuleRecord
-    RecordBytes<1344> humiditySensors{};   // "HUMI"
-    RecordBytes<1824> tempSensors{};       // "WIRE"
-    RecordBytes<1376> co2Sensors{};        // "CO2"
-    RecordBytes<1376> tvocSensors{};       // "TVOC"
-    RecordBytes<1056> thermostats{};       // "TERMOST"
+    HumiditySection humiditySensors{};     // "HUMI": 8 HumiditySensor
+    TempSensorSection tempSensors{};       // "WIRE": 8 TempSensorRecord
+    AirSensorSection co2Sensors{};         // "CO2": 8 AirSensorSettings
+    AirSensorSection tvocSensors{};        // "TVOC": 8 AirSensorSettings
+    ThermostatSection thermostats{};       // "TERMOST": 8 ThermostatRecord
     OutputSection outputs{};               // "OUT": 40 OutputRecord
     WifiSettings wifiSettings{};           // "WIFI"
     RecordBytes<331> oldRadioActions{};    // "QHCFG"
     SystemEventNotifications systemEvents{}; // "EVNT"
-    RecordBytes<1240> shutters{};          // "SHUTT"
+    ShutterSection shutters{};             // "SHUTT"
     MacroSection macros{};                 // "MACRO": 4 MacroRecord
     ScriptText logicScript{};              // "LOGTXT"
     RecordBytes<260> smog{};               // "SMOG": carried through unchanged
     RecordBytes<266> keyfobReceiver{};     // "M_XK4"
     RecordBytes<55> doorPhone{};           // "DPX1"
     PhoneNumbers phoneNumbers{};           // "TEL"
-    RecordBytes<374> channelMaps{};        // "ARGB"
+    ModuleChannelMaps channelMaps{};       // "ARGB"
     RecordBytes<266> hubKeyfobConfig{};    // "ORUCFG"
     MqttSettings mqttSettings{};           // "MQTT"
     RecordBytes<28> nfcReaders{};          // "NFC": 4 NFCRecord

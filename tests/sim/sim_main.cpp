@@ -12,6 +12,7 @@
 #include "sim/panel_simulator.h"
 #include "sim/sim_bridge.h"
 #include "sim/sim_commands.h"
+#include "sim/sim_shutters.h"
 #include "sim/sim_discovery.h"
 #include "sim/sim_modules.h"
 #include "sim/sim_status.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
         QStringLiteral("Slots (0-44, comma-separated) the module bus scan finds, each on bus 1 with version 2.0; "
                        "\"sample\": an expander, a faulty output expander, a keypad, two NFC readers and the radio hub."), QStringLiteral("slots"));
     const QCommandLineOption scanFault(QStringLiteral("scan-fault"), QStringLiteral("Spoil the module bus scan: short (1000 of 1260 bytes) or silent."), QStringLiteral("kind"));
+    const QCommandLineOption stuckShutters(QStringLiteral("stuck-shutters"), QStringLiteral("Take the shutter commands but move no shutter (a motor failure)."));
     const QCommandLineOption masterCode(QStringLiteral("master-code"), QStringLiteral("The master code the user codes ask for (default 1234)."), QStringLiteral("code"), QStringLiteral("1234"));
     const QCommandLineOption modemNotReady(QStringLiteral("modem-not-ready"), QStringLiteral("Report the modem as not yet initialised (voice messages are refused)."));
     const QCommandLineOption nfcReader(QStringLiteral("nfc-reader"), QStringLiteral("Report the panel's NFC reader (the users window shows its NFC button)."));
@@ -101,8 +103,8 @@ int main(int argc, char** argv) {
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
                   badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,
                   frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, lostBank, zeroDescriptors, shortBank, events, eventsCountBytes, eventsFault,
-                  eventsFaultPacket, busy, modulesFound, scanFault, masterCode, modemNotReady, nfcReader, codesFault,
-                  seconds});
+                  eventsFaultPacket, busy, modulesFound, scanFault, stuckShutters, masterCode, modemNotReady, nfcReader,
+                  codesFault, seconds});
     p.process(app);
 
     if (int(p.isSet(pty)) + int(p.isSet(tcp)) + int(p.isSet(lan)) + int(p.isSet(bridge)) != 1)
@@ -207,6 +209,9 @@ int main(int argc, char** argv) {
     // The panel's other commands: status words, the event log, the module scan and more.
     InstallCommandHandlers(simulator, commands);
     InstallModuleHandlers(simulator, moduleBus);
+    SimShutterPanel shutters;
+    shutters.stuck = p.isSet(stuckShutters);
+    InstallShutterHandlers(simulator, shutters);
     QString error;
     std::unique_ptr<HandshakeFront> front;
     if (p.isSet(lan) || p.isSet(bridge)) {

@@ -1,0 +1,83 @@
+#pragma once
+// The tab "Termostaty pokojowe" of the sensor page: one of the 8 thermostats at a time,
+// its presets, options and the weekly schedule shown one day at a time.
+//
+// Driver calls (window thread): ResetThermostats, RefreshThermostatList,
+// ThermostatToGUI(selected()), GUIToThermostat(selected()).
+#include <array>
+#include <QWidget>
+
+#include "image/thermostat_records.h"
+#include "widgets/page_kit.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTimeEdit;
+class QTreeWidget;
+
+namespace kyr {
+
+class SettingsModel;
+namespace kit {
+class RecordBrowser;
+}
+
+class ThermostatTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit ThermostatTab(SettingsModel& model, QWidget* parent = nullptr);
+
+    void ResetThermostats();
+    void RefreshThermostatList();
+    void ThermostatToGUI(int n);
+    void GUIToThermostat(int n);
+    void ScheduleDayToGUI(int day, int n);
+    void GUIToScheduleDay(int day, int n);
+    int selected() const;
+    int selectedDay() const { return day_; }
+
+    // Handlers.
+    void selectThermostat(int n);
+    void dayChange(int day);
+    void nameChange();
+    void copyDayClick();           // "Skopiuj do pozostałych dni"
+    void copyThermostatClick();    // "Skopiuj do pozostałych termostatów"
+
+    kit::RecordBrowser& browser() const { return *browser_; }
+
+    struct Controls {
+        QTreeWidget* list;
+        QLabel* caption;
+        QGroupBox* active;          // checkable: "Termostat aktywny"
+        QLineEdit* name;
+        QComboBox *inside, *outside, *wireless;
+        QSpinBox* advanceTime;
+        std::array<QDoubleSpinBox*, ThermostatPresets> presets;
+        QCheckBox *mobileApp, *sms, *fullArm, *disarm, *nightArm, *lockNight, *detectWindow, *schedulePriority,
+            *showMinMax;
+        QComboBox* day;
+        std::array<QTimeEdit*, SchedulePeriods> times;
+        std::array<QComboBox*, SchedulePeriods> periodPresets;
+        QPushButton *copyDay, *copyThermostat;
+    };
+    const Controls& controls() const { return c_; }
+
+private:
+    QWidget* buildEditor();
+    void paintActive();
+
+    SettingsModel& model_;
+    kit::Captions* captions_;
+    Controls c_{};
+    kit::BindingTable table_;
+    kit::RecordBrowser* browser_ = nullptr;
+    int day_ = 0;
+};
+
+} // namespace kyr
