@@ -3,6 +3,7 @@
 #include "image/input_records.h"
 #include "image/options_records.h"
 #include "image/output_records.h"
+#include "image/panel_records.h"
 #include "image/zone_rows.h"
 
 namespace kyr {
@@ -64,6 +65,7 @@ std::span<const RecordRows> AllRecordRows() {
         {"GeneralOptions", sizeof(GeneralOptions), general_option_rows::all},
         {"WifiSettings", sizeof(WifiSettings), wifi_rows::all},
         {"ZoneRecord", sizeof(ZoneRecord), zone_rows::all},
+        {"PanelSettings", sizeof(PanelSettings), panel_rows::all},
     };
     return all;
 }
