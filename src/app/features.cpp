@@ -4,6 +4,7 @@
 
 #include "app/connection_control.h"
 #include "app/tokno.h"
+#include "app/update_wiring.h"
 #include "pages/comm/comm_install.h"
 #include "pages/comm/comm_page.h"
 #include "online/events_page.h"
@@ -12,6 +13,10 @@
 #include "pages/monitoring/monitoring_install.h"
 #include "pages/options/options_install.h"
 #include "pages/timers/timers_install.h"
+#include "image/panel_widgets.h"
+#include "pages/touch/panel_screen_editor.h"
+#include "pages/touch/touch_install.h"
+#include "pages/touch/touch_panel_tab.h"
 #include "pages/zones/zones_install.h"
 #include "widgets/page_site.h"
 
@@ -38,6 +43,23 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
     pages.modules = io.modules;
     pages.inputs = io.inputs;
     pages.outputs = io.outputs;
+    if (pages.modules) {
+        TouchPanelTab* touch = InstallTouchPages(site, *pages.modules);
+        pages.touch = touch;
+        ConnectionControl& c = okno.connection();
+        touch->setCommandSink(&c.commandSink());
+        touch->linkOpen = [&c] { return c.state().commThreadRunning.load(); };
+        PanelScreenEditor* editor = &touch->editor();
+        editor->setCommandSink(&c.commandSink());
+        editor->clearQueue = [&c] { c.queue().ClearCommandQueue(); };
+        // A screens answer that decoded: the set read goes into the screens block and onto the tiles.
+        c.commandTable().hooks.RefreshScreenConfig = [editor, &c] {
+            RunInWindowThread(editor, [editor, &c] {
+                const int panel = editor->pendingReadPanel() >= 0 ? editor->pendingReadPanel() : editor->panel();
+                editor->RefreshScreenConfig(c.commandTable().data.screens.data() + size_t(panel) * ScreenSetBytes, panel);
+            });
+        };
+    }
 
     // The event log: its read fills the command table's buffer and shows the list.
     {

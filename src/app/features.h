@@ -18,6 +18,7 @@ class ModulesPage;
 class InputsPage;
 class OutputsPage;
 class EventsPage;
+class TouchPanelTab;
 
 struct MainWindowPages {
     ZonesPage* zones = nullptr;
@@ -32,6 +33,7 @@ struct MainWindowPages {
     InputsPage* inputs = nullptr;
     OutputsPage* outputs = nullptr;
     EventsPage* events = nullptr;
+    TouchPanelTab* touch = nullptr;
 };
 
 // Runs before the main window's creation sequence, whose reset of all settings already

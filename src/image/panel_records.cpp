@@ -109,7 +109,7 @@ bool IsZoneKeypadSlot(const ModuleConfigTable& table, int n) {
 }
 
 Rgb Rgb565ToColor(uint16_t c) {
-    return {(c >> 11) * 255 / 31, ((c >> 5) & 63) * 255 / 63, (c & 31) * 255 / 31};
+    return {uint8_t((c >> 11) * 255 / 31), uint8_t(((c >> 5) & 63) * 255 / 63), uint8_t((c & 31) * 255 / 31)};
 }
 
 uint16_t ColorToRgb565(const Rgb& c) {

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "image/field_rows.h"
+#include "image/rgb.h"
 #include "image/record_bytes.h"
 
 namespace kyr {
@@ -216,10 +217,6 @@ void BuildPanelLabelTables(SettingsRecords& r);
 bool IsZoneKeypadSlot(const ModuleConfigTable& table, int n);
 
 // RGB565: red in bits 11-15, green in 5-10, blue in 0-4.
-struct Rgb {
-    int red = 0, green = 0, blue = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
 Rgb Rgb565ToColor(uint16_t c);
 uint16_t ColorToRgb565(const Rgb& c);
 

@@ -137,7 +137,7 @@ TEST(Rgb565, KnownValues) {
         EXPECT_EQ(ColorToRgb565(k.rgb), k.c) << std::hex << k.c;
     }
     // Storing keeps the top 5, 6 and 5 bits.
-    EXPECT_EQ(ColorToRgb565({0x12, 0x34, 0x56}), uint16_t((0x12 >> 3) << 11 | (0x34 >> 2) << 5 | (0x56 >> 3)));
+    EXPECT_EQ(ColorToRgb565(Rgb{0x12, 0x34, 0x56}), uint16_t((0x12 >> 3) << 11 | (0x34 >> 2) << 5 | (0x56 >> 3)));
 }
 
 TEST(ScreenSets, DefaultsOfOneSet) {
