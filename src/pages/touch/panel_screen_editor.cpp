@@ -41,7 +41,7 @@ namespace {
 using namespace widget_rows;
 using kit::Binding;
 
-constexpr int TileWidth = 92, TileHeight = 58;
+constexpr int TileWidth = 84, TileHeight = 54;
 
 // A float of the widget record shown in a spin box.
 Binding floatBinding(QDoubleSpinBox* spin, Field field) {
@@ -162,6 +162,13 @@ PanelScreenEditor::PanelScreenEditor(SettingsModel& model, Feedback& feedback, Q
     c_.pages = new QStackedWidget;
     c_.pages->setObjectName(QStringLiteral("widgetpages"));
     buildPages();
+    // The stack is as tall as the page shown, not as the tallest page.
+    connect(c_.pages, &QStackedWidget::currentChanged, this, [this](int shown) {
+        for (int k = 0; k < c_.pages->count(); ++k)
+            c_.pages->widget(k)->setSizePolicy(QSizePolicy::Preferred, k == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        c_.pages->adjustSize();
+    });
+    Q_EMIT c_.pages->currentChanged(c_.pages->currentIndex());
 
     // Look of a seven-inch panel's widget.
     LookControls& look = c_.look;
@@ -215,20 +222,24 @@ PanelScreenEditor::PanelScreenEditor(SettingsModel& model, Feedback& feedback, Q
     commands->addWidget(c_.defaults);
     commands->addStretch(1);
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(c_.typeLabel);
-    right->addLayout(typeForm);
-    right->addWidget(c_.pages);
-    right->addWidget(look.group);
-    right->addStretch(1);
-
-    auto* body = new QHBoxLayout;
-    body->addLayout(tiles);
-    body->addLayout(right, 1);
+    // Tiles on top; below them the selected tile's type, caption and property page, with
+    // the look beside them: the tab stays narrow enough for the modules page.
+    auto* details = new QVBoxLayout;
+    details->addWidget(c_.typeLabel);
+    details->addLayout(typeForm);
+    details->addWidget(c_.pages);
+    details->addStretch(1);
+    auto* lookColumn = new QVBoxLayout;
+    lookColumn->addWidget(look.group);
+    lookColumn->addStretch(1);
+    auto* lower = new QHBoxLayout;
+    lower->addLayout(details, 1);
+    lower->addLayout(lookColumn);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    v->addLayout(body);
+    v->addLayout(tiles);
     v->addLayout(commands);
+    v->addLayout(lower);
 
     captions_->custom([this] {
         fillTypePicker();

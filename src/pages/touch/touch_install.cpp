@@ -1,5 +1,6 @@
 #include "pages/touch/touch_install.h"
 
+#include <QBoxLayout>
 #include <QLayout>
 #include <QVBoxLayout>
 
@@ -12,7 +13,11 @@ namespace kyr {
 
 TouchPanelTab* InstallTouchPages(PageSite& site, ModulesPage& modules) {
     auto* tab = new TouchPanelTab(site.model, site.feedback, modules);
-    if (QLayout* area = modules.tabArea(TabTouchPanel)->layout()) area->addWidget(tab);
+    QWidget* touchArea = modules.tabArea(TabTouchPanel);
+    if (QLayout* area = touchArea->layout()) area->addWidget(tab);
+    // The tab scrolls within itself: its area takes the height of the modules page.
+    if (auto* page = qobject_cast<QBoxLayout*>(touchArea->parentWidget() ? touchArea->parentWidget()->layout() : nullptr))
+        page->setStretchFactor(touchArea, 1000);
     if (QLayout* area = modules.tabArea(TabZoneKeypad)->layout()) area->addWidget(tab->keypadTab());
     PanelScreenEditor* editor = &tab->editor();
 

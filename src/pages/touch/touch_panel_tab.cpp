@@ -78,11 +78,14 @@ TouchPanelTab::TouchPanelTab(SettingsModel& model, Feedback& feedback, ModulesPa
     auto* tamperLabel = new QLabel;
     captions_->text(tamperLabel, QStringLiteral("IDS_TOUCH_TAMPER"));
     tamperLabel->setBuddy(c_.tamper);
-    auto* top = new QHBoxLayout;
-    top->addWidget(tamperLabel);
-    top->addWidget(c_.tamper);
-    top->addStretch(1);
-    for (QPushButton* b : {c_.address, c_.restart, c_.copy, c_.paste}) top->addWidget(b);
+    auto* top = new QGridLayout;
+    top->addWidget(tamperLabel, 0, 0);
+    top->addWidget(c_.tamper, 0, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {c_.address, c_.restart, c_.copy, c_.paste}) buttons->addWidget(b);
+    buttons->addStretch(1);
+    top->addLayout(buttons, 1, 0, 1, 3);
+    top->setColumnStretch(2, 1);
 
     auto* settings = new QGroupBox;
     settings->setObjectName(QStringLiteral("tprsettings"));
@@ -151,16 +154,15 @@ QWidget* TouchPanelTab::buildSettings() {
         auto* g = new QGroupBox;
         g->setObjectName(QString::fromLatin1(name));
         captions_->title(g, QString::fromLatin1(row.captionKey));
-        auto* h = new QHBoxLayout(g);
+        auto* h = new QGridLayout(g);
         QList<QAbstractButton*> list;
         for (int z = 0; z < 4; ++z) {
             boxes[size_t(z)] = new QCheckBox;
             boxes[size_t(z)]->setObjectName(QStringLiteral("%1%2").arg(QString::fromLatin1(name)).arg(z + 1));
             captions_->custom([b = boxes[size_t(z)], z] { b->setText(TrNumbered("IDS_TOUCH_ZONE_N", z + 1)); });
-            h->addWidget(boxes[size_t(z)]);
+            h->addWidget(boxes[size_t(z)], z / 2, z % 2);
             list << boxes[size_t(z)];
         }
-        h->addStretch(1);
         table_.add(kit::bits(list, row));
         return g;
     };
@@ -184,6 +186,7 @@ QWidget* TouchPanelTab::buildSettings() {
             auto* number = new QSpinBox;
             number->setObjectName(QStringLiteral("savernumber%1").arg(k + 1));
             number->setRange(1, 8);
+            number->setMaximumWidth(56);
             c_.saverType[size_t(k)] = type;
             c_.saverNumber[size_t(k)] = number;
             grid->addWidget(label, k - first, 0);
