@@ -370,7 +370,12 @@ void Tokno::buildStatusBar() {
         label->setFrameStyle(QFrame::Panel | (k == 0 ? QFrame::Raised : QFrame::Sunken));
         label->setContentsMargins(4, 0, 4, 0);
         // The status text takes what the other panels leave: 720 pixels at the designed width.
-        if (k == 0) label->setMinimumWidth(300);
+        if (k == 0) {
+            // A long message must not widen the window or push the panel values aside;
+            // what does not fit is in the hint.
+            label->setMinimumWidth(300);
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        }
         else if (k % 2 == 0) label->setFixedWidth(60);   // the values; captions fit their text
         if (captions[k]) translateLater(label, QString::fromLatin1(captions[k]));
         bar->addWidget(label, k == 0 ? 1 : 0);
@@ -585,6 +590,7 @@ void Tokno::createPickLists() {
 void Tokno::showStatus(const QString& text) {
     inWindowThread([&] {
         panels_[0]->setText(text);
+        panels_[0]->setToolTip(text);
         messagecleartimer_.start();
         if (env_.recorder) env_.recorder->showStatus(text);
     });
@@ -592,6 +598,7 @@ void Tokno::showStatus(const QString& text) {
 
 void Tokno::messagecleartimerTimer() {
     panels_[0]->clear();
+    panels_[0]->setToolTip(QString());
     messagecleartimer_.stop();
 }
 

@@ -1,6 +1,7 @@
 #include "link/tcp_byte_link.h"
 
 #include <QDeadlineTimer>
+#include <QNetworkProxy>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -18,6 +19,10 @@ TcpByteLink::~TcpByteLink() { close(); }
 bool TcpByteLink::connectTo(const QString& host, quint16 port, int timeoutMs) {
     close();
     socket_ = std::make_unique<QTcpSocket>();
+    // The panel and the bridge are reached directly, as the panel's own tools do. Asking
+    // the system for a proxy also costs a proxy-library query per connection, which made
+    // the discovery's /24 probing the idle program's main load.
+    socket_->setProxy(QNetworkProxy::NoProxy);
     socket_->connectToHost(host, port);
     if (!socket_->waitForConnected(timeoutMs)) {
         error_ = QStringLiteral("connect %1:%2: %3").arg(host).arg(port).arg(socket_->errorString());

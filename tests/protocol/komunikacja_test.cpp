@@ -163,7 +163,12 @@ TEST_F(CommThreadFixture, EndOfSessionEndsTheThread) {
     EXPECT_FALSE(state.panelConnected);
     EXPECT_FALSE(state.commThreadRunning);
     EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_comm_thread_closing"))));
-    EXPECT_TRUE(WaitUntil([&] { return !codes().empty() && codes().back() == CmdEndSession; }));
+    EXPECT_TRUE(WaitUntil([&] { return !codes().empty() && codes().back() == CmdEndSession; }))
+        << [&] {
+               std::string s;
+               for (int c : codes()) s += std::to_string(c) + ' ';
+               return s + "| " + simulator->problems().join(QStringLiteral(" | ")).toStdString();
+           }();
 }
 
 TEST_F(CommThreadFixture, AVanishedUsbPortIsAwaitedAndOpenedAgain) {

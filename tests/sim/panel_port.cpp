@@ -104,7 +104,8 @@ PanelPort::Result PanelPort::xmodemReceive(std::vector<uint8_t>& out, int idleWa
         } else {
             c = get(2000);
             if (c < 0) {
-                sim_.noteProblem(QStringLiteral("receive: the sender stopped"));
+                sim_.noteProblem(gone() ? QStringLiteral("receive: the link closed before the end byte")
+                                        : QStringLiteral("receive: the sender stopped"));
                 return lost();
             }
         }

@@ -79,7 +79,9 @@ bool PanelSession::sendStatusWord(int32_t word) {
 
 int PanelSession::receiveNext(std::vector<uint8_t>& message, int waitMs) {
     const auto r = singleFrames() ? port_.frameReceive(message, waitMs) : port_.xmodemReceive(message, waitMs);
-    if (r == PanelPort::Ok && enciphered() && !message.empty())
+    // Only XMODEM keeps whole blocks when it fails; a broken frame is no message at all.
+    if (r != PanelPort::Ok && singleFrames()) message.clear();
+    if ((r == PanelPort::Ok || r == PanelPort::Gone) && enciphered() && !message.empty())
         ScrambleBuffer(message.data(), uint32_t(message.size()), sim_.transferKey().data());
     return r;
 }
@@ -299,7 +301,17 @@ void PanelSimulator::serve(kyr::ByteLink& link) {
         }
         std::vector<uint8_t> message;
         const int r = session.receiveNext(message, 200);
-        if (r == PanelPort::Gone) break;
+        if (r == PanelPort::Gone) {
+            // Whole blocks came but the link closed before their end byte. A sender that
+            // resent a block takes the answer to the copy for the answer to its end byte
+            // and may close at once (the end of a session does): the panel has seen the
+            // message's bytes, so they are recorded, though nothing answers them.
+            if (!message.empty()) {
+                std::lock_guard lock(mutex_);
+                messages_.push_back(message);
+            }
+            break;
+        }
         if (r != PanelPort::Ok || message.empty()) continue;
         {
             std::lock_guard lock(mutex_);
