@@ -38,12 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (int i = 0; i < WidgetCountOfPanelKind(kind); ++i) {
         PanelWidget& w = WidgetOf(set, i);
+        // At most one character per byte of the field, damaged bytes included.
         const QString caption = WidgetCaption(w);
-        if (caption.toUtf8().size() > WidgetCaptionBytes + 1) __builtin_trap();
+        if (caption.size() > WidgetCaptionBytes + 1) __builtin_trap();
         (void)PageOfPanelWidgetType(w.type);
         (void)Rgb565ToColor(getU16(w.data() + 2));
+        // Stored again, it fits the field with its terminator.
         CaptionToWidget(caption, w);
-        if (w.caption[WidgetCaptionBytes] != 0 && caption.toUtf8().size() <= WidgetCaptionBytes) __builtin_trap();
+        if (w.caption[WidgetCaptionBytes] != 0 || WidgetCaption(w).toUtf8().size() > WidgetCaptionBytes) __builtin_trap();
         PlaceWidget(w, i, kind);
     }
     (void)CountUnknownWidgetTypes(set, kind);

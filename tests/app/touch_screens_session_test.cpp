@@ -17,9 +17,9 @@
 #include "pages/touch/touch_panel_tab.h"
 #include "sim/panel_simulator.h"
 #include "sim/sim_commands.h"
-#include "support/comm_thread_fixture.h"
-#include "support/screenshots.h"
 #include "support/shell_fixture.h"
+#include "support/touch_widgets.h"
+#include "support/usb_session.h"
 
 using namespace kyr;
 using namespace kyr::test;
@@ -28,37 +28,10 @@ namespace {
 
 std::vector<uint8_t> bytesOf(std::span<const uint8_t> s) { return {s.begin(), s.end()}; }
 
-// Places a few widgets of different kinds on the shown panel.
-void placeWidgets(PanelScreenEditor& e) {
-    e.ekranyTileClick(0);
-    e.widget_typeMChange(1);
-    e.widget_textChange(QStringLiteral("Dom"));
-    e.ekranyTileClick(1);
-    e.widget_typeMChange(16);
-    e.widget_textChange(QStringLiteral("Brama"));
-    e.controls().outs.output->setCurrentIndex(e.controls().outs.output->findData(3));
-    e.ekranyTileClick(2);
-    e.widget_typeMChange(6);
-    e.widget_textChange(QStringLiteral("Salon °C"));
-    e.ekranyTileClick(3);
-    e.widget_typeMChange(9);
-    e.widget_textChange(QStringLiteral("Termostat"));
-    e.ekranyTileClick(7);
-    e.widget_typeMChange(4);
-    e.widget_textChange(QStringLiteral("Wyjścia"));
-    e.ekranyTileClick(8);
-    e.widget_typeMChange(19);
-    e.widget_textChange(QStringLiteral("Rolety"));
-    e.ekranyTileClick(0);
-}
-
 } // namespace
 
 TEST_F(ShellFixture, TouchPanelScreensTravelToTheSimulatedPanelAndBack) {
-    sim::SimConfig config;
-    config.framing = sim::SimFraming::Xmodem;
-    config.pollIntervalMs = 5;
-    sim::PanelSimulator simulator(config);
+    sim::PanelSimulator simulator(QuickXmodemConfig());
     sim::SimCommandPanel panel;
     sim::InstallCommandHandlers(simulator, panel);
     QString error;
@@ -82,17 +55,12 @@ TEST_F(ShellFixture, TouchPanelScreensTravelToTheSimulatedPanelAndBack) {
         modules.FillModuleLists();
 
         ConnectionControl& c = w.connection();
-        c.timings = QuickCommTimings();
-        c.listUsbPorts = [port] { return QStringList{port}; };
-        c.setUsbDetectInterval(20);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c.state().usbPanelPresent.load(); }, 20000));
-        c.openCommAction()->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c.state().panelConnected.load(); }, 20000));
+        ASSERT_NO_FATAL_FAILURE(ConnectOverUsb(c, port));
 
         for (int slot : {0, 1}) {
             modules.ShowModulePage(slot, ModuleListName(slot, r.moduleConfig, modules.names()));
             ASSERT_EQ(editor.panel(), slot);
-            placeWidgets(editor);
+            PlaceSampleWidgets(editor);
             if (slot == 1) {
                 editor.ekranyTileClick(2);
                 editor.controls().look.opacity->setValue(200);
@@ -115,7 +83,7 @@ TEST_F(ShellFixture, TouchPanelScreensTravelToTheSimulatedPanelAndBack) {
             editor.readscreensClick();
             ASSERT_TRUE(QTest::qWaitFor([&] { return feedback.statuses.contains(Ids(566)); }, 30000)) << slot;
             EXPECT_EQ(bytesOf(ScreenSetOf(w.model().screens, slot).first(size_t(bytes))), sent) << slot;
-            EXPECT_EQ(WidgetCaption(WidgetOf(ScreenSetOf(w.model().screens, slot), 1)), QStringLiteral("Brama"));
+            EXPECT_EQ(WidgetCaption(WidgetOf(ScreenSetOf(w.model().screens, slot), 4)), QStringLiteral("Brama"));
         }
 
         // A damaged answer: the editor's screens stay, and the status line says why.

@@ -13,34 +13,11 @@
 #include "pages/touch/touch_panel_tab.h"
 #include "support/screenshots.h"
 #include "support/shell_fixture.h"
+#include "support/touch_widgets.h"
 
 using namespace kyr;
 using namespace kyr::test;
 
-namespace {
-
-void grab(QWidget& widget, const QString& path) {
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(widget.grab().save(path)) << path.toStdString();
-}
-
-void placeWidgets(PanelScreenEditor& e, bool large) {
-    const struct { int tile, type; const char* caption; } tiles[] = {
-        {0, 1, "Dom"}, {1, 3, "Rozbrój"}, {2, 6, "Salon"}, {3, 9, "Termostat"}, {4, 16, "Brama"},
-        {5, 19, "Rolety"}, {6, 4, "Wyjścia"}, {7, 26, "Wilgotność"}, {8, 12, "Blokady"},
-    };
-    for (const auto& t : tiles) {
-        e.ekranyTileClick(t.tile);
-        e.widget_typeMChange(t.type);
-        e.widget_textChange(QString::fromUtf8(t.caption));
-        if (large) {
-            e.controls().look.opacity->setValue(200);
-        }
-    }
-    e.ekranyTileClick(4);
-}
-
-} // namespace
 
 TEST_F(ShellFixture, TouchPanelTabScreenshots) {
     const QString dir = test::ScreenshotDir();
@@ -66,15 +43,15 @@ TEST_F(ShellFixture, TouchPanelTabScreenshots) {
         PanelScreenEditor& editor = windows.pages.touch->editor();
         for (int slot : {0, 1}) {
             modules.ShowModulePage(slot, ModuleListName(slot, r.moduleConfig, modules.names()));
-            placeWidgets(editor, slot == 1);
+            PlaceSampleWidgets(editor);
             const QString kind = slot == 0 ? QStringLiteral("small") : QStringLiteral("seven");
-            grab(w, dir + QStringLiteral("/touch_%1_%2.png").arg(kind, suffix));
+            GrabWidget(w, dir + QStringLiteral("/touch_%1_%2.png").arg(kind, suffix));
             auto* scroll = windows.pages.touch->findChild<QScrollArea*>();
             QWidget* content = scroll->widget();
             content->resize(1090, content->sizeHint().height());
-            grab(*content, dir + QStringLiteral("/touch_whole_%1_%2.png").arg(kind, suffix));
+            GrabWidget(*content, dir + QStringLiteral("/touch_whole_%1_%2.png").arg(kind, suffix));
             editor.resize(1060, editor.sizeHint().height());
-            grab(editor, dir + QStringLiteral("/touch_editor_%1_%2.png").arg(kind, suffix));
+            GrabWidget(editor, dir + QStringLiteral("/touch_editor_%1_%2.png").arg(kind, suffix));
         }
     }
     TextTable::instance().setLanguage(Language::Polish);
