@@ -1,6 +1,7 @@
 #include "app/tokno.h"
 
 #include "image/program_defaults.h"
+#include "image/step_names.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -479,7 +480,7 @@ void Tokno::FormCreate() {
     readSmsCentres();
     createPickLists();
     codecs_->ResetAllSettings();
-    codecs_->run("CaptionPriorityLists");
+    codecs_->run(step::CaptionPriorityLists);
     // A thread that cannot be created leaves the program running without it.
     for (auto* create : {&createDiscoveryThread, &createPipeThread}) {
         try {
@@ -487,7 +488,7 @@ void Tokno::FormCreate() {
         } catch (...) {
         }
     }
-    codecs_->run("SelectFirstListRows");
+    codecs_->run(step::SelectFirstListRows);
     if (splash_) splash_->close();
     fitToScreen();
     show();
@@ -733,7 +734,7 @@ void Tokno::odczytplik(QString& fileName) {
     // dialog never writes over a file that was refused.
     fileName = path;
     connection_->SettingsFileLoaded();
-    codecs_->run("EmptyModemNumberField");
+    codecs_->run(step::EmptyModemNumberField);
     showStatus(createdText);
     codecs_->SettingsToGUI();
     infoBeep();

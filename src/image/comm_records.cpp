@@ -26,16 +26,8 @@ void MakeRandomHexKey(uint8_t target[17]) {
 
 void SetDefaultSettings(TestTransmissionSettings& test, GeneralOptions& options, CommSettings& comm,
                         WifiSettings& wifi, const ProgramDefaults& defaults) {
-    test.kind = 0;
-    test.schedule = 0;
-    test.hour = 24;
-    test.minute = 0;
-    test.recipients = 0x01;
+    ApplyRowDefaults(test_transmission_rows::all, test);
     TextToAnsiField(QStringLiteral("System ok"), test.smsText, TestSmsWidth);
-    test.firstInput = 1;
-    test.lastInput = 8;
-    test.firstOutput = 1;
-    test.lastOutput = 8;
 
     options.fill(0);
     ApplyRowDefaults(general_option_rows::all, options);
@@ -43,7 +35,7 @@ void SetDefaultSettings(TestTransmissionSettings& test, GeneralOptions& options,
     MakeRandomHexKey(comm.tcpKey);
     TextToAnsiField(defaults.commPassword, comm.commPassword, CommPasswordWidth);
     TextToAnsiField(defaults.servicePassword, comm.servicePassword, ServicePasswordWidth);
-    comm.options |= CommOption::SmsConfiguration;
+    ApplyRowDefaults(comm_rows::all, comm);
 
     ApplyRowDefaults(wifi_rows::all, wifi);
     TextToAnsiField(QString::fromLatin1(DefaultSsid), wifi.ssid, 32);
@@ -51,21 +43,6 @@ void SetDefaultSettings(TestTransmissionSettings& test, GeneralOptions& options,
     TextToUtf8Field(defaults.timeServerHost, wifi.timeServerHost, 60);
 }
 
-void SetDefaultEventOptions(SystemEventNotifications& events) {
-    using namespace EventOption;
-    auto& b = events.block;
-    b[EventAlarm].options[AlarmAddZone] = 1;
-    b[EventAlarm].options[AlarmOnlyOne] = 1;
-    b[EventAlarm].options[AlarmZones] = 0x01;     // zone 1 only
-    b[EventArming].options[ArmingAddZone] = 1;
-    b[EventArming].options[ArmingAddUser] = 1;
-    b[EventArming].options[ArmingZones] = 0x01;
-    b[EventInputFailure].options[FailureAddInput] = 1;
-    b[EventTamper].options[TamperAddSource] = 1;
-    b[EventTamper].options[TamperAddZone] = 1;
-    b[EventLowBattery].options[LowBatteryAddDevice] = 1;
-    b[EventPanic].options[LoudAlarm] = 0;
-    b[EventFire].options[LoudAlarm] = 1;
-}
+void SetDefaultEventOptions(SystemEventNotifications& events) { ApplyRowDefaults(event_option_rows::all, events); }
 
 } // namespace kyr

@@ -1,9 +1,12 @@
 #include "image/field_rows.h"
 
+#include "image/comm_records.h"
 #include "image/input_records.h"
+#include "image/monitoring_records.h"
 #include "image/options_records.h"
 #include "image/output_records.h"
 #include "image/panel_records.h"
+#include "image/timer_records.h"
 #include "image/zone_rows.h"
 
 namespace kyr {
@@ -65,6 +68,13 @@ std::span<const RecordRows> AllRecordRows() {
         {"GeneralOptions", sizeof(GeneralOptions), general_option_rows::all},
         {"WifiSettings", sizeof(WifiSettings), wifi_rows::all},
         {"ZoneRecord", sizeof(ZoneRecord), zone_rows::all},
+        {"EmailSettings", sizeof(EmailSettings), email_rows::all},
+        {"TestTransmissionSettings", sizeof(TestTransmissionSettings), test_transmission_rows::all},
+        {"CommSettings", sizeof(CommSettings), comm_rows::all},
+        {"SystemEventNotifications", sizeof(SystemEventNotifications), event_option_rows::all},
+        {"MonitoringConfig", sizeof(MonitoringConfig), monitoring_rows::all},
+        {"TimerRecord", sizeof(TimerRecord), timer_rows::all},
+        {"TimerEntry", sizeof(TimerEntry), timer_entry_rows::all},
         {"PanelSettings", sizeof(PanelSettings), panel_rows::all},
     };
     return all;

@@ -100,7 +100,9 @@ constexpr FieldRow BitRow(Field field, int bit, int defaultValue, const char* ca
     return BitsRow(field, bit, 1, 0, 1, defaultValue, captionKey);
 }
 // Bits on consecutive positions, one control each (a mask): the range is the whole mask.
+// A mask of 64 bits is read as a signed word, so its range is every such word.
 constexpr FieldRow MaskRow(Field field, int firstBit, int bitCount, uint64_t defaultValue, const char* captionKey) {
+    if (bitCount >= 64) return BitsRow(field, firstBit, bitCount, INT64_MIN, INT64_MAX, int64_t(defaultValue), captionKey);
     const int64_t all = bitCount >= 63 ? INT64_MAX : (int64_t(1) << bitCount) - 1;
     return BitsRow(field, firstBit, bitCount, 0, all, int64_t(defaultValue), captionKey);
 }

@@ -9,15 +9,7 @@ namespace kyr {
 
 void ResetMonitoringConfig(MonitoringConfig& c) {
     c.fill(0);
-    putU16(c.data() + offsetof(MonitoringConfig, testPeriod), 120);
-    c.channels[0] = uint8_t(Channel::WifiLan);
-    c.channels[1] = uint8_t(Channel::Gprs);
-    c.channels[2] = uint8_t(Channel::Sms);
-    const uint64_t all = ~uint64_t(0);
-    uint8_t* masks = c.data() + offsetof(MonitoringConfig, inputMasks);
-    for (int e : {InputEvent::Alarm, InputEvent::Tamper, InputEvent::TamperEnd, InputEvent::Block, InputEvent::Unblock})
-        putU64(masks + 8 * e, all);
-    putU32(c.data() + offsetof(MonitoringConfig, systemEventMask), 0xFFFFFFFFu);
+    ApplyRowDefaults(monitoring_rows::all, c);
 }
 
 namespace {

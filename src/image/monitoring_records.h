@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <QString>
 
+#include "image/field_rows.h"
 #include "image/record_bytes.h"
 
 namespace kyr {
@@ -82,6 +83,56 @@ constexpr int SmsReceiverPhoneTyped = 15;
 namespace Channel {
 constexpr char WifiLan = 'w', Gprs = 'g', Sms = 's';
 }
+
+// Rows of the monitoring settings, with the defaults of a new configuration: a test every
+// 120 s, the channels WiFi/LAN, GPRS, SMS in that order, every input reporting its alarm,
+// tamper, tamper end, block and unblock, and every system event.
+namespace monitoring_rows {
+constexpr FieldRow channel(int position, char letter) {
+    return NumberRow(KYR_ELEMENT(MonitoringConfig, channels, position), 0, 255, uint8_t(letter), "CAP_mon_channels");
+}
+constexpr FieldRow inputMask(int event, bool all) {
+    return MaskRow(KYR_ELEMENT(MonitoringConfig, inputMasks, event), 0, MonitoredInputs, all ? ~uint64_t(0) : 0,
+                   "CAP_mon_input_events");
+}
+inline constexpr FieldRow enabled = FlagRow(KYR_FIELD(MonitoringConfig, enabled), 0, "CAP_mon_enabled");
+inline constexpr FieldRow apnName = TextRow(KYR_FIELD(MonitoringConfig, apnName), ApnTextWidth, "CAP_opt_apn_name");
+inline constexpr FieldRow apnUser = TextRow(KYR_FIELD(MonitoringConfig, apnUser), ApnTextWidth, "CAP_opt_apn_user");
+inline constexpr FieldRow apnPassword = TextRow(KYR_FIELD(MonitoringConfig, apnPassword), ApnTextWidth, "CAP_opt_apn_password");
+// Four bytes whose reading the protocol gives (ObjectCodeToText).
+inline constexpr FieldRow objectCode = NumberRow(KYR_FIELD(MonitoringConfig, objectCode), 0, 0xFFFFFFFF, 0, "CAP_mon_row_code");
+inline constexpr FieldRow stationKey = TextRow(KYR_FIELD(MonitoringConfig, stationKey), StationKeyWidth, "CAP_mon_row_key");
+inline constexpr FieldRow stationAddress = TextRow(KYR_FIELD(MonitoringConfig, stationAddress), StationAddressWidth, "CAP_mon_row_address");
+inline constexpr FieldRow backupAddress =
+    TextRow(KYR_FIELD(MonitoringConfig, backupAddress), StationAddressWidth, "CAP_mon_row_backup_address");
+inline constexpr FieldRow stationPort = TextRow(KYR_FIELD(MonitoringConfig, stationPort), StationPortWidth, "CAP_mon_row_port");
+inline constexpr FieldRow backupPort = TextRow(KYR_FIELD(MonitoringConfig, backupPort), StationPortWidth, "CAP_mon_row_backup_port");
+inline constexpr FieldRow eventFormat = NumberRow(KYR_FIELD(MonitoringConfig, eventFormat), 0, 1, 0, "CAP_mon_format");
+inline constexpr FieldRow packetEncryption = FlagRow(KYR_FIELD(MonitoringConfig, packetEncryption), 0, "CAP_mon_row_encryption");
+inline constexpr FieldRow testPeriod = NumberRow(KYR_FIELD(MonitoringConfig, testPeriod), 15, 600, 120, "CAP_mon_row_test_period").stepping(10);
+inline constexpr FieldRow protocol =
+    NumberRow(KYR_FIELD(MonitoringConfig, protocol), 0, MonitoringProtocol::Count - 1, 0, "CAP_mon_protocol");
+inline constexpr FieldRow testCode = TextRow(KYR_FIELD(MonitoringConfig, testCode), 2, "CAP_mon_row_test_code");
+inline constexpr FieldRow channel1 = channel(0, Channel::WifiLan);
+inline constexpr FieldRow channel2 = channel(1, Channel::Gprs);
+inline constexpr FieldRow channel3 = channel(2, Channel::Sms);
+inline constexpr FieldRow keyIsHex = FlagRow(KYR_FIELD(MonitoringConfig, keyIsHex), 0, "CAP_mon_row_key_hex");
+inline constexpr FieldRow noSessionMonitoring = FlagRow(KYR_FIELD(MonitoringConfig, noSessionMonitoring), 0, "CAP_mon_row_no_session");
+inline constexpr FieldRow smsReceiverPhone =
+    TextRow(KYR_FIELD(MonitoringConfig, smsReceiverPhone), SmsReceiverPhoneWidth, "CAP_mon_sms_phone");
+inline constexpr FieldRow inputMasks[InputEvent::Count] = {
+    inputMask(InputEvent::Alarm, true),  inputMask(InputEvent::AlarmEnd, false), inputMask(InputEvent::Tamper, true),
+    inputMask(InputEvent::TamperEnd, true), inputMask(InputEvent::Block, true), inputMask(InputEvent::Unblock, true),
+    inputMask(InputEvent::Failure, false), inputMask(InputEvent::FailureEnd, false)};
+// Bits 0-23 are the listed events; a new configuration sets bits 24-31 as well.
+inline constexpr FieldRow systemEventMask =
+    MaskRow(KYR_FIELD(MonitoringConfig, systemEventMask), 0, 32, 0xFFFFFFFFu, "CAP_mon_system_events");
+inline constexpr FieldRow all[] = {enabled, apnName, apnUser, apnPassword, objectCode, stationKey, stationAddress,
+                                   backupAddress, stationPort, backupPort, eventFormat, packetEncryption, testPeriod,
+                                   protocol, testCode, channel1, channel2, channel3, keyIsHex, noSessionMonitoring,
+                                   smsReceiverPhone, inputMasks[0], inputMasks[1], inputMasks[2], inputMasks[3],
+                                   inputMasks[4], inputMasks[5], inputMasks[6], inputMasks[7], systemEventMask};
+} // namespace monitoring_rows
 
 // Clears the record and sets the defaults of a new configuration.
 void ResetMonitoringConfig(MonitoringConfig& config);

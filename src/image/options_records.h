@@ -176,26 +176,67 @@ namespace MobileOption {
 constexpr int Push = 0, NoGatewayNodeFailure = 1;
 }
 
-// Rows of the general options that the program gives a default or that pages other than
-// the SIM/WiFi page show. Bits of a byte that no row names are kept as loaded.
+// Rows of the general options. A new configuration starts from zero and takes the rows'
+// defaults; the rows marked without default leave the zero (the panel reads the SMS wait
+// and the account threshold below their range as their least). Bits of a byte that no
+// row names are kept as loaded.
 namespace general_option_rows {
 constexpr FieldRow gsm(int bit, int on, const char* key) { return BitRow(KYR_FIELD(GeneralOptions, gsmOptions), bit, on, key); }
+constexpr FieldRow modem(int bit, const char* key) { return BitRow(KYR_FIELD(GeneralOptions, modemOptions), bit, 0, key); }
 constexpr FieldRow network(int bit, int on, const char* key) { return BitRow(KYR_FIELD(GeneralOptions, networkOptions), bit, on, key); }
 constexpr FieldRow time(int bit, int on, const char* key) { return BitRow(KYR_FIELD(GeneralOptions, timeOptions), bit, on, key); }
+inline constexpr FieldRow siteName = TextRow(KYR_FIELD(GeneralOptions, siteName), SiteNameWidth, "CAP_zones_site_name");
+inline constexpr FieldRow simPin = TextRow(KYR_FIELD(GeneralOptions, simPin), SimPinWidth, "CAP_opt_pin");
+inline constexpr FieldRow modemNumber = TextRow(KYR_FIELD(GeneralOptions, modemNumber), ModemNumberWidth, "CAP_opt_modem_number");
+inline constexpr FieldRow smsCentre = TextRow(KYR_FIELD(GeneralOptions, smsCentre), SmsCentreWidth, "CAP_opt_sms_centre");
+inline constexpr FieldRow callReaction =
+    NumberRow(KYR_FIELD(GeneralOptions, callReaction), 0, CallReaction::Count - 1, CallReaction::Ignore, "CAP_opt_call_reaction");
+inline constexpr FieldRow callReactionTime = NumberRow(KYR_FIELD(GeneralOptions, callReactionTime), 0, 30, 0, "CAP_opt_call_reaction");
 inline constexpr FieldRow callTime = NumberRow(KYR_FIELD(GeneralOptions, callTime), 10, 60, 20, "CAP_opt_call_time");
+inline constexpr FieldRow clipTime = NumberRow(KYR_FIELD(GeneralOptions, clipTime), 0, 15, 0, "CAP_opt_clip_time");
+inline constexpr FieldRow callLimit = NumberRow(KYR_FIELD(GeneralOptions, callLimit), 0, 100, 0, "CAP_opt_call_limit");
+inline constexpr FieldRow smsLimit = NumberRow(KYR_FIELD(GeneralOptions, smsLimit), 0, 100, 0, "CAP_opt_sms_limit");
+inline constexpr FieldRow smsSendWait = NumberRow(KYR_FIELD(GeneralOptions, smsSendWait), 15, 30, 15, "CAP_opt_sms_send_time").withoutDefault();
+inline constexpr FieldRow ussdCode = TextRow(KYR_FIELD(GeneralOptions, ussdCode), UssdFieldSize, "CAP_opt_ussd");
+inline constexpr FieldRow minMoney = NumberRow(KYR_FIELD(GeneralOptions, minMoney), 5, 100, 5, "CAP_opt_min_money").withoutDefault();
 inline constexpr FieldRow counterViolations = NumberRow(KYR_FIELD(GeneralOptions, counterViolations), 0, 64, 3, "CAP_in_counter_violations");
 inline constexpr FieldRow counterClearTime = NumberRow(KYR_FIELD(GeneralOptions, counterClearTime), 0, 60, 30, "CAP_in_counter_clear");
+inline constexpr FieldRow clockCorrection = SignedRow(KYR_FIELD(GeneralOptions, clockCorrection), -90, 90, 0, "CAP_clock_correction");
 inline constexpr FieldRow timeZone = SignedRow(KYR_FIELD(GeneralOptions, timeZone), -24, 24, 1, "CAP_clock_time_zone");
+// 0 off, else on with method (value - 1).
+inline constexpr FieldRow remoteAccess = NumberRow(KYR_FIELD(GeneralOptions, remoteAccess), 0, 2, 0, "CAP_opt_remote");
+inline constexpr FieldRow acLossDelay = NumberRow(KYR_FIELD(GeneralOptions, acLossDelay), 0, 65000, 0, "CAP_comm_ac_delay").stepping(60);
 inline constexpr FieldRow inputsInUse = NumberRow(KYR_FIELD(GeneralOptions, inputsInUse), 0, 64, 0, nullptr);
 inline constexpr FieldRow outputsInUse = NumberRow(KYR_FIELD(GeneralOptions, outputsInUse), 0, 40, 0, nullptr);
+inline constexpr FieldRow noSimCard = gsm(GsmOption::NoSimCard, 0, "CAP_opt_no_sim");
 inline constexpr FieldRow callActive = gsm(GsmOption::CallActive, 1, "CAP_opt_call_active");
+inline constexpr FieldRow disarmEndsCall = gsm(GsmOption::DisarmEndsCall, 0, "CAP_opt_disarm_ends_call");
+inline constexpr FieldRow hashEndsCall = gsm(GsmOption::HashEndsCall, 0, "CAP_opt_hash_ends_call");
 inline constexpr FieldRow smsActive = gsm(GsmOption::SmsActive, 1, "CAP_opt_sms_active");
 inline constexpr FieldRow smsControl = gsm(GsmOption::SmsControl, 1, "CAP_opt_sms_control");
+inline constexpr FieldRow smsControlPhoneBookOnly = gsm(GsmOption::SmsControlPhoneBookOnly, 0, "CAP_opt_sms_phone_book");
 inline constexpr FieldRow confirmSmsCommands = gsm(GsmOption::ConfirmSmsCommands, 1, "CAP_opt_sms_confirm");
+inline constexpr FieldRow echo = modem(ModemOption::Echo, "CAP_opt_sms_echo");
+inline constexpr FieldRow dontConfirmOutputs = modem(ModemOption::DontConfirmOutputs, "CAP_opt_no_output_confirm");
+inline constexpr FieldRow noJamming = modem(ModemOption::NoJamming, "CAP_opt_no_jamming");
+inline constexpr FieldRow noLowSignal = modem(ModemOption::NoLowSignal, "CAP_opt_no_low_signal");
+inline constexpr FieldRow noGprsFailure = modem(ModemOption::NoGprsFailure, "CAP_opt_no_gprs_failure");
+inline constexpr FieldRow restart24h = modem(ModemOption::Restart24h, "CAP_opt_modem_restart");
+inline constexpr FieldRow prepaidCheck = modem(ModemOption::PrepaidCheck, "CAP_opt_prepaid_check");
+inline constexpr FieldRow sendAccountState = modem(ModemOption::SendAccountState, "CAP_opt_send_account");
+// WiFi, LAN and internet failures, one list item each.
+inline constexpr FieldRow networkFailures =
+    MaskRow(KYR_FIELD(GeneralOptions, networkOptions), NetworkOption::WifiFailure, 3, 0, "CAP_opt_fail_list");
+inline constexpr FieldRow restartNoInternet = network(NetworkOption::RestartNoInternet, 0, "CAP_opt_restart_no_internet");
 inline constexpr FieldRow moduleLinkTamper = network(NetworkOption::ModuleLinkTamper, 0, "CAP_mod_link_tamper");
 inline constexpr FieldRow batteryTest = network(NetworkOption::BatteryTest, 1, "CAP_comm_battery_test");
 inline constexpr FieldRow impulseLine = network(NetworkOption::ImpulseLine, 0, "CAP_in_impulse_line");
+inline constexpr FieldRow summerTime = time(TimeOption::SummerTime, 0, "CAP_clock_summer_time");
+inline constexpr FieldRow timeServer = time(TimeOption::TimeServer, 0, "CAP_clock_time_server");
+inline constexpr FieldRow gsmTime = time(TimeOption::GsmTime, 0, "CAP_clock_gsm_time");
 inline constexpr FieldRow appEditsScreen = time(TimeOption::AppEditsScreen, 1, nullptr);
+inline constexpr FieldRow noBridgeFailure = time(TimeOption::NoBridgeFailure, 0, "CAP_opt_no_bridge_failure");
+inline constexpr FieldRow noGprs = time(TimeOption::NoGprs, 0, "CAP_opt_no_gprs");
 inline constexpr FieldRow noInfoInputEvents = time(TimeOption::NoInfoInputEvents, 0, "CAP_in_no_info_events");
 inline constexpr FieldRow localAppConnections = time(TimeOption::LocalAppConnections, 1, "CAP_opt_local_app");
 inline constexpr FieldRow push = BitRow(KYR_FIELD(GeneralOptions, mobileOptions), MobileOption::Push, 1, "CAP_opt_push");
@@ -203,19 +244,39 @@ inline constexpr FieldRow inputGroup1 = MaskRow(KYR_FIELD(GeneralOptions, inputG
 inline constexpr FieldRow inputGroup2 = MaskRow(KYR_FIELD(GeneralOptions, inputGroup2), 0, 64, 0, "CAP_in_group2");
 inline constexpr FieldRow lockTime1 = NumberRow(KYR_FIELD(GeneralOptions, lockTime1), 0, 60000, 0, "CAP_in_lock_time").stepping(10);
 inline constexpr FieldRow lockTime2 = NumberRow(KYR_FIELD(GeneralOptions, lockTime2), 0, 60000, 0, "CAP_in_lock_time").stepping(10);
-inline constexpr FieldRow all[] = {callTime, counterViolations, counterClearTime, timeZone, inputsInUse, outputsInUse,
-                                   callActive, smsActive, smsControl, confirmSmsCommands, moduleLinkTamper, batteryTest,
-                                   impulseLine, appEditsScreen, noInfoInputEvents, localAppConnections, push,
-                                   inputGroup1, inputGroup2, lockTime1, lockTime2};
+inline constexpr FieldRow all[] = {siteName, simPin, modemNumber, smsCentre, callReaction, callReactionTime, callTime, clipTime,
+                                   callLimit, smsLimit, smsSendWait, ussdCode, minMoney, counterViolations,
+                                   counterClearTime, clockCorrection, timeZone, remoteAccess, acLossDelay, inputsInUse,
+                                   outputsInUse, noSimCard, callActive, disarmEndsCall, hashEndsCall, smsActive,
+                                   smsControl, smsControlPhoneBookOnly, confirmSmsCommands, echo, dontConfirmOutputs,
+                                   noJamming, noLowSignal, noGprsFailure, restart24h, prepaidCheck, sendAccountState,
+                                   networkFailures, restartNoInternet, moduleLinkTamper, batteryTest, impulseLine,
+                                   summerTime, timeServer, gsmTime, appEditsScreen, noBridgeFailure, noGprs,
+                                   noInfoInputEvents, localAppConnections, push, inputGroup1, inputGroup2, lockTime1,
+                                   lockTime2};
 } // namespace general_option_rows
 
-// Rows of the WiFi settings that a new configuration sets.
+// Rows of the WiFi settings. A new configuration sets the interface and the time server's
+// port here, and the network name, key and time server in the reset; the rows without
+// default keep what the panel's defaults leave.
 namespace wifi_rows {
+constexpr FieldRow address(Field field, const char* key) { return NumberRow(field, 0, 0xFFFFFFFF, 0, key).withoutDefault(); }
 inline constexpr FieldRow interfaceMode = NumberRow(KYR_FIELD(WifiSettings, interfaceMode), 0, 2, 1, "CAP_opt_wifi_active");
+inline constexpr FieldRow ssid = TextRow(KYR_FIELD(WifiSettings, ssid), SsidFieldSize, "CAP_opt_ssid");
+inline constexpr FieldRow key = TextRow(KYR_FIELD(WifiSettings, key), WifiKeyWidth, "CAP_opt_wpa");
 inline constexpr FieldRow channel = NumberRow(KYR_FIELD(WifiSettings, channel), 1, 15, 13, "CAP_opt_wifi_channel").withoutDefault();
+inline constexpr FieldRow staticIp = FlagRow(KYR_FIELD(WifiSettings, staticIp), 0, "CAP_opt_static_ip").withoutDefault();
+inline constexpr FieldRow ip = address(KYR_FIELD(WifiSettings, ip), "CAP_opt_ip");
+inline constexpr FieldRow mask = address(KYR_FIELD(WifiSettings, mask), "CAP_opt_mask");
+inline constexpr FieldRow gateway = address(KYR_FIELD(WifiSettings, gateway), "CAP_opt_gateway");
+inline constexpr FieldRow dns1 = address(KYR_FIELD(WifiSettings, dns1), "CAP_opt_dns1");
+inline constexpr FieldRow dns2 = address(KYR_FIELD(WifiSettings, dns2), "CAP_opt_dns2");
+inline constexpr FieldRow timeServerHost = TextRow(KYR_FIELD(WifiSettings, timeServerHost), TimeServerHostWidth, "CAP_clock_server_host");
 inline constexpr FieldRow timeServerPort = NumberRow(KYR_FIELD(WifiSettings, timeServerPort), 0, 65535, 123, nullptr);
-inline constexpr FieldRow all[] = {interfaceMode, channel, timeServerPort};
+inline constexpr FieldRow all[] = {interfaceMode, ssid, key, channel, staticIp, ip, mask, gateway, dns1, dns2,
+                                   timeServerHost, timeServerPort};
 } // namespace wifi_rows
+
 constexpr const char* DefaultSsid = "KyrGSMIP64";
 
 struct ProgramDefaults;
@@ -236,6 +297,27 @@ constexpr int None = 0, Tls = 1, StartTls = 2, Count = 3;
 }
 constexpr int EmailLimitMaximum = 500;
 constexpr int EmailLimitStep = 10;
+
+// Rows of the e-mail settings; a new configuration leaves them as the panel's defaults do.
+namespace email_rows {
+constexpr FieldRow text(Field field, const char* key) { return TextRow(field, SmtpTextWidth, key); }
+inline constexpr FieldRow server = text(KYR_FIELD(EmailSettings, server), "CAP_opt_smtp_server");
+inline constexpr FieldRow user = text(KYR_FIELD(EmailSettings, user), "CAP_opt_smtp_user");
+inline constexpr FieldRow password = text(KYR_FIELD(EmailSettings, password), "CAP_opt_smtp_password");
+inline constexpr FieldRow senderAddress = text(KYR_FIELD(EmailSettings, senderAddress), "CAP_opt_sender_address");
+inline constexpr FieldRow senderName = text(KYR_FIELD(EmailSettings, senderName), "CAP_opt_sender_name");
+inline constexpr FieldRow port = NumberRow(KYR_FIELD(EmailSettings, port), 0, 65535, 0, "CAP_opt_smtp_port").withoutDefault();
+inline constexpr FieldRow active = FlagRow(KYR_FIELD(EmailSettings, active), 0, "CAP_opt_email_active").withoutDefault();
+inline constexpr FieldRow viaBridge = FlagRow(KYR_FIELD(EmailSettings, viaBridge), 0, "CAP_opt_email_bridge").withoutDefault();
+inline constexpr FieldRow smsOnFailure = FlagRow(KYR_FIELD(EmailSettings, smsOnFailure), 0, "CAP_opt_sms_on_failure").withoutDefault();
+inline constexpr FieldRow security =
+    NumberRow(KYR_FIELD(EmailSettings, security), 0, EmailSecurity::Count - 1, 0, "CAP_opt_security").withoutDefault();
+inline constexpr FieldRow dailyLimit = NumberRow(KYR_FIELD(EmailSettings, dailyLimit), 0, EmailLimitMaximum, 100, "CAP_opt_email_limit")
+                                           .stepping(EmailLimitStep)
+                                           .withoutDefault();
+inline constexpr FieldRow all[] = {server, user, password, senderAddress, senderName, port,
+                                   active, viaBridge, smsOnFailure, security, dailyLimit};
+} // namespace email_rows
 
 // The four bytes of an IPv4 address as "a.b.c.d".
 QString IpToText(const uint8_t bytes[4]);

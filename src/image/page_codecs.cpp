@@ -9,6 +9,7 @@
 #include "image/bytes.h"
 #include "image/new_configuration.h"
 #include "image/settings_model.h"
+#include "image/step_names.h"
 
 namespace kyr {
 
@@ -22,95 +23,95 @@ constexpr int PhoneCount = 8;
 constexpr int ResetPanelsToo = 1;
 
 constexpr StepCall resetAllSettings[] = {
-    {"ResetSettingsImage"},
-    {"BuildModuleNameList"},
-    {"ResetPanelSettings", ResetPanelsToo},
-    {"ResetKeyfobReceiver"},
-    {"InitOldRadioTexts"},
-    {"ResetHubSettings"},
-    {"PlcNodeFlagsToGUI"},
-    {"ResetMonitoringConfig"},
+    {step::ResetSettingsImage},
+    {step::BuildModuleNameList},
+    {step::ResetPanelSettings, ResetPanelsToo},
+    {step::ResetKeyfobReceiver},
+    {step::InitOldRadioTexts},
+    {step::ResetHubSettings},
+    {step::PlcNodeFlagsToGUI},
+    {step::ResetMonitoringConfig},
     {DriverNewConfiguration},
-    {"ResetScreenSet", 0}, {"ResetScreenSet", 1}, {"ResetScreenSet", 2}, {"ResetScreenSet", 3},
-    {"ScreenSetToTiles", 0}, {"ScreenSetToTiles", 1}, {"ScreenSetToTiles", 2}, {"ScreenSetToTiles", 3},
-    {"InitShutterPage"}, {"ResetShutterModules"}, {"ResetLightModules"},
-    {"ResetNFCReaders"},
+    {step::ResetScreenSet, 0}, {step::ResetScreenSet, 1}, {step::ResetScreenSet, 2}, {step::ResetScreenSet, 3},
+    {step::ScreenSetToTiles, 0}, {step::ScreenSetToTiles, 1}, {step::ScreenSetToTiles, 2}, {step::ScreenSetToTiles, 3},
+    {step::InitShutterPage}, {step::ResetShutterModules}, {step::ResetLightModules},
+    {step::ResetNFCReaders},
 };
 
 constexpr StepCall newConfiguration[] = {
     {DriverResetToDefaults},
-    {"ResetInputsOutputs"},
-    {"ResetTimers"},
-    {"ResetLogicModel"},
+    {step::ResetInputsOutputs},
+    {step::ResetTimers},
+    {step::ResetLogicModel},
 };
 
 constexpr StepCall resetToDefaults[] = {
-    {"ClearLogicBlockCount"},
-    {"ClearPhoneBook"},
-    {"PhonesToGUI", PhoneCount},
-    {"SetDefaultSettings"},
-    {"GeneralOptionsToGUI"}, {"CommPasswordsToGUI"}, {"EmailSettingsToGUI"}, {"ZonesToGUI"}, {"TestTransmissionToGUI"},
-    {"ResetAnalogInput"}, {"ResetTempSensors"}, {"ResetHumiditySensors"}, {"ResetCo2Sensors"}, {"ResetTvocSensors"},
-    {"MonitoringConfigToGUI"},
-    {"ResetDoorPhone"}, {"ResetThermostats"}, {"ResetLightModules"},
-    {"ResetMqttSettings"}, {"MqttSettingsToGUI"},
-    {"SetDefaultSystemEventOptions"}, {"EventOptionsToGUI"},
+    {step::ClearLogicBlockCount},
+    {step::ClearPhoneBook},
+    {step::PhonesToGUI, PhoneCount},
+    {step::SetDefaultSettings},
+    {step::GeneralOptionsToGUI}, {step::CommPasswordsToGUI}, {step::EmailSettingsToGUI}, {step::ZonesToGUI}, {step::TestTransmissionToGUI},
+    {step::ResetAnalogInput}, {step::ResetTempSensors}, {step::ResetHumiditySensors}, {step::ResetCo2Sensors}, {step::ResetTvocSensors},
+    {step::MonitoringConfigToGUI},
+    {step::ResetDoorPhone}, {step::ResetThermostats}, {step::ResetLightModules},
+    {step::ResetMqttSettings}, {step::MqttSettingsToGUI},
+    {step::SetDefaultSystemEventOptions}, {step::EventOptionsToGUI},
 };
 
 constexpr StepCall guiToSettings[] = {
-    {"ClearInfoText"},
-    {"GUIToInputPage"}, {"GUIToOutputPage"},
-    {"GUIToMonitoringConfig"},
-    {"GUIToPhones", PhoneCount},
-    {"GUIToTestTransmission"}, {"GUIToZones"}, {"GUIToEmailSettings"}, {"GUIToCommPasswords"}, {"GUIToGeneralOptions"},
-    {"GUIToTimers"},
-    {"GUIToTempSensor"}, {"GUIToHumiditySensor"}, {"GUIToCo2Sensor"}, {"GUIToTvocSensor"},
-    {"GUIToLogicModel"},
-    {"GUIToThermostat"},
-    {"GridToLCDLabels"}, {"GridToLCD"},
-    {"GUIToKeyfobReceiver"}, {"GUIToOldRadioActions"}, {"GUIToHubKeyfobConfig"}, {"GUIToDoorPhone"},
-    {"GUIToShutterGroup"}, {"GUIToLightModule"}, {"GUIToShutterModule"},
-    {"GUIToNFC"},
-    {"UpdateShutterChannelFlags"},
-    {"GUIToAnalog", 0},
-    {"GUIToMqttSettings"},
-    {"GUIToInfoText"},
-    {"GUIToTamperZones"},
-    {"GUIToSystemEventOptions"},
-    {"inputspanelExpand"}, {"outputspanelExpand"},
+    {step::ClearInfoText},
+    {step::GUIToInputPage}, {step::GUIToOutputPage},
+    {step::GUIToMonitoringConfig},
+    {step::GUIToPhones, PhoneCount},
+    {step::GUIToTestTransmission}, {step::GUIToZones}, {step::GUIToEmailSettings}, {step::GUIToCommPasswords}, {step::GUIToGeneralOptions},
+    {step::GUIToTimers},
+    {step::GUIToTempSensor}, {step::GUIToHumiditySensor}, {step::GUIToCo2Sensor}, {step::GUIToTvocSensor},
+    {step::GUIToLogicModel},
+    {step::GUIToThermostat},
+    {step::GridToLCDLabels}, {step::GridToLCD},
+    {step::GUIToKeyfobReceiver}, {step::GUIToOldRadioActions}, {step::GUIToHubKeyfobConfig}, {step::GUIToDoorPhone},
+    {step::GUIToShutterGroup}, {step::GUIToLightModule}, {step::GUIToShutterModule},
+    {step::GUIToNFC},
+    {step::UpdateShutterChannelFlags},
+    {step::GUIToAnalog, 0},
+    {step::GUIToMqttSettings},
+    {step::GUIToInfoText},
+    {step::GUIToTamperZones},
+    {step::GUIToSystemEventOptions},
+    {step::inputspanelExpand}, {step::outputspanelExpand},
 };
 
 constexpr StepCall settingsToGUI[] = {
     // So that the selections made below store nothing.
-    {"DetachListawejscChange"}, {"DetachListawyjscChange"},
-    {"OutputToGUI", 0}, {"InputToGUI", 0},
-    {"PhonesToGUI", PhoneCount},
-    {"MonitoringConfigToGUI"}, {"GeneralOptionsToGUI"}, {"CommPasswordsToGUI"}, {"EmailSettingsToGUI"}, {"ZonesToGUI"},
-    {"TestTransmissionToGUI"},
-    {"TimersToGUI"},
-    {"RefreshTempSensorList"}, {"TempSensorToGUI"}, {"RefreshHumiditySensorList"}, {"HumiditySensorToGUI"},
-    {"RefreshCo2List"}, {"Co2SensorToGUI"}, {"RefreshTvocList"}, {"TvocSensorToGUI"},
-    {"FillModuleLists"},
-    {"LogicModelToGUI"},
-    {"KeyfobReceiverToGUI"}, {"OldRadioActionsToGUI"}, {"HubKeyfobConfigToGUI"}, {"DoorPhoneToGUI"},
-    {"AnalogToGUI", 0},
-    {"RefreshThermostatList"}, {"ThermostatToGUI"},
-    {"ShutterGroupToGUI"},
-    {"MobileScreenToGUI"},
-    {"EventOptionsToGUI"},
-    {"LightModuleToGUI"}, {"ShutterModuleToGUI"},
-    {"NFCToGUI"},
-    {"MqttSettingsToGUI"},
-    {"InfoTextToGUI"},
-    {"TamperZonesToGUI"},
-    {"inputspanelExpand"}, {"outputspanelExpand"},
-    {"AttachListawejscChange"}, {"AttachListawyjscChange"},
+    {step::DetachListawejscChange}, {step::DetachListawyjscChange},
+    {step::OutputToGUI, 0}, {step::InputToGUI, 0},
+    {step::PhonesToGUI, PhoneCount},
+    {step::MonitoringConfigToGUI}, {step::GeneralOptionsToGUI}, {step::CommPasswordsToGUI}, {step::EmailSettingsToGUI}, {step::ZonesToGUI},
+    {step::TestTransmissionToGUI},
+    {step::TimersToGUI},
+    {step::RefreshTempSensorList}, {step::TempSensorToGUI}, {step::RefreshHumiditySensorList}, {step::HumiditySensorToGUI},
+    {step::RefreshCo2List}, {step::Co2SensorToGUI}, {step::RefreshTvocList}, {step::TvocSensorToGUI},
+    {step::FillModuleLists},
+    {step::LogicModelToGUI},
+    {step::KeyfobReceiverToGUI}, {step::OldRadioActionsToGUI}, {step::HubKeyfobConfigToGUI}, {step::DoorPhoneToGUI},
+    {step::AnalogToGUI, 0},
+    {step::RefreshThermostatList}, {step::ThermostatToGUI},
+    {step::ShutterGroupToGUI},
+    {step::MobileScreenToGUI},
+    {step::EventOptionsToGUI},
+    {step::LightModuleToGUI}, {step::ShutterModuleToGUI},
+    {step::NFCToGUI},
+    {step::MqttSettingsToGUI},
+    {step::InfoTextToGUI},
+    {step::TamperZonesToGUI},
+    {step::inputspanelExpand}, {step::outputspanelExpand},
+    {step::AttachListawejscChange}, {step::AttachListawyjscChange},
 };
 
 constexpr StepCall otherSteps[] = {
-    {"CaptionPriorityLists"},   // main window creation: captions of the monitoring channel lists
-    {"SelectFirstListRows"},    // main window creation: first rows of the sensor, thermostat, macro lists
-    {"EmptyModemNumberField"},  // file load: the modem number field before the pages are shown
+    {step::CaptionPriorityLists},   // main window creation: captions of the monitoring channel lists
+    {step::SelectFirstListRows},    // main window creation: first rows of the sensor, thermostat, macro lists
+    {step::EmptyModemNumberField},  // file load: the modem number field before the pages are shown
 };
 
 constexpr std::array<std::span<const StepCall>, 6> allOrders = {
@@ -137,18 +138,18 @@ PageCodecs::PageCodecs(SettingsModel& model) : model_(model) {
         for (const StepCall& call : order)
             if (!isDriver(call.name)) steps_.try_emplace(std::string(call.name), Step{});
 
-    set("ResetSettingsImage", [this] { model_.container.ResetSettingsImage(); });
+    set(step::ResetSettingsImage, [this] { model_.container.ResetSettingsImage(); });
     // The number of condition blocks in use, a signed 32-bit value of the logic model.
-    set("ClearLogicBlockCount", [this] {
+    set(step::ClearLogicBlockCount, [this] {
         auto logic = RecordOf(model_.records, "LOGBIN");
         constexpr std::size_t BlockCountOffset = 10724;
         if (logic.size() >= BlockCountOffset + 4) putU32(logic.data() + BlockCountOffset, 0);
     });
-    set("ClearPhoneBook", [this] {
+    set(step::ClearPhoneBook, [this] {
         clearRecord(model_.records, "TEL");
         clearRecord(model_.records, "EMAIL");
     });
-    set("ClearInfoText", [this] { clearRecord(model_.records, "NAPIS"); });
+    set(step::ClearInfoText, [this] { clearRecord(model_.records, "NAPIS"); });
     // Sections whose pages are still to come get a new configuration's values all the same.
     InstallNewConfigurationDefaults(*this, model_);
 }
@@ -158,7 +159,7 @@ bool PageCodecs::set(std::string_view name, Step step) {
     if (it == steps_.end()) return false;
     it->second = std::move(step);
     // Once the label tables have a builder, every build fills them anew from the names.
-    if (name == "GridToLCDLabels") model_.container.keepLoadedLabelTables = !it->second;
+    if (name == step::GridToLCDLabels) model_.container.keepLoadedLabelTables = !it->second;
     return true;
 }
 
@@ -219,7 +220,7 @@ void PageCodecs::ResetAllSettings() {
     ResetMobileScreens(model_.records);
     runOrder(resetAllSettings);
     // The information text has no reset of its own: its memo shows the cleared record.
-    runUntraced("InfoTextToGUI");
+    runUntraced(step::InfoTextToGUI);
 }
 void PageCodecs::NewConfiguration() { runOrder(newConfiguration); }
 void PageCodecs::ResetToDefaults() { runOrder(resetToDefaults); }

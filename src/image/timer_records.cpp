@@ -26,13 +26,8 @@ void ResetTimerRecords(TimerSection& timers) {
         // A new configuration starts clean: no entry of the panel read before stays behind
         // the single default one.
         t.fill(0);
-        t.mode = TimerMode::Off;
-        t.count = 1;
-        TimerEntry& e = t.entry[0];
-        e.state = 1;
-        e.hour = 3;
-        e.minute = 50;
-        e.weekDay = 1;
+        ApplyRowDefaults(timer_rows::all, t);
+        ApplyRowDefaults(timer_entry_rows::all, t.entry[0]);
     }
 }
 

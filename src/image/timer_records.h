@@ -1,12 +1,13 @@
 #pragma once
 // The panel's four timers ("TIMR"): each a program of up to 20 switching entries that
 // repeats yearly, monthly, weekly or daily, runs once at a fixed date, is off, or (timer 1
-// only) follows sunrise and sunset. The astronomical settings of timer 1 live in bytes
-// 30-39 of "COMM".
+// only) follows sunrise and sunset. The astronomical settings of timer 1 live in "COMM"
+// (CommSettings::latitude to onShift).
 #include <cstddef>
 #include <cstdint>
 
 #include "image/comm_records.h"
+#include "image/field_rows.h"
 #include "image/record_bytes.h"
 
 namespace kyr {
@@ -21,7 +22,7 @@ constexpr int countFor(int timer) { return timer == 0 ? 7 : 6; }
 } // namespace TimerMode
 
 #pragma pack(push, 1)
-struct TimerEntry {
+struct TimerEntry : RecordBytesAccess<TimerEntry> {
     uint8_t state;        // bit 0: the state the timer takes
     uint8_t year;         // year minus 1900
     uint8_t month;        // bits 0-3: 1-12
@@ -60,15 +61,25 @@ inline bool TimerCellFixed(int mode, int column) { return !TimerCellEditable(mod
 // Which cells the grid shows for a mode, besides the number and the state.
 bool TimerCellShown(int mode, int column);
 
-// Astronomical settings of timer 1: offsets in CommSettings (signed 16-bit unless said).
-namespace AstroField {
-constexpr int Latitude = 30;        // -180..180
-constexpr int Longitude = 32;       // -180..180
-constexpr int OffShift = 34;        // minutes, -60..60
-constexpr int Reference = 36;       // byte: 0 sunrise/sunset, 1 civil dawn/dusk
-constexpr int OnShift = 38;         // minutes, -60..60
-} // namespace AstroField
-static_assert(offsetof(CommSettings, astronomicalTimer) == AstroField::Latitude);
+// Rows of a timer and of its entries. The defaults are a new configuration's: the timer
+// off with one entry, which switches to state 1 at 03:50 on Monday. The astronomical
+// settings of timer 1 are rows of the communication settings (comm_rows).
+namespace timer_rows {
+inline constexpr FieldRow mode = NumberRow(KYR_FIELD(TimerRecord, mode), 0, TimerMode::Astronomical, TimerMode::Off, "CAP_timers_mode");
+inline constexpr FieldRow count = NumberRow(KYR_FIELD(TimerRecord, count), 1, TimerEntryCount, 1, nullptr);
+inline constexpr FieldRow all[] = {mode, count};
+} // namespace timer_rows
+namespace timer_entry_rows {
+inline constexpr FieldRow state = BitRow(KYR_FIELD(TimerEntry, state), 0, 1, nullptr);
+inline constexpr FieldRow year = NumberRow(KYR_FIELD(TimerEntry, year), 0, 255, 0, nullptr);
+inline constexpr FieldRow month = BitsRow(KYR_FIELD(TimerEntry, month), 0, 4, 0, 12, 0, nullptr);
+inline constexpr FieldRow day = BitsRow(KYR_FIELD(TimerEntry, day), 0, 5, 0, 31, 0, nullptr);
+inline constexpr FieldRow hour = BitsRow(KYR_FIELD(TimerEntry, hour), 0, 6, 0, 23, 3, nullptr);
+inline constexpr FieldRow minute = BitsRow(KYR_FIELD(TimerEntry, minute), 0, 6, 0, 59, 50, nullptr);
+inline constexpr FieldRow second = BitsRow(KYR_FIELD(TimerEntry, second), 0, 6, 0, 59, 0, nullptr);
+inline constexpr FieldRow weekDay = BitsRow(KYR_FIELD(TimerEntry, weekDay), 0, 3, 0, 6, 1, nullptr);
+inline constexpr FieldRow all[] = {state, year, month, day, hour, minute, second, weekDay};
+} // namespace timer_entry_rows
 
 // The defaults of a new configuration: each timer off with one entry (state 1 at 03:50 on
 // Monday) and every other byte zero.

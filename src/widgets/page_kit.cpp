@@ -557,6 +557,11 @@ Binding bits(const QList<QAbstractButton*>& boxes, const FieldRow& row) {
 
 Binding checkList(QListWidget* list, const FieldRow& row) { return WithRow(checkList(list, row.field, row.firstBit), row); }
 
+Binding flag(QAbstractButton* box, const FieldRow& row) {
+    Q_ASSERT(!row.isBits());
+    return WithRow(flag(box, row.field), row);
+}
+
 QLabel* RowLabel(Captions* captions, const FieldRow& row, QWidget* buddy) {
     auto* label = new QLabel;
     if (row.captionKey) captions->text(label, QString::fromLatin1(row.captionKey));

@@ -48,8 +48,9 @@
 //    several records side by side), in its constructor. From a row, one call sets the
 //    control's range and step and binds it; without a row the field is given directly:
 //
-//        table.add(kit::spin (entryTime, zone_rows::entryTime));
-//        table.add(kit::text (nameEdit,  KYR_FIELD(ZoneRecord, name), TextCoding::Utf8));
+//        table.add(kit::spin  (entryTime, zone_rows::entryTime));
+//        table.add(kit::choice(reference, comm_rows::sunReference)); // bit_bindings.h; flag() for a 0/1 byte
+//        table.add(kit::text  (nameEdit,  KYR_FIELD(ZoneRecord, name), TextCoding::Utf8));
 //        table.add(kit::bits ({t1, t2, t3, t4}, KYR_FIELD(ZoneRecord, fullArmTimers), 0));
 //        table.add(kit::check(tamperBox, KYR_FIELD(ZoneRecord, options), ZoneOption::Tamper24h));
 //
@@ -57,6 +58,10 @@
 //
 //        void ZonesToGUI()  { table.load(records.zones.zone[z]); }   // controls' signals blocked
 //        void GUIToZones()  { table.store(records.zones.zone[z]); }  // only the bound bytes and bits
+//
+//    A field whose reading depends on a neighbour (a key and the byte that says its form,
+//    an hour and the schedule stored just before it) is one binding over both fields,
+//    `row.field.at(0, size)`, stored after the binding of the neighbour it reads.
 //
 //    store() writes a whole field only where the binding owns it whole (texts, numbers,
 //    choices, flags); bit bindings read-modify-write their bits and leave the others.
@@ -233,6 +238,9 @@ Binding check(QGroupBox* group, const FieldRow& row);
 Binding text(QLineEdit* edit, const FieldRow& row, TextCoding coding);
 Binding bits(const QList<QAbstractButton*>& boxes, const FieldRow& row);
 Binding checkList(QListWidget* list, const FieldRow& row);
+// choice() and spinBits() from a row: widgets/bit_bindings.h.
+// A whole byte 0/1 shown by a check box or a checkable group box.
+Binding flag(QAbstractButton* box, const FieldRow& row);
 // The binding with the row's copy flag.
 Binding WithRow(Binding binding, const FieldRow& row);
 // Sets a spin box's range and step from a row (limited to what the box can hold).

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "image/comm_records.h"
 #include "image/field_rows.h"
 #include "image/input_records.h"
+#include "image/monitoring_records.h"
 #include "image/options_records.h"
 #include "image/output_records.h"
+#include "image/timer_records.h"
 
 using namespace kyr;
 
@@ -144,6 +147,43 @@ TEST(FieldRows, ResetInputAndOutputGiveTheirKnownDefaults) {
     EXPECT_EQ(uint32_t(out.onTime), 360u);
     EXPECT_EQ(out.zones[0], 1);
     EXPECT_EQ(out.options | out.modes | out.timers | out.alarmDelay, 0u);
+}
+
+TEST(FieldRows, EveryRecordOfThePagesOnRowsIsWalked) {
+    std::vector<std::string_view> names;
+    for (const RecordRows& r : AllRecordRows()) names.push_back(r.record);
+    for (std::string_view expected : {"InputRecord", "OutputRecord", "GeneralOptions", "WifiSettings", "ZoneRecord",
+                                      "EmailSettings", "TestTransmissionSettings", "CommSettings",
+                                      "SystemEventNotifications", "MonitoringConfig", "TimerRecord", "TimerEntry"})
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+}
+
+// Timer 1's astronomical settings: signed words and a byte at the bytes the panel has them.
+TEST(FieldRows, AstronomicalRowsReadTheCommunicationRecordsBytes) {
+    CommSettings c{};
+    c.fill(0);
+    WriteRow(comm_rows::latitude, c, -52);
+    WriteRow(comm_rows::longitude, c, 21);
+    WriteRow(comm_rows::offShift, c, -60);
+    WriteRow(comm_rows::sunReference, c, 1);
+    WriteRow(comm_rows::onShift, c, 45);
+    const std::vector<uint8_t> expected = {0xCC, 0xFF, 21, 0, 0xC4, 0xFF, 1, 0, 45, 0};
+    EXPECT_EQ(std::vector<uint8_t>(c.begin() + 30, c.end()), expected);
+    EXPECT_EQ(c.latitude, -52);
+    EXPECT_EQ(ReadRow(comm_rows::offShift, c), -60);
+}
+
+// A 64-bit mask with every bit set is a default inside its range, and reads back whole.
+TEST(FieldRows, AFullSixtyFourBitMaskIsInRange) {
+    const FieldRow& alarms = monitoring_rows::inputMasks[InputEvent::Alarm];
+    EXPECT_GE(alarms.defaultValue, alarms.minimum);
+    EXPECT_LE(alarms.defaultValue, alarms.maximum);
+    MonitoringConfig m{};
+    m.fill(0);
+    ApplyRowDefaults(monitoring_rows::all, m);
+    EXPECT_EQ(m.inputMasks[InputEvent::Alarm], ~uint64_t(0));
+    EXPECT_EQ(m.inputMasks[InputEvent::AlarmEnd], 0u);
+    EXPECT_EQ(ReadRow(alarms, m), alarms.defaultValue);
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "image/text_fields.h"
 #include "image/texts.h"
 #include "pages/notify/sendreq_window.h"
+#include "widgets/bit_bindings.h"
 #include "widgets/flow_layout.h"
 #include "widgets/grid_kit.h"
 
@@ -50,13 +51,6 @@ const char* const buttonKeys[SystemEventCount][2] = {
     {"CAP_comm_btn_panic", nullptr},
     {"CAP_comm_btn_fire", nullptr},
 };
-
-// Byte `index` of the option bytes of a system-event block.
-kit::Field optionField(int block, int index) {
-    return {offsetof(SystemEventNotifications, block) + std::size_t(block) * sizeof(SystemEventBlock) +
-                offsetof(SystemEventBlock, options) + std::size_t(index),
-            1};
-}
 
 QFrame* separator() {
     auto* line = new QFrame;
@@ -103,6 +97,7 @@ CommPage::CommPage(SettingsModel& model, Feedback& feedback, DialogAccess notifi
     kit::PlaceScrolled(this, content);
 
     buildBindings();
+    buildRules();
     testintervalClick();
 }
 
@@ -111,6 +106,8 @@ QCheckBox* CommPage::box(const QString& key) {
     captions_->text(b, key);
     return b;
 }
+
+QCheckBox* CommPage::box(const FieldRow& row) { return box(QString::fromLatin1(row.captionKey)); }
 
 QWidget* CommPage::buildEventsPanel() {
     auto* group = new QGroupBox;
@@ -138,21 +135,19 @@ QWidget* CommPage::buildEventsPanel() {
         return row;
     };
 
-    c_.alarmAddZone = box(QStringLiteral("CAP_comm_opt_add_zone"));
-    c_.alarmOnlyOne = box(QStringLiteral("CAP_comm_opt_only_one"));
-    c_.alarmAddInputName = box(QStringLiteral("CAP_comm_opt_add_input_name"));
-    c_.armingAddZone = box(QStringLiteral("CAP_comm_opt_add_zone"));
-    c_.armingAddUser = box(QStringLiteral("CAP_comm_opt_add_user"));
-    c_.failureAddInput = box(QStringLiteral("CAP_comm_opt_add_input"));
-    c_.tamperAddSource = box(QStringLiteral("CAP_comm_opt_add_source"));
-    c_.tamperAddZone = box(QStringLiteral("CAP_comm_opt_add_zone"));
-    c_.lowBatteryAddDevice = box(QStringLiteral("CAP_comm_opt_add_device"));
-    c_.panicLoud = box(QStringLiteral("CAP_comm_opt_loud_panic"));
-    c_.fireLoud = box(QStringLiteral("CAP_comm_opt_loud_fire"));
-    c_.batteryTest = box(QStringLiteral("CAP_comm_battery_test"));
+    c_.alarmAddZone = box(event_option_rows::alarmAddZone);
+    c_.alarmOnlyOne = box(event_option_rows::alarmOnlyOne);
+    c_.alarmAddInputName = box(event_option_rows::alarmAddInputName);
+    c_.armingAddZone = box(event_option_rows::armingAddZone);
+    c_.armingAddUser = box(event_option_rows::armingAddUser);
+    c_.failureAddInput = box(event_option_rows::failureAddInput);
+    c_.tamperAddSource = box(event_option_rows::tamperAddSource);
+    c_.tamperAddZone = box(event_option_rows::tamperAddZone);
+    c_.lowBatteryAddDevice = box(event_option_rows::lowBatteryAddDevice);
+    c_.panicLoud = box(event_option_rows::panicLoud);
+    c_.fireLoud = box(event_option_rows::fireLoud);
+    c_.batteryTest = box(general_option_rows::batteryTest);
     c_.acLossDelay = new QSpinBox;
-    c_.acLossDelay->setRange(0, 65000);
-    c_.acLossDelay->setSingleStep(60);
 
     auto* acDelay = new QWidget;
     {
@@ -236,9 +231,7 @@ QWidget* CommPage::buildTestPanel() {
     captions_->title(modeBox, QStringLiteral("CAP_comm_test_mode"));
     auto* modeLayout = new QVBoxLayout(modeBox);
     c_.testHours = new QSpinBox;
-    c_.testHours->setRange(0, 168);
     c_.testMinutes = new QSpinBox;
-    c_.testMinutes->setRange(0, 59);
     c_.testTime = new QTimeEdit;
     c_.testTime->setDisplayFormat(QStringLiteral("HH:mm"));
     // The period's spin boxes and their units are shown and hidden together.
@@ -324,14 +317,11 @@ QWidget* CommPage::buildStatePanel() {
     }
     grid->setColumnStretch(3, 1);
 
+    // Ranges from the rows, when bound.
     c_.firstInput = new QSpinBox;
-    c_.firstInput->setRange(1, 48);
     c_.lastInput = new QSpinBox;
-    c_.lastInput->setRange(1, 64);
     c_.firstOutput = new QSpinBox;
-    c_.firstOutput->setRange(1, 32);
     c_.lastOutput = new QSpinBox;
-    c_.lastOutput->setRange(0, 40);
     auto* ranges = new QGridLayout;
     auto rangeRow = [&](int row, const QString& key, QSpinBox* from, QSpinBox* to) {
         auto* label = new QLabel;
@@ -424,42 +414,69 @@ QWidget* CommPage::buildPasswordsPanel() {
 }
 
 void CommPage::buildBindings() {
-    using namespace EventOption;
+    namespace ev = event_option_rows;
     auto& e = eventOptions_;
-    e.add(kit::flag(c_.alarmAddZone, optionField(EventAlarm, AlarmAddZone)));
-    e.add(kit::flag(c_.alarmOnlyOne, optionField(EventAlarm, AlarmOnlyOne)));
-    e.add(kit::bits(buttons(c_.alarmZones), optionField(EventAlarm, AlarmZones), 0));
-    e.add(kit::flag(c_.alarmAddInputName, optionField(EventAlarm, AlarmAddInputName)));
-    e.add(kit::flag(c_.armingAddZone, optionField(EventArming, ArmingAddZone)));
-    e.add(kit::flag(c_.armingAddUser, optionField(EventArming, ArmingAddUser)));
-    e.add(kit::bits(buttons(c_.armingZones), optionField(EventArming, ArmingZones), 0));
-    e.add(kit::flag(c_.failureAddInput, optionField(EventInputFailure, FailureAddInput)));
-    e.add(kit::flag(c_.tamperAddSource, optionField(EventTamper, TamperAddSource)));
-    e.add(kit::flag(c_.tamperAddZone, optionField(EventTamper, TamperAddZone)));
-    e.add(kit::flag(c_.lowBatteryAddDevice, optionField(EventLowBattery, LowBatteryAddDevice)));
-    e.add(kit::flag(c_.panicLoud, optionField(EventPanic, LoudAlarm)));
-    e.add(kit::flag(c_.fireLoud, optionField(EventFire, LoudAlarm)));
+    e.add(kit::flag(c_.alarmAddZone, ev::alarmAddZone));
+    e.add(kit::flag(c_.alarmOnlyOne, ev::alarmOnlyOne));
+    e.add(kit::bits(buttons(c_.alarmZones), ev::alarmZones));
+    e.add(kit::flag(c_.alarmAddInputName, ev::alarmAddInputName));
+    e.add(kit::flag(c_.armingAddZone, ev::armingAddZone));
+    e.add(kit::flag(c_.armingAddUser, ev::armingAddUser));
+    e.add(kit::bits(buttons(c_.armingZones), ev::armingZones));
+    e.add(kit::flag(c_.failureAddInput, ev::failureAddInput));
+    e.add(kit::flag(c_.tamperAddSource, ev::tamperAddSource));
+    e.add(kit::flag(c_.tamperAddZone, ev::tamperAddZone));
+    e.add(kit::flag(c_.lowBatteryAddDevice, ev::lowBatteryAddDevice));
+    e.add(kit::flag(c_.panicLoud, ev::panicLoud));
+    e.add(kit::flag(c_.fireLoud, ev::fireLoud));
 
-    generalOptions_.add(kit::spin(c_.acLossDelay, KYR_FIELD(GeneralOptions, acLossDelay)));
+    generalOptions_.add(kit::spin(c_.acLossDelay, general_option_rows::acLossDelay));
     generalOptions_.add(kit::check(static_cast<QAbstractButton*>(c_.batteryTest), general_option_rows::batteryTest));
 
+    namespace tr = test_transmission_rows;
     auto& t = testTransmission_;
-    t.add(kit::choice(c_.testKind, KYR_FIELD(TestTransmissionSettings, kind)));
-    t.add(kit::choice(c_.testMode, KYR_FIELD(TestTransmissionSettings, schedule)));
-    t.add(kit::checkMatrix(c_.testRecipients, 1, 0, 1, 8, KYR_FIELD(TestTransmissionSettings, recipients), 1));
-    t.add(kit::text(c_.testSmsText, KYR_FIELD(TestTransmissionSettings, smsText), kit::TextCoding::Narrow, TestSmsWidth));
-    t.add(kit::bits(buttons(c_.stateContents), KYR_FIELD(TestTransmissionSettings, contents), 0));
-    t.add(kit::spin(c_.firstInput, KYR_FIELD(TestTransmissionSettings, firstInput)));
-    t.add(kit::spin(c_.lastInput, KYR_FIELD(TestTransmissionSettings, lastInput)));
-    t.add(kit::spin(c_.firstOutput, KYR_FIELD(TestTransmissionSettings, firstOutput)));
-    t.add(kit::spin(c_.lastOutput, KYR_FIELD(TestTransmissionSettings, lastOutput)));
+    t.add(kit::choice(c_.testKind, tr::kind));
+    t.add(kit::choice(c_.testMode, tr::schedule));
+    // The hour and minute are a period (schedule 0) or a time of day; the schedule, stored
+    // just before, says which. The time picker is set whatever the schedule, so that a
+    // record whose schedule does not use it is stored back as it was loaded.
+    kit::ApplyRange(c_.testHours, tr::hour);
+    kit::ApplyRange(c_.testMinutes, tr::minute);
+    const Field schedule = tr::schedule.field;
+    const std::size_t hourAt = tr::hour.field.offset - schedule.offset, minuteAt = tr::minute.field.offset - schedule.offset;
+    t.add(kit::Binding{schedule.at(0, minuteAt + 1), {c_.testHours, c_.testMinutes, c_.testTime},
+                       [this, hourAt, minuteAt](const uint8_t* f) {
+                           c_.testHours->setValue(f[hourAt]);
+                           c_.testMinutes->setValue(f[minuteAt]);
+                           c_.testTime->setTime(QTime(std::min<int>(f[hourAt], 23), std::min<int>(f[minuteAt], 59)));
+                       },
+                       [this, hourAt, minuteAt](uint8_t* f) {
+                           const bool period = f[0] == 0;
+                           f[hourAt] = uint8_t(period ? c_.testHours->value() : c_.testTime->time().hour());
+                           f[minuteAt] = uint8_t(period ? c_.testMinutes->value() : c_.testTime->time().minute());
+                       }});
+    t.add(kit::checkMatrix(c_.testRecipients, 1, 0, 1, 8, tr::recipients.field, 1));
+    t.add(kit::text(c_.testSmsText, tr::smsText, kit::TextCoding::Narrow));
+    t.add(kit::bits(buttons(c_.stateContents), tr::contents));
+    t.add(kit::spin(c_.firstInput, tr::firstInput));
+    t.add(kit::spin(c_.lastInput, tr::lastInput));
+    t.add(kit::spin(c_.firstOutput, tr::firstOutput));
+    t.add(kit::spin(c_.lastOutput, tr::lastOutput));
 
     auto& p = commPasswords_;
-    p.add(kit::checkList(c_.commOptions, KYR_FIELD(CommSettings, options), 0));
-    p.add(kit::text(c_.commPassword, KYR_FIELD(CommSettings, commPassword), kit::TextCoding::Narrow, CommPasswordWidth));
-    p.add(kit::text(c_.servicePassword, KYR_FIELD(CommSettings, servicePassword), kit::TextCoding::Narrow,
-                    ServicePasswordWidth));
-    p.add(kit::text(c_.tcpKey, KYR_FIELD(CommSettings, tcpKey), kit::TextCoding::Narrow, TcpKeyWidth));
+    // The three options, one list item each from bit 0.
+    p.add(kit::checkList(c_.commOptions, comm_rows::smsConfiguration.field, comm_rows::smsConfiguration.firstBit));
+    p.add(kit::text(c_.commPassword, comm_rows::commPassword, kit::TextCoding::Narrow));
+    p.add(kit::text(c_.servicePassword, comm_rows::servicePassword, kit::TextCoding::Narrow));
+    p.add(kit::text(c_.tcpKey, comm_rows::tcpKey, kit::TextCoding::Narrow));
+}
+
+void CommPage::buildRules() {
+    rules_ = new kit::Rules(this);
+    // The period's spin boxes for schedule 0, the time of day for schedule 1, neither for 2.
+    rules_->visibleWhen(c_.testPeriod, [this] { return c_.testMode->checkedId() == 0; });
+    rules_->visibleWhen(c_.testTime, [this] { return c_.testMode->checkedId() == 1; });
+    rules_->watch(QList<QObject*>{c_.testMode});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -476,26 +493,13 @@ void CommPage::GUIToEventOptions() {
 
 void CommPage::TestTransmissionToGUI(const TestTransmissionSettings& record) {
     testTransmission_.load(record);
-    QSignalBlocker h(c_.testHours), m(c_.testMinutes), t(c_.testTime);
-    c_.testHours->setValue(record.hour);
-    c_.testMinutes->setValue(record.minute);
-    // The time picker is set in every mode, so that a record whose mode does not use it
-    // is stored back with the hour and minute it was loaded with.
-    c_.testTime->setTime(QTime(std::min<int>(record.hour, 23), std::min<int>(record.minute, 59)));
-    testintervalClick();
+    rules_->run();
 }
 
 void CommPage::GUIToTestTransmission(TestTransmissionSettings& record) {
     if (c_.lastInput->value() < c_.firstInput->value()) c_.lastInput->setValue(c_.firstInput->value());
     if (c_.lastOutput->value() < c_.firstOutput->value()) c_.lastOutput->setValue(c_.firstOutput->value());
     testTransmission_.store(record);
-    if (record.schedule == 0) {
-        record.hour = uint8_t(c_.testHours->value());
-        record.minute = uint8_t(c_.testMinutes->value());
-    } else {
-        record.hour = uint8_t(c_.testTime->time().hour());
-        record.minute = uint8_t(c_.testTime->time().minute());
-    }
 }
 
 void CommPage::TestTransmissionToGUI() { TestTransmissionToGUI(model_.records.testTransmission); }
@@ -518,11 +522,7 @@ void CommPage::SetDefaultEventOptions() { kyr::SetDefaultEventOptions(model_.rec
 
 void CommPage::addPanel(QWidget* panel) { rightColumn_->insertWidget(rightColumn_->count() - 1, panel); }
 
-void CommPage::testintervalClick() {
-    const int mode = c_.testMode->checkedId();
-    c_.testPeriod->setVisible(mode == 0);
-    c_.testTime->setVisible(mode == 1);
-}
+void CommPage::testintervalClick() { rules_->run(); }
 
 void CommPage::generateClick() {
     MakeRandomHexKey(model_.records.commSettings.tcpKey);

@@ -15,6 +15,7 @@
 
 #include "image/comm_records.h"
 #include "widgets/page_kit.h"
+#include "widgets/page_rules.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -105,6 +106,11 @@ public:
         QPushButton* generate;
     };
     const Controls& controls() const { return c_; }
+    // The binding tables of the page's records (tests walk the rows with them).
+    const kit::BindingTable& eventOptionBindings() const { return eventOptions_; }
+    const kit::BindingTable& generalOptionBindings() const { return generalOptions_; }
+    const kit::BindingTable& testTransmissionBindings() const { return testTransmission_; }
+    const kit::BindingTable& commBindings() const { return commPasswords_; }
 
 private:
     QWidget* buildEventsPanel();
@@ -112,7 +118,9 @@ private:
     QWidget* buildStatePanel();
     QWidget* buildPasswordsPanel();
     void buildBindings();
+    void buildRules();
     QCheckBox* box(const QString& key);
+    QCheckBox* box(const FieldRow& row);   // captioned as the row
 
     SettingsModel& model_;
     Feedback& feedback_;
@@ -121,6 +129,7 @@ private:
     QVBoxLayout* rightColumn_ = nullptr;
     Controls c_{};
     kit::BindingTable eventOptions_, generalOptions_, testTransmission_, commPasswords_;
+    kit::Rules* rules_ = nullptr;
 };
 
 } // namespace kyr

@@ -29,6 +29,7 @@
 #include "pages/options/general_options_codec.h"
 #include "protocol/command_sink.h"
 #include "protocol/monitoring_sms.h"
+#include "widgets/bit_bindings.h"
 #include "widgets/collapsible_panel.h"
 #include "widgets/dual_list.h"
 #include "widgets/flow_layout.h"
@@ -102,6 +103,9 @@ MonitoringPage::MonitoringPage(SettingsModel& model, Feedback& feedback, Command
     kit::PlaceScrolled(this, content);
 
     buildBindings();
+    rules_ = new kit::Rules(this);
+    // The station's connection state only while monitoring is on.
+    rules_->visibleWhen(c_.serverGroup, [this] { return c_.gprsenabled->isChecked(); });
     captions_->custom([this] { CaptionPriorityLists(); });   // and again whenever the language changes
     applyGprsEditors();
     gprsenabledCheckBoxClick();
@@ -307,12 +311,13 @@ QWidget* MonitoringPage::buildSettingsPanel() {
 }
 
 void MonitoringPage::buildBindings() {
+    namespace mr = monitoring_rows;
     auto& t = table_;
     auto* g = c_.gprssettings;
-    t.add(options_kit::groupFlag(c_.gprsenabled, KYR_FIELD(MonitoringConfig, enabled)));
-    t.add(kit::choice(c_.protocol, KYR_FIELD(MonitoringConfig, protocol)));
+    t.add(options_kit::groupFlag(c_.gprsenabled, mr::enabled.field));
+    t.add(kit::choice(c_.protocol, mr::protocol));
     // The object code, read and written as the protocol shown says.
-    t.add(kit::Binding{KYR_FIELD(MonitoringConfig, objectCode), {g},
+    t.add(kit::Binding{mr::objectCode.field, {g},
                        [this, g](const uint8_t* f) {
                            MonitoringConfig c{};
                            std::memcpy(c.objectCode, f, sizeof c.objectCode);
@@ -325,38 +330,39 @@ void MonitoringPage::buildBindings() {
                            std::memcpy(f, c.objectCode, sizeof c.objectCode);
                        }});
     // The key and its form: 16 characters of text, or 16 bytes given as 32 hexadecimal digits.
-    t.add(kit::Binding{kit::Field{offsetof(MonitoringConfig, stationKey), offsetof(MonitoringConfig, keyIsHex) + 1 -
-                                                                              offsetof(MonitoringConfig, stationKey)},
+    // One binding from the key to its form, so that the form read decides how the key is.
+    const std::size_t formAt = mr::keyIsHex.field.offset - mr::stationKey.field.offset;
+    t.add(kit::Binding{mr::stationKey.field.at(0, formAt + 1),
                        {g},
-                       [g](const uint8_t* f) {
+                       [g, formAt](const uint8_t* f) {
                            const uint8_t* key = f;
-                           const bool hex = f[offsetof(MonitoringConfig, keyIsHex) - offsetof(MonitoringConfig, stationKey)] == 1;
+                           const bool hex = f[formAt] == 1;
                            g->setChecked(GprsRow::KeyIsHex, 1, hex);
                            g->setCellText(GprsRow::Key, 1,
                                           hex ? BytesToHexText(key, StationKeyBytes) : AnsiFieldToText(key, StationKeyWidth));
                        },
-                       [g](uint8_t* f) {
+                       [g, formAt](uint8_t* f) {
                            uint8_t* key = f;
                            const bool hex = g->isChecked(GprsRow::KeyIsHex, 1);
-                           f[offsetof(MonitoringConfig, keyIsHex) - offsetof(MonitoringConfig, stationKey)] = hex ? 1 : 0;
+                           f[formAt] = hex ? 1 : 0;
                            const QString text = g->cellText(GprsRow::Key, 1);
                            if (hex)
                                HexTextToBytes(ToCp1250(text.left(2 * StationKeyBytes)), key, StationKeyBytes);
                            else
                                TextToAnsiField(text, key, StationKeyWidth);
                        }});
-    t.add(kit::cellText(g, GprsRow::Address, 1, KYR_FIELD(MonitoringConfig, stationAddress), kit::TextCoding::Narrow,
-                        StationAddressWidth));
-    t.add(kit::cellText(g, GprsRow::Port, 1, KYR_FIELD(MonitoringConfig, stationPort), kit::TextCoding::Narrow,
-                        StationPortWidth));
-    t.add(kit::cellText(g, GprsRow::BackupAddress, 1, KYR_FIELD(MonitoringConfig, backupAddress), kit::TextCoding::Narrow,
-                        StationAddressWidth));
-    t.add(kit::cellText(g, GprsRow::BackupPort, 1, KYR_FIELD(MonitoringConfig, backupPort), kit::TextCoding::Narrow,
-                        StationPortWidth));
-    t.add(kit::Binding{KYR_FIELD(MonitoringConfig, testPeriod), {g},
+    t.add(kit::cellText(g, GprsRow::Address, 1, mr::stationAddress.field, kit::TextCoding::Narrow,
+                        int(mr::stationAddress.maximum)));
+    t.add(kit::cellText(g, GprsRow::Port, 1, mr::stationPort.field, kit::TextCoding::Narrow,
+                        int(mr::stationPort.maximum)));
+    t.add(kit::cellText(g, GprsRow::BackupAddress, 1, mr::backupAddress.field, kit::TextCoding::Narrow,
+                        int(mr::backupAddress.maximum)));
+    t.add(kit::cellText(g, GprsRow::BackupPort, 1, mr::backupPort.field, kit::TextCoding::Narrow,
+                        int(mr::backupPort.maximum)));
+    t.add(kit::Binding{mr::testPeriod.field, {g},
                        [g](const uint8_t* f) { g->setCellText(GprsRow::TestPeriod, 1, QString::number(getU16(f))); },
                        [g](uint8_t* f) { putU16(f, uint16_t(g->cellText(GprsRow::TestPeriod, 1).toInt())); }});
-    t.add(kit::Binding{KYR_FIELD(MonitoringConfig, testCode), {g},
+    t.add(kit::Binding{mr::testCode.field, {g},
                        [g](const uint8_t* f) {
                            const int len = f[0] == 0 ? 0 : (f[1] == 0 ? 1 : 2);
                            g->setCellText(GprsRow::TestCode, 1, FromCp1250(reinterpret_cast<const char*>(f), len));
@@ -371,11 +377,11 @@ void MonitoringPage::buildBindings() {
                                f[0] = f[1] = 0;
                            }
                        }});
-    t.add(cellFlag(g, GprsRow::Encryption, KYR_FIELD(MonitoringConfig, packetEncryption)));
-    t.add(cellFlag(g, GprsRow::NoSessionMonitoring, KYR_FIELD(MonitoringConfig, noSessionMonitoring)));
-    t.add(kit::choice(c_.formatradio, KYR_FIELD(MonitoringConfig, eventFormat)));
+    t.add(cellFlag(g, GprsRow::Encryption, mr::packetEncryption.field));
+    t.add(cellFlag(g, GprsRow::NoSessionMonitoring, mr::noSessionMonitoring.field));
+    t.add(kit::choice(c_.formatradio, mr::eventFormat));
     // Channels: the chosen list in priority order; the others stay available.
-    t.add(kit::Binding{KYR_FIELD(MonitoringConfig, channels), {c_.priorilist},
+    t.add(kit::Binding{mr::channel1.field.at(0, 3), {c_.priorilist},
                        [this](const uint8_t* f) {
                            QListWidget* chosen = c_.priorilist->chosen();
                            QListWidget* available = c_.priorilist->available();
@@ -394,13 +400,12 @@ void MonitoringPage::buildBindings() {
                            const QStringList chosen = c_.priorilist->chosenTexts();
                            for (int k = 0; k < chosen.size() && k < 3; ++k) f[k] = uint8_t(ChannelLetter(chosen[k]));
                        }});
-    t.add(kit::text(c_.smsrecvphone, KYR_FIELD(MonitoringConfig, smsReceiverPhone), kit::TextCoding::Narrow,
-                    SmsReceiverPhoneWidth));
+    t.add(kit::text(c_.smsrecvphone, mr::smsReceiverPhone, kit::TextCoding::Narrow));
     t.add(kit::checkMatrix(c_.maskinputgrid, 1, 1, InputEvent::Count, MonitoredInputs,
-                           kit::Field{offsetof(MonitoringConfig, inputMasks), 8}, 8));
+                           mr::inputMasks[0].field, mr::inputMasks[0].field.size));
     // System events: the list's 24 items are bits 0-23; bits 24-31 have no item and are
     // stored back as loaded (the defaults set them all).
-    t.add(kit::Binding{KYR_FIELD(MonitoringConfig, systemEventMask), {c_.CIDsystemmask},
+    t.add(kit::Binding{mr::systemEventMask.field, {c_.CIDsystemmask},
                        [this](const uint8_t* f) {
                            std::vector<bool> ticks(ContactIdSystemEvents);
                            Mask64ToCheckList(ticks, getU32(f));
@@ -419,9 +424,9 @@ void MonitoringPage::buildBindings() {
 void MonitoringPage::bindApnGrid(kit::KitGrid* grid) {
     apnGrid_ = grid;
     apn_ = kit::BindingTable{};
-    const kit::Field fields[] = {KYR_FIELD(MonitoringConfig, apnName), KYR_FIELD(MonitoringConfig, apnUser),
-                                 KYR_FIELD(MonitoringConfig, apnPassword)};
-    for (int r = 0; r < 3; ++r) apn_.add(kit::cellText(grid, r, 1, fields[r], kit::TextCoding::Narrow, ApnTextWidth));
+    const FieldRow* const rows[] = {&monitoring_rows::apnName, &monitoring_rows::apnUser, &monitoring_rows::apnPassword};
+    for (int r = 0; r < 3; ++r)
+        apn_.add(kit::cellText(grid, r, 1, rows[r]->field, kit::TextCoding::Narrow, int(rows[r]->maximum)));
 }
 
 int MonitoringPage::protocolIndex() const { return c_.protocol->checkedId(); }
@@ -468,7 +473,7 @@ void MonitoringPage::gprsenabledCheckBoxClick() {
     QPalette p = c_.gprsenabled->palette();
     p.setColor(QPalette::Window, on ? MoneyGreen : palette().color(QPalette::Light));
     c_.gprsenabled->setPalette(p);
-    c_.serverGroup->setVisible(on);
+    rules_->run();
 }
 
 bool MonitoringPage::gprssettingsCanEditCell(int row, int column) const {
@@ -504,7 +509,11 @@ void MonitoringPage::applyGprsEditors() {
         g->setCellText(row, 1, text);
     }
     const QString period = keep(GprsRow::TestPeriod);
-    g->setSpinCell(GprsRow::TestPeriod, 1, 0, 15, protocol == MonitoringProtocol::Safestar ? 300 : 600, 10);
+    // Safestar stations take a test at least every 5 minutes.
+    const FieldRow& test = monitoring_rows::testPeriod;
+    constexpr int SafestarLongestTest = 300;
+    g->setSpinCell(GprsRow::TestPeriod, 1, 0, int(test.minimum),
+                   protocol == MonitoringProtocol::Safestar ? SafestarLongestTest : int(test.maximum), test.step);
     g->setCellText(GprsRow::TestPeriod, 1, period);
     g->setTextCell(GprsRow::TestCode, 1, keep(GprsRow::TestCode), 2);
 

@@ -17,6 +17,7 @@
 
 #include "image/monitoring_records.h"
 #include "widgets/page_kit.h"
+#include "widgets/page_rules.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -101,6 +102,9 @@ public:
         QLabel* connectedIndicator;
     };
     const Controls& controls() const { return c_; }
+    // The binding tables of the record: the page's own and the APN grid's.
+    const kit::BindingTable& bindings() const { return table_; }
+    const kit::BindingTable& apnBindings() const { return apn_; }
     int previousProtocol() const { return previousProtocol_; }
 
 private:
@@ -118,6 +122,7 @@ private:
     kit::Captions* captions_;
     Controls c_{};
     kit::BindingTable table_, apn_;
+    kit::Rules* rules_ = nullptr;
     kit::KitGrid* apnGrid_ = nullptr;
     int previousProtocol_ = -1;   // none until a protocol is chosen on the page
     int menuRow_ = 0, menuColumn_ = 0;

@@ -22,10 +22,10 @@ ClockPanel::ClockPanel(Feedback& feedback, QWidget* parent) : QGroupBox(parent),
 
     c_.clockcorrect = new QSpinBox;
     c_.clockcorrect->setObjectName(QStringLiteral("clockcorrect"));
-    c_.clockcorrect->setRange(-90, 90);
     c_.gmtvalue = new QSpinBox;
     c_.gmtvalue->setObjectName(QStringLiteral("gmtvalue"));
-    c_.gmtvalue->setRange(-24, 24);
+    kit::ApplyRange(c_.clockcorrect, general_option_rows::clockCorrection);
+    kit::ApplyRange(c_.gmtvalue, general_option_rows::timeZone);
     c_.winter_summerchange = new QCheckBox;
     captions->text(c_.winter_summerchange, QStringLiteral("CAP_clock_summer_time"));
     c_.gsmtimeupdate = new QCheckBox;
@@ -44,7 +44,9 @@ ClockPanel::ClockPanel(Feedback& feedback, QWidget* parent) : QGroupBox(parent),
     ntp->addWidget(c_.ntpserverLabel, 0, 0);
     ntp->addWidget(c_.ntpserverURL, 0, 1);
     ntp->setColumnStretch(1, 1);
-    connect(c_.NTPsychro, &QGroupBox::toggled, this, [this] { NTPsychroCheckBoxClick(); });
+    rules_ = new kit::Rules(this);
+    rules_->visibleWhen({c_.ntpserverLabel, c_.ntpserverURL}, [this] { return c_.NTPsychro->isChecked(); });
+    rules_->watch(QList<QObject*>{c_.NTPsychro});
 
     auto* form = new QGridLayout;
     auto* correctionLabel = new QLabel;
@@ -67,27 +69,23 @@ ClockPanel::ClockPanel(Feedback& feedback, QWidget* parent) : QGroupBox(parent),
     NTPsychroCheckBoxClick();
 }
 
-void ClockPanel::NTPsychroCheckBoxClick() {
-    const bool on = c_.NTPsychro->isChecked();
-    c_.ntpserverLabel->setVisible(on);
-    c_.ntpserverURL->setVisible(on);
-}
+void ClockPanel::NTPsychroCheckBoxClick() { rules_->run(); }
 
 GeneralOptionsCodec::View ClockPanel::view() {
     GeneralOptionsCodec::View v;
-    const kit::Field time = KYR_FIELD(GeneralOptions, timeOptions);
-    v.options.add(kit::spinKeepingLoaded(c_.clockcorrect, KYR_FIELD(GeneralOptions, clockCorrection), kit::Sign::Signed));
-    v.options.add(kit::spinKeepingLoaded(c_.gmtvalue, KYR_FIELD(GeneralOptions, timeZone), kit::Sign::Signed));
-    v.options.add(kit::check(c_.winter_summerchange, time, TimeOption::SummerTime));
-    v.options.add(kit::check(c_.NTPsychro, time, TimeOption::TimeServer));
-    v.options.add(kit::check(c_.gsmtimeupdate, time, TimeOption::GsmTime));
+    namespace go = general_option_rows;
+    v.options.add(kit::spinKeepingLoaded(c_.clockcorrect, go::clockCorrection));
+    v.options.add(kit::spinKeepingLoaded(c_.gmtvalue, go::timeZone));
+    v.options.add(kit::check(static_cast<QAbstractButton*>(c_.winter_summerchange), go::summerTime));
+    v.options.add(kit::check(c_.NTPsychro, go::timeServer));
+    v.options.add(kit::check(static_cast<QAbstractButton*>(c_.gsmtimeupdate), go::gsmTime));
 
     // The host: at most 60 bytes of UTF-8; one shorter than 5 characters is replaced by the
     // default host when it is stored, whether or not synchronisation is on.
     QLineEdit* host = c_.ntpserverURL;
     host->setValidator(new kit::FieldWidthValidator(TimeServerHostWidth, kit::TextCoding::Utf8, host));
     Feedback* feedback = &feedback_;
-    v.wifi.add(kit::Binding{KYR_FIELD(WifiSettings, timeServerHost), {host},
+    v.wifi.add(kit::Binding{wifi_rows::timeServerHost.field, {host},
                             [host](const uint8_t* f) { host->setText(Utf8FieldToText(f, TimeServerHostWidth)); },
                             [host, feedback](uint8_t* f) {
                                 if (host->text().size() < TimeServerHostMinimum) {

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 
 #include "pages/options/general_options_codec.h"
+#include "widgets/page_rules.h"
 
 class QCheckBox;
 class QLabel;
@@ -41,6 +42,7 @@ public:
 private:
     Feedback& feedback_;
     Controls c_{};
+    kit::Rules* rules_ = nullptr;
 };
 
 } // namespace kyr

@@ -30,7 +30,7 @@ void GeneralOptionsCodec::GUIToGeneralOptions() {
 
 GeneralOptionsCodec::View SiteNameView(QLineEdit* siteName) {
     GeneralOptionsCodec::View view;
-    view.options.add(kit::text(siteName, KYR_FIELD(GeneralOptions, siteName), kit::TextCoding::Utf8, SiteNameWidth));
+    view.options.add(kit::text(siteName, general_option_rows::siteName, kit::TextCoding::Utf8));
     return view;
 }
 

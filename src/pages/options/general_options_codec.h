@@ -37,6 +37,7 @@ public:
 
     void addView(View view) { views_.push_back(std::move(view)); }
     std::size_t viewCount() const { return views_.size(); }
+    const View& view(std::size_t index) const { return views_.at(index); }
 
     void GeneralOptionsToGUI();
     void GUIToGeneralOptions();

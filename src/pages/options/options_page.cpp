@@ -28,6 +28,7 @@
 #include "image/settings_model.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
+#include "widgets/bit_bindings.h"
 #include "widgets/flow_layout.h"
 #include "widgets/collapsible_panel.h"
 #include "widgets/grid_kit.h"
@@ -53,11 +54,12 @@ QLabel* label(kit::Captions* captions, const char* key, QWidget* buddy = nullptr
     return l;
 }
 
-QSpinBox* spinBox(const char* name, int minimum, int maximum, int value = 0) {
+// A spin box with the row's range and step, at the row's default.
+QSpinBox* spinBox(const char* name, const FieldRow& row) {
     auto* s = new QSpinBox;
     s->setObjectName(QString::fromLatin1(name));
-    s->setRange(minimum, maximum);
-    s->setValue(value);
+    kit::ApplyRange(s, row);
+    s->setValue(int(row.defaultValue));
     return s;
 }
 
@@ -131,6 +133,8 @@ QCheckBox* OptionsPage::box(const char* key) {
     return b;
 }
 
+QCheckBox* OptionsPage::box(const FieldRow& row) { return box(row.captionKey); }
+
 kit::CollapsiblePanel* OptionsPage::panel(const char* key) {
     auto* p = new kit::CollapsiblePanel;
     captions_->text(p->header(), QString::fromLatin1(key));
@@ -175,7 +179,7 @@ QWidget* OptionsPage::buildSimPanel() {
     c_.centrum_combo = new QComboBox;
     c_.centrum_combo->setObjectName(QStringLiteral("centrum_combo"));
     connect(c_.centrum_combo, &QComboBox::activated, this, &OptionsPage::centrum_comboClick);
-    c_.no_sim_card = box("CAP_opt_no_sim");
+    c_.no_sim_card = box(general_option_rows::noSimCard);
 
     c_.apngrid = new kit::KitGrid(ApnRow::Count, 2, 0, 1);
     c_.apngrid->setObjectName(QStringLiteral("apngrid"));
@@ -238,8 +242,8 @@ QWidget* OptionsPage::buildPrepaidPanel() {
     c_.examplecodes->setCurrentIndex(-1);
     captions_->custom([this] { c_.examplecodes->setPlaceholderText(Tr(QStringLiteral("CAP_opt_ussd_examples"))); });
     connect(c_.examplecodes, &QComboBox::activated, this, &OptionsPage::examplecodesChange);
-    c_.minmoney = spinBox("minmoney", 5, 100);
-    c_.sendussdraport = box("CAP_opt_send_account");
+    c_.minmoney = spinBox("minmoney", general_option_rows::minMoney);
+    c_.sendussdraport = box(general_option_rows::sendAccountState);
 
     auto* form = new QGridLayout(c_.prepaidgroup);
     form->addWidget(label(captions_, "CAP_opt_ussd", c_.ussdcode), 0, 0);
@@ -256,11 +260,11 @@ QWidget* OptionsPage::buildPrepaidPanel() {
 
 QWidget* OptionsPage::buildModemPanel() {
     c_.modemPanel = panel("CAP_opt_modem");
-    c_.nojamming = box("CAP_opt_no_jamming");
-    c_.nomonitlownet = box("CAP_opt_no_low_signal");
-    c_.nogprsfail = box("CAP_opt_no_gprs_failure");
-    c_.modemrestart24h = box("CAP_opt_modem_restart");
-    c_.smssendtime = spinBox("smssendtime", 15, 30);
+    c_.nojamming = box(general_option_rows::noJamming);
+    c_.nomonitlownet = box(general_option_rows::noLowSignal);
+    c_.nogprsfail = box(general_option_rows::noGprsFailure);
+    c_.modemrestart24h = box(general_option_rows::restart24h);
+    c_.smssendtime = spinBox("smssendtime", general_option_rows::smsSendWait);
     auto* body = c_.modemPanel->bodyLayout();
     for (QWidget* w : {c_.nojamming, c_.nomonitlownet, c_.nogprsfail, c_.modemrestart24h}) body->addWidget(w);
     auto* row = new QHBoxLayout;
@@ -274,13 +278,13 @@ QWidget* OptionsPage::buildModemPanel() {
 
 QWidget* OptionsPage::buildSmsPanel() {
     c_.smsPanel = panel("CAP_opt_sms");
-    c_.sms_active = box("CAP_opt_sms_active");
-    c_.sms_control_active_check = box("CAP_opt_sms_control");
-    c_.listtelacess = box("CAP_opt_sms_phone_book");
-    c_.replysms = box("CAP_opt_sms_confirm");
-    c_.echo = box("CAP_opt_sms_echo");
-    c_.dontconfirmouts = box("CAP_opt_no_output_confirm");
-    c_.smscounter = spinBox("smscounter", 0, 100);
+    c_.sms_active = box(general_option_rows::smsActive);
+    c_.sms_control_active_check = box(general_option_rows::smsControl);
+    c_.listtelacess = box(general_option_rows::smsControlPhoneBookOnly);
+    c_.replysms = box(general_option_rows::confirmSmsCommands);
+    c_.echo = box(general_option_rows::echo);
+    c_.dontconfirmouts = box(general_option_rows::dontConfirmOutputs);
+    c_.smscounter = spinBox("smscounter", general_option_rows::smsLimit);
     auto* body = c_.smsPanel->bodyLayout();
     for (QWidget* w : {c_.sms_active, c_.sms_control_active_check, c_.listtelacess, c_.replysms, c_.echo, c_.dontconfirmouts})
         body->addWidget(w);
@@ -295,14 +299,14 @@ QWidget* OptionsPage::buildSmsPanel() {
 
 QWidget* OptionsPage::buildCallsPanel() {
     c_.callsPanel = panel("CAP_opt_calls");
-    c_.call_active = box("CAP_opt_call_active");
-    c_.disarmcancelcall = box("CAP_opt_disarm_ends_call");
-    c_.hashcancelcall = box("CAP_opt_hash_ends_call");
+    c_.call_active = box(general_option_rows::callActive);
+    c_.disarmcancelcall = box(general_option_rows::disarmEndsCall);
+    c_.hashcancelcall = box(general_option_rows::hashEndsCall);
 
     auto* reaction = new QGroupBox;
     captions_->title(reaction, QStringLiteral("CAP_opt_call_reaction"));
     c_.callanswerradio = new QButtonGroup(this);
-    c_.callanswertime = spinBox("callanswertime", 0, 30);
+    c_.callanswertime = spinBox("callanswertime", general_option_rows::callReactionTime);
     auto* reactionLayout = new QGridLayout(reaction);
     for (int k = 0; k < CallReaction::Count; ++k) {
         auto* radio = new QRadioButton;
@@ -314,9 +318,9 @@ QWidget* OptionsPage::buildCallsPanel() {
     reactionLayout->addWidget(label(captions_, "CAP_opt_seconds"), 1, 2, 3, 1, Qt::AlignVCenter);
     reactionLayout->setColumnStretch(3, 1);
 
-    c_.calltime = spinBox("calltime", 10, 60, 20);
-    c_.cliptime = spinBox("cliptime", 0, 15);
-    c_.callcounter = spinBox("callcounter", 0, 100);
+    c_.calltime = spinBox("calltime", general_option_rows::callTime);
+    c_.cliptime = spinBox("cliptime", general_option_rows::clipTime);
+    c_.callcounter = spinBox("callcounter", general_option_rows::callLimit);
     auto* form = new QGridLayout;
     form->addWidget(label(captions_, "CAP_opt_call_time", c_.calltime), 0, 0);
     form->addWidget(c_.calltime, 0, 1);
@@ -362,7 +366,7 @@ QWidget* OptionsPage::buildWifiPanel() {
     });
     auto* failureLayout = new QVBoxLayout(failures);
     failureLayout->addWidget(c_.wififaillist);
-    c_.restartwhennointernet = box("CAP_opt_restart_no_internet");
+    c_.restartwhennointernet = box(general_option_rows::restartNoInternet);
 
     c_.staticipgroup = new QGroupBox;
     c_.staticipgroup->setObjectName(QStringLiteral("staticipgroup"));
@@ -413,7 +417,7 @@ QWidget* OptionsPage::buildWifiPanel() {
     c_.show_wpa->setCheckable(true);
     captions_->text(c_.show_wpa, QStringLiteral("CAP_opt_show"));
     connect(c_.show_wpa, &QToolButton::clicked, this, &OptionsPage::show_wpaClick);
-    c_.wifichannel = spinBox("wifichannel", 1, 15, 13);
+    c_.wifichannel = spinBox("wifichannel", wifi_rows::channel);
 
     auto* wifiForm = new QGridLayout(c_.wifiactive);
     wifiForm->addWidget(modeBox, 0, 0, 1, 3);
@@ -457,7 +461,7 @@ QWidget* OptionsPage::buildMobileEmailPanel() {
     for (int r : {SmtpRow::Server, SmtpRow::User, SmtpRow::Password, SmtpRow::SenderAddress})
         g->setTextCell(r, 1, {}, SmtpTextWidth);
     g->setTextCell(SmtpRow::SenderName, 1, {}, SmtpRow::SenderNameTyped);
-    g->setSpinCell(SmtpRow::Port, 1, 0, 0, 65535);
+    g->setSpinCell(SmtpRow::Port, 1, 0, int(email_rows::port.minimum), int(email_rows::port.maximum));
     g->setCheckCell(SmtpRow::SmsOnFailure, 1, false);
     g->item(SmtpRow::SmsOnFailure, 1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     g->setSecret(SmtpRow::Password, 1, true);
@@ -495,7 +499,7 @@ QWidget* OptionsPage::buildMobileEmailPanel() {
     c_.emailcounter->slider()->setSingleStep(EmailLimitStep);
     c_.emailcounter->slider()->setPageStep(5 * EmailLimitStep);
     c_.emailcounter->setValue(100);
-    c_.sendemailviabridge = box("CAP_opt_email_bridge");
+    c_.sendemailviabridge = box(email_rows::viaBridge);
     c_.sendemailviabridge->setObjectName(QStringLiteral("sendemailviabridge"));
 
     auto* emailLayout = new QVBoxLayout(c_.email_active);
@@ -527,14 +531,14 @@ QWidget* OptionsPage::buildMobileEmailPanel() {
         methodLayout->addWidget(radio);
     }
     c_.mobile_connection_type->button(0)->setChecked(true);
-    c_.dontusegprs = box("CAP_opt_no_gprs");
-    c_.bridgenofail = box("CAP_opt_no_bridge_failure");
-    c_.push_en = box("CAP_opt_push");
+    c_.dontusegprs = box(general_option_rows::noGprs);
+    c_.bridgenofail = box(general_option_rows::noBridgeFailure);
+    c_.push_en = box(general_option_rows::push);
     auto* remoteLayout = new QVBoxLayout(c_.mobile_connection_enabled);
     remoteLayout->addWidget(methodBox);
     for (QWidget* w : {c_.dontusegprs, c_.bridgenofail, c_.push_en}) remoteLayout->addWidget(w);
 
-    c_.enablelocalapk = box("CAP_opt_local_app");
+    c_.enablelocalapk = box(general_option_rows::localAppConnections);
 
     auto button = [this](const char* key, const char* name, std::function<void()> OptionsPage::*hook) {
         auto* b = new QPushButton;
@@ -573,24 +577,18 @@ void OptionsPage::pinToGUI(const uint8_t* field) {
 void OptionsPage::buildBindings() {
     GeneralOptionsCodec::View view;
     auto& o = view.options;
-    using kit::Field;
-    const Field gsm = KYR_FIELD(GeneralOptions, gsmOptions);
-    const Field modem = KYR_FIELD(GeneralOptions, modemOptions);
-    const Field network = KYR_FIELD(GeneralOptions, networkOptions);
-    const Field time = KYR_FIELD(GeneralOptions, timeOptions);
-    const Field mobile = KYR_FIELD(GeneralOptions, mobileOptions);
 
     // PIN: stored only when it has exactly four characters, else empty.
-    o.add(kit::Binding{KYR_FIELD(GeneralOptions, simPin), {c_.pinedit},
+    o.add(kit::Binding{general_option_rows::simPin.field, {c_.pinedit},
                        [this](const uint8_t* f) { pinToGUI(f); },
                        [this](uint8_t* f) {
                            const QString pin = c_.pinedit->text();
                            TextToAnsiField(pin.size() == SimPinWidth ? pin : QString(), f, SimPinWidth);
                        }});
-    o.add(kit::text(c_.nrmodemu, KYR_FIELD(GeneralOptions, modemNumber), kit::TextCoding::Narrow, ModemNumberWidth));
+    o.add(kit::text(c_.nrmodemu, general_option_rows::modemNumber, kit::TextCoding::Narrow));
     // SMS centre: the number, and the list entry with that number when there is one.
     c_.smscenter->setMaxLength(SmsCentreWidth);
-    o.add(kit::Binding{KYR_FIELD(GeneralOptions, smsCentre), {c_.smscenter, c_.centrum_combo},
+    o.add(kit::Binding{general_option_rows::smsCentre.field, {c_.smscenter, c_.centrum_combo},
                        [this](const uint8_t* f) {
                            const QString number = AnsiFieldToText(f, SmsCentreWidth);
                            c_.smscenter->setText(number);
@@ -604,17 +602,17 @@ void OptionsPage::buildBindings() {
                            }
                        },
                        [this](uint8_t* f) { TextToAnsiField(c_.smscenter->text(), f, SmsCentreWidth); }});
-    o.add(kit::choice(c_.callanswerradio, KYR_FIELD(GeneralOptions, callReaction)));
-    o.add(kit::spinKeepingLoaded(c_.callanswertime, KYR_FIELD(GeneralOptions, callReactionTime)));
-    o.add(kit::spinKeepingLoaded(c_.calltime, KYR_FIELD(GeneralOptions, callTime)));
-    o.add(kit::spinKeepingLoaded(c_.cliptime, KYR_FIELD(GeneralOptions, clipTime)));
-    o.add(kit::spinKeepingLoaded(c_.callcounter, KYR_FIELD(GeneralOptions, callLimit)));
-    o.add(kit::spinKeepingLoaded(c_.smscounter, KYR_FIELD(GeneralOptions, smsLimit)));
-    o.add(kit::spinKeepingLoaded(c_.smssendtime, KYR_FIELD(GeneralOptions, smsSendWait)));
-    o.add(fullWidthText(c_.ussdcode, KYR_FIELD(GeneralOptions, ussdCode)));
-    o.add(kit::spinKeepingLoaded(c_.minmoney, KYR_FIELD(GeneralOptions, minMoney)));
+    o.add(kit::choice(c_.callanswerradio, general_option_rows::callReaction));
+    o.add(kit::spinKeepingLoaded(c_.callanswertime, general_option_rows::callReactionTime));
+    o.add(kit::spinKeepingLoaded(c_.calltime, general_option_rows::callTime));
+    o.add(kit::spinKeepingLoaded(c_.cliptime, general_option_rows::clipTime));
+    o.add(kit::spinKeepingLoaded(c_.callcounter, general_option_rows::callLimit));
+    o.add(kit::spinKeepingLoaded(c_.smscounter, general_option_rows::smsLimit));
+    o.add(kit::spinKeepingLoaded(c_.smssendtime, general_option_rows::smsSendWait));
+    o.add(fullWidthText(c_.ussdcode, general_option_rows::ussdCode.field));
+    o.add(kit::spinKeepingLoaded(c_.minmoney, general_option_rows::minMoney));
     // Remote access through the bridge: 1-127 is on with method (value - 1).
-    o.add(kit::Binding{KYR_FIELD(GeneralOptions, remoteAccess), {c_.mobile_connection_enabled, c_.mobile_connection_type},
+    o.add(kit::Binding{general_option_rows::remoteAccess.field, {c_.mobile_connection_enabled, c_.mobile_connection_type},
                        [this](const uint8_t* f) {
                            const int v = f[0];
                            if (v >= 1 && v <= 127) {
@@ -632,32 +630,36 @@ void OptionsPage::buildBindings() {
                                f[0] = uint8_t(c_.mobile_connection_type->checkedId() + 1);
                        }});
 
-    o.add(kit::check(c_.no_sim_card, gsm, GsmOption::NoSimCard));
-    o.add(kit::check(c_.call_active, gsm, GsmOption::CallActive));
-    o.add(kit::check(c_.disarmcancelcall, gsm, GsmOption::DisarmEndsCall));
-    o.add(kit::check(c_.hashcancelcall, gsm, GsmOption::HashEndsCall));
-    o.add(kit::check(c_.sms_active, gsm, GsmOption::SmsActive));
-    o.add(kit::check(c_.sms_control_active_check, gsm, GsmOption::SmsControl));
-    o.add(kit::check(c_.listtelacess, gsm, GsmOption::SmsControlPhoneBookOnly));
-    o.add(kit::check(c_.replysms, gsm, GsmOption::ConfirmSmsCommands));
-    o.add(kit::check(c_.echo, modem, ModemOption::Echo));
-    o.add(kit::check(c_.dontconfirmouts, modem, ModemOption::DontConfirmOutputs));
-    o.add(kit::check(c_.nojamming, modem, ModemOption::NoJamming));
-    o.add(kit::check(c_.nomonitlownet, modem, ModemOption::NoLowSignal));
-    o.add(kit::check(c_.nogprsfail, modem, ModemOption::NoGprsFailure));
-    o.add(kit::check(c_.modemrestart24h, modem, ModemOption::Restart24h));
-    o.add(kit::check(c_.prepaidgroup, modem, ModemOption::PrepaidCheck));
-    o.add(kit::check(c_.sendussdraport, modem, ModemOption::SendAccountState));
-    o.add(kit::checkList(c_.wififaillist, network, NetworkOption::WifiFailure));
-    o.add(kit::check(c_.restartwhennointernet, network, NetworkOption::RestartNoInternet));
-    o.add(kit::check(c_.bridgenofail, time, TimeOption::NoBridgeFailure));
-    o.add(kit::check(c_.dontusegprs, time, TimeOption::NoGprs));
-    o.add(kit::check(c_.enablelocalapk, time, TimeOption::LocalAppConnections));
-    o.add(kit::check(c_.push_en, mobile, MobileOption::Push));
+    namespace go = general_option_rows;
+    const std::pair<QAbstractButton*, const FieldRow&> bits[] = {
+        {c_.no_sim_card, go::noSimCard},
+        {c_.call_active, go::callActive},
+        {c_.disarmcancelcall, go::disarmEndsCall},
+        {c_.hashcancelcall, go::hashEndsCall},
+        {c_.sms_active, go::smsActive},
+        {c_.sms_control_active_check, go::smsControl},
+        {c_.listtelacess, go::smsControlPhoneBookOnly},
+        {c_.replysms, go::confirmSmsCommands},
+        {c_.echo, go::echo},
+        {c_.dontconfirmouts, go::dontConfirmOutputs},
+        {c_.nojamming, go::noJamming},
+        {c_.nomonitlownet, go::noLowSignal},
+        {c_.nogprsfail, go::noGprsFailure},
+        {c_.modemrestart24h, go::restart24h},
+        {c_.sendussdraport, go::sendAccountState},
+        {c_.restartwhennointernet, go::restartNoInternet},
+        {c_.bridgenofail, go::noBridgeFailure},
+        {c_.dontusegprs, go::noGprs},
+        {c_.enablelocalapk, go::localAppConnections},
+        {c_.push_en, go::push},
+    };
+    for (const auto& [box, row] : bits) o.add(kit::check(box, row));
+    o.add(kit::check(c_.prepaidgroup, go::prepaidCheck));
+    o.add(kit::checkList(c_.wififaillist, go::networkFailures));
 
     auto& w = view.wifi;
     // WiFi interface: 0 off, else active with mode (value - 1).
-    w.add(kit::Binding{KYR_FIELD(WifiSettings, interfaceMode), {c_.wifiactive, c_.wifimode},
+    w.add(kit::Binding{wifi_rows::interfaceMode.field, {c_.wifiactive, c_.wifimode},
                        [this](const uint8_t* f) {
                            const uint32_t v = getU32(f);
                            c_.wifiactive->setChecked(v != 0);
@@ -670,43 +672,40 @@ void OptionsPage::buildBindings() {
                                putU32(f, uint32_t(c_.wifimode->checkedId() + 1));
                            // active with a mode this program does not know: kept as loaded
                        }});
-    w.add(fullWidthText(c_.ssid_edit, KYR_FIELD(WifiSettings, ssid)));
-    w.add(kit::text(c_.wpa_edit, KYR_FIELD(WifiSettings, key), kit::TextCoding::Narrow, WifiKeyWidth));
-    w.add(kit::spinKeepingLoaded(c_.wifichannel, KYR_FIELD(WifiSettings, channel)));
-    w.add(groupFlag(c_.staticipgroup, KYR_FIELD(WifiSettings, staticIp)));
-    w.add(ipAddress(c_.ip_edit, KYR_FIELD(WifiSettings, ip)));
-    w.add(ipAddress(c_.ip_mask, KYR_FIELD(WifiSettings, mask)));
-    w.add(ipAddress(c_.ip_gateway, KYR_FIELD(WifiSettings, gateway)));
-    w.add(ipAddress(c_.ip_dns1, KYR_FIELD(WifiSettings, dns1)));
-    w.add(ipAddress(c_.ip_dns2, KYR_FIELD(WifiSettings, dns2)));
+    w.add(fullWidthText(c_.ssid_edit, wifi_rows::ssid.field));
+    w.add(kit::text(c_.wpa_edit, wifi_rows::key, kit::TextCoding::Narrow));
+    w.add(kit::spinKeepingLoaded(c_.wifichannel, wifi_rows::channel));
+    w.add(groupFlag(c_.staticipgroup, wifi_rows::staticIp.field));
+    w.add(ipAddress(c_.ip_edit, wifi_rows::ip.field));
+    w.add(ipAddress(c_.ip_mask, wifi_rows::mask.field));
+    w.add(ipAddress(c_.ip_gateway, wifi_rows::gateway.field));
+    w.add(ipAddress(c_.ip_dns1, wifi_rows::dns1.field));
+    w.add(ipAddress(c_.ip_dns2, wifi_rows::dns2.field));
 
-    view.afterShow = [this] {
-        c_.wifichannel->setEnabled(c_.wifimode->checkedId() != 1);
-        applyEmailEnabling();
-    };
+    view.afterShow = [this] { rules_->run(); };
     codec_.addView(std::move(view));
 
     auto& e = email_;
     auto* g = c_.smtpgrid;
-    e.add(kit::cellText(g, SmtpRow::Server, 1, KYR_FIELD(EmailSettings, server), kit::TextCoding::Narrow, SmtpTextWidth));
-    e.add(kit::cellText(g, SmtpRow::User, 1, KYR_FIELD(EmailSettings, user), kit::TextCoding::Narrow, SmtpTextWidth));
-    e.add(kit::cellText(g, SmtpRow::Password, 1, KYR_FIELD(EmailSettings, password), kit::TextCoding::Narrow, SmtpTextWidth));
-    e.add(kit::cellText(g, SmtpRow::SenderAddress, 1, KYR_FIELD(EmailSettings, senderAddress), kit::TextCoding::Narrow,
-                        SmtpTextWidth));
-    e.add(kit::Binding{KYR_FIELD(EmailSettings, senderName), {g},
+    e.add(kit::cellText(g, SmtpRow::Server, 1, email_rows::server.field, kit::TextCoding::Narrow, int(email_rows::server.maximum)));
+    e.add(kit::cellText(g, SmtpRow::User, 1, email_rows::user.field, kit::TextCoding::Narrow, int(email_rows::user.maximum)));
+    e.add(kit::cellText(g, SmtpRow::Password, 1, email_rows::password.field, kit::TextCoding::Narrow, int(email_rows::password.maximum)));
+    e.add(kit::cellText(g, SmtpRow::SenderAddress, 1, email_rows::senderAddress.field, kit::TextCoding::Narrow,
+                        int(email_rows::senderAddress.maximum)));
+    e.add(kit::Binding{email_rows::senderName.field, {g},
                        [g](const uint8_t* f) { g->setCellText(SmtpRow::SenderName, 1, Utf8FieldToText(f, SmtpTextWidth)); },
                        [g](uint8_t* f) {
                            TextToUtf8Field(g->cellText(SmtpRow::SenderName, 1), f, SmtpTextWidth);
                            BlanksToUnderscores(f, SmtpTextWidth + 1);
                        }});
-    e.add(kit::Binding{KYR_FIELD(EmailSettings, port), {g},
+    e.add(kit::Binding{email_rows::port.field, {g},
                        [g](const uint8_t* f) { g->setIntValue(SmtpRow::Port, 1, getU16(f)); },
                        [g](uint8_t* f) { putU16(f, uint16_t(g->intValue(SmtpRow::Port, 1))); }});
-    e.add(cellFlag(g, SmtpRow::SmsOnFailure, 1, KYR_FIELD(EmailSettings, smsOnFailure)));
-    e.add(groupFlag(c_.email_active, KYR_FIELD(EmailSettings, active)));
-    e.add(kit::flag(c_.sendemailviabridge, KYR_FIELD(EmailSettings, viaBridge)));
-    e.add(kit::choice(c_.email_crypto_box, KYR_FIELD(EmailSettings, security)));
-    e.add(kit::spinKeepingLoaded(c_.emailcounter, KYR_FIELD(EmailSettings, dailyLimit)));
+    e.add(cellFlag(g, SmtpRow::SmsOnFailure, 1, email_rows::smsOnFailure.field));
+    e.add(groupFlag(c_.email_active, email_rows::active.field));
+    e.add(kit::flag(c_.sendemailviabridge, email_rows::viaBridge));
+    e.add(kit::choice(c_.email_crypto_box, email_rows::security));
+    e.add(kit::spinKeepingLoaded(c_.emailcounter, email_rows::dailyLimit));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -778,13 +777,9 @@ void OptionsPage::examplecodesChange(int index) {
 }
 
 void OptionsPage::wifimodeChange() {
-    const int mode = c_.wifimode->checkedId();
-    if (mode == 1) {
-        c_.wifichannel->setEnabled(false);
-    } else if (mode == 0) {
-        c_.wifichannel->setEnabled(true);
-        c_.staticipgroup->setChecked(false);
-    }
+    if (QAbstractButton* mode = c_.wifimode->checkedButton()) rules_->runFor(mode);
+    // An access point has no static address of its own.
+    if (c_.wifimode->checkedId() == 0) c_.staticipgroup->setChecked(false);
 }
 
 void OptionsPage::wifiactiveClick() {
@@ -803,6 +798,9 @@ bool OptionsPage::wpa_editExit() {
 
 void OptionsPage::buildRules() {
     rules_ = new kit::Rules(this);
+    // A client takes the channel of its access point.
+    rules_->enableWhen({c_.wifichannel}, [this] { return c_.wifimode->checkedId() != 1; },
+                       {c_.wifimode->button(0), c_.wifimode->button(1)});
     // Mail through the bridge's account needs no SMTP server of its own.
     rules_->enableWhen({c_.smtpgrid, c_.cryptoGroup}, [this] { return !c_.sendemailviabridge->isChecked(); },
                        {c_.sendemailviabridge, c_.email_active});

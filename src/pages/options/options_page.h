@@ -142,6 +142,7 @@ public:
         QPushButton *screenEditorButton, *appSettingsButton, *storeQrButton;
     };
     const Controls& controls() const { return c_; }
+    const kit::BindingTable& emailBindings() const { return email_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -157,6 +158,7 @@ private:
     QWidget* buildMobileEmailPanel();
     void buildBindings();
     QCheckBox* box(const char* key);
+    QCheckBox* box(const FieldRow& row);   // captioned as the row
     kit::CollapsiblePanel* panel(const char* key);
     void pinToGUI(const uint8_t* field);
     void buildRules();

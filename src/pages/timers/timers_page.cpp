@@ -19,6 +19,7 @@
 #include "image/settings_model.h"
 #include "image/texts.h"
 #include "pages/options/general_options_codec.h"
+#include "widgets/bit_bindings.h"
 #include "widgets/grid_kit.h"
 
 namespace kyr {
@@ -79,6 +80,7 @@ TimersPage::TimersPage(SettingsModel& model, Feedback& feedback, QWidget* parent
         setEntryRow(t, 1, {QStringLiteral("1"), stateTexts_.value(1)});
         setButtons(t);
     }
+    buildRules();
     updateAstroVisibility();
 }
 
@@ -141,18 +143,18 @@ QGroupBox* TimersPage::buildAstroGroup() {
     c_.astro->setObjectName(QStringLiteral("astronomical"));
     captions_->title(c_.astro, QStringLiteral("CAP_timers_astro"));
     captions_->toolTip(c_.astro, QStringLiteral("CAP_timers_astro_hint"));
-    auto spin = [](int limit) {
+    auto spin = [this](const FieldRow& row) {
         auto* s = new QSpinBox;
-        s->setRange(-limit, limit);
+        astro_.add(kit::spinKeepingLoaded(s, row));
         return s;
     };
-    c_.latitude = spin(180);
-    c_.longitude = spin(180);
-    c_.offShift = spin(60);
-    c_.onShift = spin(60);
+    c_.latitude = spin(comm_rows::latitude);
+    c_.longitude = spin(comm_rows::longitude);
+    c_.offShift = spin(comm_rows::offShift);
+    c_.onShift = spin(comm_rows::onShift);
     c_.reference = new QButtonGroup(this);
     auto* referenceBox = new QGroupBox;
-    captions_->title(referenceBox, QStringLiteral("CAP_timers_reference"));
+    captions_->title(referenceBox, QString::fromLatin1(comm_rows::sunReference.captionKey));
     auto* referenceLayout = new QVBoxLayout(referenceBox);
     for (int k = 0; k < 2; ++k) {
         auto* radio = new QRadioButton;
@@ -165,32 +167,18 @@ QGroupBox* TimersPage::buildAstroGroup() {
     hint->setWordWrap(true);
     captions_->text(hint, QStringLiteral("CAP_timers_astro_hint"));
     auto* form = new QGridLayout;
-    const std::pair<const char*, QSpinBox*> rows[] = {{"CAP_timers_latitude", c_.latitude},
-                                                      {"CAP_timers_longitude", c_.longitude},
-                                                      {"CAP_timers_on_shift", c_.onShift},
-                                                      {"CAP_timers_off_shift", c_.offShift}};
-    int r = 0;
-    for (const auto& [key, box] : rows) {
-        auto* l = new QLabel;
-        captions_->text(l, QString::fromLatin1(key));
-        l->setBuddy(box);
-        form->addWidget(l, r, 0);
-        form->addWidget(box, r, 1);
-        ++r;
+    QSpinBox* const shown[] = {c_.latitude, c_.longitude, c_.onShift, c_.offShift};
+    const FieldRow* const rows[] = {&comm_rows::latitude, &comm_rows::longitude, &comm_rows::onShift, &comm_rows::offShift};
+    for (int r = 0; r < 4; ++r) {
+        form->addWidget(kit::RowLabel(captions_, *rows[r], shown[r]), r, 0);
+        form->addWidget(shown[r], r, 1);
     }
     auto* layout = new QVBoxLayout(c_.astro);
     layout->addWidget(hint);
     layout->addLayout(form);
     layout->addWidget(referenceBox);
 
-    auto field = [](int offset, std::size_t size) {
-        return kit::Field{offsetof(CommSettings, astronomicalTimer) + std::size_t(offset - AstroField::Latitude), size};
-    };
-    astro_.add(kit::spinKeepingLoaded(c_.latitude, field(AstroField::Latitude, 2), kit::Sign::Signed));
-    astro_.add(kit::spinKeepingLoaded(c_.longitude, field(AstroField::Longitude, 2), kit::Sign::Signed));
-    astro_.add(kit::spinKeepingLoaded(c_.offShift, field(AstroField::OffShift, 2), kit::Sign::Signed));
-    astro_.add(kit::choice(c_.reference, field(AstroField::Reference, 1)));
-    astro_.add(kit::spinKeepingLoaded(c_.onShift, field(AstroField::OnShift, 2), kit::Sign::Signed));
+    astro_.add(kit::choice(c_.reference, comm_rows::sunReference));
     return c_.astro;
 }
 
@@ -305,9 +293,14 @@ void TimersPage::retranslateCells(const QStringList& oldStates, const QStringLis
     }
 }
 
-void TimersPage::updateAstroVisibility() {
-    if (c_.astro) c_.astro->setVisible(c_.timers[0].mode->checkedId() == TimerMode::Astronomical);
+void TimersPage::buildRules() {
+    rules_ = new kit::Rules(this);
+    // Timer 1's astronomical settings only in its astronomical mode.
+    rules_->visibleWhen(c_.astro, [this] { return c_.timers[0].mode->checkedId() == TimerMode::Astronomical; });
+    rules_->watch(QList<QObject*>{c_.timers[0].mode});
 }
+
+void TimersPage::updateAstroVisibility() { rules_->run(); }
 
 // ---------------------------------------------------------------------------------------
 // Codecs
@@ -327,15 +320,17 @@ void TimersPage::TimerToGUI(int timer) {
     tc.grid->setRowCount(count + 1);
     for (int k = 0; k < count; ++k) {
         const TimerEntry& e = rec.entry[k];
+        namespace er = timer_entry_rows;
+        auto field = [&e](const FieldRow& row) { return int(ReadRow(row, e)); };
         std::array<QString, 7> texts;
         texts[TimerColumn::Number] = QString::number(k + 1);
-        texts[TimerColumn::State] = stateTexts_.value(e.state & 1);
-        if (TimerCellShown(mode, TimerColumn::Year)) texts[TimerColumn::Year] = QString::number(e.year + 1900);
-        if (TimerCellShown(mode, TimerColumn::Month)) texts[TimerColumn::Month] = QString::number(e.month & 0x0F);
-        if (TimerCellShown(mode, TimerColumn::Day)) texts[TimerColumn::Day] = QString::number(e.day & 0x1F);
+        texts[TimerColumn::State] = stateTexts_.value(field(er::state));
+        if (TimerCellShown(mode, TimerColumn::Year)) texts[TimerColumn::Year] = QString::number(field(er::year) + 1900);
+        if (TimerCellShown(mode, TimerColumn::Month)) texts[TimerColumn::Month] = QString::number(field(er::month));
+        if (TimerCellShown(mode, TimerColumn::Day)) texts[TimerColumn::Day] = QString::number(field(er::day));
         if (TimerCellShown(mode, TimerColumn::Time))
-            texts[TimerColumn::Time] = timeText(e.hour & 0x3F, e.minute & 0x3F, e.second & 0x3F);
-        if (TimerCellShown(mode, TimerColumn::WeekDay)) texts[TimerColumn::WeekDay] = weekDayTexts_.value(e.weekDay & 7);
+            texts[TimerColumn::Time] = timeText(field(er::hour), field(er::minute), field(er::second));
+        if (TimerCellShown(mode, TimerColumn::WeekDay)) texts[TimerColumn::WeekDay] = weekDayTexts_.value(field(er::weekDay));
         setEntryRow(timer, k + 1, texts);
     }
     setButtons(timer);
@@ -381,23 +376,24 @@ void TimersPage::GUIToTimer(int timer) {
     for (int k = 0; k < count; ++k) {
         const int row = k + 1;
         TimerEntry& e = rec.entry[k];
-        const int state = int(stateTexts_.indexOf(g->cellText(row, TimerColumn::State)));
-        e.state = uint8_t(state & 1);
-        if (const QString year = g->cellText(row, TimerColumn::Year); !year.isEmpty()) e.year = uint8_t(year.toInt() - 1900);
-        if (const QString month = g->cellText(row, TimerColumn::Month); !month.isEmpty()) e.month = uint8_t(month.toInt() & 0x0F);
-        if (const QString day = g->cellText(row, TimerColumn::Day); !day.isEmpty()) e.day = uint8_t(day.toInt() & 0x1F);
+        namespace er = timer_entry_rows;
+        // Each value into its row's bits (the entry was cleared above).
+        auto put = [&e](const FieldRow& row, int value) { WriteRow(row, e, value); };
+        put(er::state, int(stateTexts_.indexOf(g->cellText(row, TimerColumn::State))));
+        if (const QString year = g->cellText(row, TimerColumn::Year); !year.isEmpty()) put(er::year, year.toInt() - 1900);
+        if (const QString month = g->cellText(row, TimerColumn::Month); !month.isEmpty()) put(er::month, month.toInt());
+        if (const QString day = g->cellText(row, TimerColumn::Day); !day.isEmpty()) put(er::day, day.toInt());
         const QTime time = QTime::fromString(g->cellText(row, TimerColumn::Time), QString::fromLatin1(kit::KitGrid::TimeFormat));
         if (time.isValid()) {
-            e.hour = uint8_t(time.hour() & 0x3F);
-            e.minute = uint8_t(time.minute() & 0x3F);
-            e.second = uint8_t(time.second() & 0x3F);
+            put(er::hour, time.hour());
+            put(er::minute, time.minute());
+            put(er::second, time.second());
         } else {
             // No time given (a new entry, or an emptied one): midnight, as the cell now shows;
             // the entries after it are stored all the same.
             g->setCellText(row, TimerColumn::Time, timeText(0, 0, 0));
         }
-        const int day = int(weekDayTexts_.indexOf(g->cellText(row, TimerColumn::WeekDay)));
-        e.weekDay = uint8_t(day & 7);
+        put(er::weekDay, int(weekDayTexts_.indexOf(g->cellText(row, TimerColumn::WeekDay))));
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "image/timer_records.h"
 #include "widgets/page_kit.h"
+#include "widgets/page_rules.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -70,6 +71,8 @@ public:
         QButtonGroup* reference;
     };
     const Controls& controls() const { return c_; }
+    // Timer 1's astronomical settings (fields of the communication settings).
+    const kit::BindingTable& astroBindings() const { return astro_; }
 
 private:
     QWidget* buildTab(int timer);
@@ -83,6 +86,7 @@ private:
     void setButtons(int timer);
     void clearButtons(int timer);
     void renumber(int timer);
+    void buildRules();
     void updateAstroVisibility();
 
     SettingsModel& model_;
@@ -90,6 +94,7 @@ private:
     kit::Captions* captions_;
     Controls c_{};
     kit::BindingTable astro_;
+    kit::Rules* rules_ = nullptr;
     QStringList stateTexts_, weekDayTexts_;
     int current_ = 0;
 
