@@ -101,6 +101,19 @@ TEST_F(TouchFixture, EveryPanelsSettingsRandomRoundTrip) {
     }
 }
 
+TEST_F(TouchFixture, TheTabBindsEveryRowOfThePanelRecord) {
+    for (const FieldRow& row : panel_rows::all) {
+        if (row.field.offset == offsetof(PanelSettings, chartInterval)) continue;   // the editor's chart page
+        EXPECT_TRUE(tab->bindings().covers(row.field)) << row.captionKey << " at " << row.field.offset;
+    }
+    const kit::BindingTable copies = tab->bindings().copyable();
+    for (const FieldRow& row : panel_rows::all)
+        if (row.field.offset != offsetof(PanelSettings, chartInterval)) EXPECT_TRUE(copies.covers(row.field)) << row.captionKey;
+    bool walked = false;
+    for (const RecordRows& r : AllRecordRows()) walked = walked || r.record == "PanelSettings";
+    EXPECT_TRUE(walked);
+}
+
 TEST_F(TouchFixture, AZoneKeypadsStoreChangesOnlyItsTamperZone) {
     configure({{0, 80}, {1, ZoneKeypadVersion}});
     show(1);

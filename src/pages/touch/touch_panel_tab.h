@@ -59,6 +59,8 @@ public:
     void pastetprClick();
 
     int shownPanel() const { return shownPanel_; }
+    // The bindings of the shown panel's record (the chart interval is the editor's).
+    const kit::BindingTable& bindings() const { return table_; }
 
     struct Controls {
         QSpinBox* loudAlarm;
