@@ -18,7 +18,6 @@
 using namespace kyr;
 using namespace kyr::test;
 
-
 TEST_F(ShellFixture, TouchPanelTabScreenshots) {
     const QString dir = test::ScreenshotDir();
     if (dir.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
