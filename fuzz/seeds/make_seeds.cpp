@@ -17,6 +17,7 @@
 #include "image/crc16.h"
 #include "image/feedback.h"
 #include "image/settings_image.h"
+#include "image/panel_widgets.h"
 #include "image/user_codes.h"
 #include "protocol/command_table.h"
 #include "protocol/commands.h"
@@ -147,6 +148,16 @@ int main(int argc, char** argv) {
     for (const Bytes* d : {&sample, &bank0, &status}) {
         const uint32_t n = uint32_t(d->size());
         save("lzjb_fuzz", "seed" + std::to_string(n), Bytes{uint8_t(n), uint8_t(n >> 8)} + compressed(*d));
+    }
+
+    // Touch-panel screens: the default set of each panel kind as the panel answers it.
+    for (int kind = 0; kind < 2; ++kind) {
+        Bytes set(ScreenSetBytes, 0);
+        ResetScreenSet(set);
+        set.resize(size_t(ScreenSetBytesOfPanelKind(kind)));
+        const Bytes packed = compressed(set);
+        save("panel_screens_fuzz", "defaults" + std::to_string(kind),
+             Bytes{uint8_t(kind), uint8_t(packed.size()), uint8_t(packed.size() >> 8)} + packed);
     }
 
     // Handshake replies, bare and framed.

@@ -6,6 +6,7 @@
 
 #include "app/connection_control.h"
 #include "app/tokno.h"
+#include "app/update_wiring.h"
 #include "app/users_wiring.h"
 #include "pages/comm/comm_install.h"
 #include "protocol/command_sink.h"
@@ -26,6 +27,10 @@
 #include "pages/options/options_install.h"
 #include "pages/sensors/sensors_install.h"
 #include "pages/timers/timers_install.h"
+#include "image/panel_widgets.h"
+#include "pages/touch/panel_screen_editor.h"
+#include "pages/touch/touch_install.h"
+#include "pages/touch/touch_panel_tab.h"
 #include "pages/zones/zones_install.h"
 #include "pages/zones/zones_page.h"
 #include "pages/options/options_page.h"
@@ -127,6 +132,23 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
                                                        position, notificationDialog, pages.modules);
         pages.sensors = sensors.sensors;
         pages.shutters = sensors.shutters;
+    }
+    if (pages.modules) {
+        TouchPanelTab* touch = InstallTouchPages(site, *pages.modules);
+        pages.touch = touch;
+        ConnectionControl& c = okno.connection();
+        touch->setCommandSink(&c.commandSink());
+        touch->linkOpen = [&c] { return c.state().commThreadRunning.load(); };
+        PanelScreenEditor* editor = &touch->editor();
+        editor->setCommandSink(&c.commandSink());
+        editor->clearQueue = [&c] { c.queue().ClearCommandQueue(); };
+        // A screens answer that decoded: the set read goes into the screens block and onto the tiles.
+        c.commandTable().hooks.RefreshScreenConfig = [editor, &c] {
+            RunInWindowThread(editor, [editor, &c] {
+                const int panel = editor->pendingReadPanel() >= 0 ? editor->pendingReadPanel() : editor->panel();
+                editor->RefreshScreenConfig(c.commandTable().data.screens.data() + size_t(panel) * ScreenSetBytes, panel);
+            });
+        };
     }
 
     // The event log: its read fills the command table's buffer and shows the list.

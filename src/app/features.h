@@ -24,6 +24,7 @@ class LogicPage;
 class MqttPage;
 class SensorsPage;
 class ShuttersPage;
+class TouchPanelTab;
 
 struct MainWindowPages {
     ZonesPage* zones = nullptr;
@@ -42,6 +43,7 @@ struct MainWindowPages {
     MqttPage* mqtt = nullptr;
     SensorsPage* sensors = nullptr;   // environment sensors and thermostats
     ShuttersPage* shutters = nullptr;
+    TouchPanelTab* touch = nullptr;
 };
 
 // Runs before the main window's creation sequence, whose reset of all settings already

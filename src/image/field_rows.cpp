@@ -12,6 +12,7 @@
 #include "image/sensor_records.h"
 #include "image/shutter_records.h"
 #include "image/thermostat_records.h"
+#include "image/panel_records.h"
 #include "image/timer_records.h"
 #include "image/zone_rows.h"
 
@@ -96,6 +97,7 @@ std::span<const RecordRows> AllRecordRows() {
         {"ShutterRecord", sizeof(ShutterRecord), shutter_rows::all},
         {"ShutterGroupRecord", sizeof(ShutterGroupRecord), shutter_group_rows::all},
         {"LightChannelRecord", sizeof(LightChannelRecord), light_rows::all},
+        {"PanelSettings", sizeof(PanelSettings), panel_rows::all},
     };
     return all;
 }

@@ -7,6 +7,7 @@
 
 #include "image/bytes.h"
 #include "image/page_codecs.h"
+#include "image/panel_widgets.h"
 #include "image/settings_model.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
@@ -93,18 +94,7 @@ void ResetLogicRecords(SettingsRecords& r) {
     cleared(r, "MACRO");
 }
 
-void ResetPanelSettingRecords(SettingsRecords& r) {
-    constexpr std::string_view panels[] = {"M_QVD1", "M_QVD2", "M_QVD3", "M_QVD4"};
-    for (int n = 0; n < 4; ++n) {
-        uint8_t* p = cleared(r, panels[n]).data();
-        p[2] = p[3] = p[4] = p[6] = p[9] = 1;
-        // Panel 1 shows zone 1, panel 2 zone 2, the others none.
-        if (n < 2) p[18] = p[19] = uint8_t(1u << n);
-        p[99] = 10;   // screen saver after 10 minutes
-    }
-    // Built from the names by the touch-panel page; a new configuration has none yet.
-    cleared(r, "M_TLAB");
-}
+void ResetPanelSettingRecords(SettingsRecords& r) { ResetAllPanelSettings(r); }
 
 void ResetMobileScreens(SettingsRecords& r) { ResetMobileScreens(r.mobileScreens); }
 
@@ -124,17 +114,7 @@ void ClearForNewConfiguration(SettingsRecords& r) {
     }
 }
 
-void ResetScreenSetBytes(std::span<uint8_t> set) {
-    std::fill(set.begin(), set.end(), uint8_t(0));
-    constexpr int WidgetSize = 54;
-    constexpr uint8_t types[] = {1, 3, 2, 4, 7, 8, 10, 11, 12, 13, 14, 15};
-    for (int w = 0; w < int(std::size(types)); ++w) set[size_t(WidgetSize * w)] = types[w];
-    auto param = [&](int widget, int offset) -> uint8_t& { return set[size_t(WidgetSize * widget + offset)]; };
-    for (int w = 0; w < 3; ++w) param(w, 38) = param(w, 39) = 1;   // zone 1; code required
-    param(3, 38) = 252;                                           // outputs 3-8
-    param(4, 38) = param(4, 39) = 255;                            // inputs 1-16
-    param(8, 40) = param(8, 41) = 255;                            // inputs 1-16
-}
+void ResetScreenSetBytes(std::span<uint8_t> set) { ResetScreenSet(set); }
 
 void InstallNewConfigurationDefaults(PageCodecs& codecs, SettingsModel& model) {
     SettingsRecords& r = model.records;

@@ -20,6 +20,7 @@
 #include "image/sensor_records.h"
 #include "image/shutter_records.h"
 #include "image/thermostat_records.h"
+#include "image/panel_records.h"
 #include "image/zone_records.h"
 
 namespace kyr {
@@ -60,11 +61,11 @@ struct SettingsRecords {
     MqttSettings mqttSettings{};           // "MQTT"
     RecordBytes<28> nfcReaders{};          // "NFC": 4 NFCRecord
     MobileScreens mobileScreens{};         // "SCREEN": 48 MobileWidget
-    RecordBytes<108> panelSettings1{};     // "M_QVD1"
-    RecordBytes<108> panelSettings2{};     // "M_QVD2"
-    RecordBytes<108> panelSettings3{};     // "M_QVD3"
-    RecordBytes<108> panelSettings4{};     // "M_QVD4"
-    RecordBytes<4110> panelLabelTables{};  // "M_TLAB": written, never loaded
+    PanelSettings panelSettings1{};        // "M_QVD1"
+    PanelSettings panelSettings2{};        // "M_QVD2"
+    PanelSettings panelSettings3{};        // "M_QVD3"
+    PanelSettings panelSettings4{};        // "M_QVD4"
+    PanelLabelTables panelLabelTables{};   // "M_TLAB": written, never loaded
     InfoText infoText{};                   // "NAPIS"
     LogicModel logicModel{};               // "LOGBIN"
 };

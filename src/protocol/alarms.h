@@ -9,15 +9,12 @@
 
 #include <QString>
 
+#include "image/rgb.h"
 #include "protocol/online_status.h"
 #include "protocol/online_texts.h"
 
 namespace kyr {
 
-struct Rgb {
-    uint8_t red = 0, green = 0, blue = 0;
-    bool operator==(const Rgb&) const = default;
-};
 namespace AlarmColour {
 constexpr Rgb DarkRed{139, 0, 0};    // input alarms and script errors
 constexpr Rgb Orange{255, 165, 0};   // input tamper

@@ -17,15 +17,13 @@
 #include "support/comm_thread_fixture.h"
 #include "support/screenshots.h"
 #include "support/shell_fixture.h"
+#include "support/usb_session.h"
 
 using namespace kyr;
 using namespace kyr::test;
 
 TEST_F(ShellFixture, TheWholeEventLogOfThePanelReachesTheEventPage) {
-    sim::SimConfig config;
-    config.framing = sim::SimFraming::Xmodem;
-    config.pollIntervalMs = 5;
-    sim::PanelSimulator simulator(config);
+    sim::PanelSimulator simulator(QuickXmodemConfig());
     sim::SimCommandPanel panel;
     panel.eventCount = 321;
     sim::InstallCommandHandlers(simulator, panel);
@@ -42,12 +40,7 @@ TEST_F(ShellFixture, TheWholeEventLogOfThePanelReachesTheEventPage) {
         EXPECT_GE(w.pageStack()->indexOf(page), 0);
 
         ConnectionControl& c = w.connection();
-        c.timings = QuickCommTimings();
-        c.listUsbPorts = [port] { return QStringList{port}; };
-        c.setUsbDetectInterval(20);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c.state().usbPanelPresent.load(); }, 20000));
-        c.openCommAction()->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c.state().panelConnected.load(); }, 20000));
+        ASSERT_NO_FATAL_FAILURE(ConnectOverUsb(c, port));
 
         w.showPage(page);
         page->ReadEvents->click();

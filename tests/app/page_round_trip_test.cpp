@@ -3,6 +3,8 @@
 // banks that did not change. Run through the real main window with all its pages.
 #include <gtest/gtest.h>
 
+#include "image/panel_records.h"
+
 #include <map>
 #include <sstream>
 #include <string>
@@ -68,6 +70,9 @@ struct PageRoundTrip : SettingsFixture {
 TEST_F(PageRoundTrip, TheProgramsOwnDefaultsComeBackUnchanged) {
     Tokno& w = startWindow();
     w.codecs().Nowy();
+    // Every store builds the touch panels' label table from the names: from then on it
+    // stays as built.
+    BuildPanelLabelTables(w.model().records);
     EXPECT_EQ(showAndStore(), std::string());
     // Stored once more right away: still the same.
     SettingsRecords& records = w.model().records;
@@ -81,8 +86,10 @@ TEST_F(PageRoundTrip, AnImageReadFromThePanelComesBackUnchanged) {
     startSimulator(sim::SimConfig(), sim::SimFraming::Xmodem);
     ASSERT_TRUE(connectUsb());
     ASSERT_TRUE(readSettings());
-    // The read already showed the records: storing them changes nothing.
+    // The read already showed the records: storing them changes nothing (the label
+    // table, never loaded, is the one a store builds from the names).
     SettingsRecords& records = okno->model().records;
+    BuildPanelLabelTables(records);
     const Snapshot read = snapshotOf(records);
     okno->codecs().GUIToSettings();
     EXPECT_EQ(differences(read, snapshotOf(records)), std::string());

@@ -3,6 +3,9 @@
 // leaves nothing of the panel before in any section.
 #include <gtest/gtest.h>
 
+#include "image/panel_records.h"
+#include "image/text_fields.h"
+
 #include <cstddef>
 #include <map>
 #include <random>
@@ -142,23 +145,26 @@ TEST_F(SettingsFixture, BanksWithoutCrcAreTakenOnlyWhole) {
     EXPECT_FALSE(connection().baselineValid());
 }
 
-// The touch panels' label table has no builder yet: a write after a read keeps the
-// panel's table, and the bank holding it goes unchanged.
-TEST_F(SettingsFixture, TheLabelTableKeepsThePanelsBytes) {
+// The touch panels' label table is built from the names by every write and never
+// loaded: a write after a read replaces whatever table the panel held, and a
+// configuration file is saved with the built table.
+TEST_F(SettingsFixture, TheLabelTableIsBuiltFromTheNamesOnEveryWrite) {
     Tokno& w = startWindow();
     startSimulator(sim::SimConfig(), sim::SimFraming::Xmodem);
     changePanel(*simulator, [](ImageBytes& image) { fillSection(image, "M_TLAB", 7); });
-    const std::vector<uint8_t> labels = copyOf(sectionOf(simulator->image(), "M_TLAB"));
-    ASSERT_NE(labels, std::vector<uint8_t>(labels.size(), 0));
     ASSERT_TRUE(connectUsb());
     ASSERT_TRUE(readSettings());
+    EXPECT_NE(copyOf(RecordOf(w.model().records, "M_TLAB")), copyOf(sectionOf(simulator->image(), "M_TLAB")));
     zoneName(0)->setText(QStringLiteral("Po odczycie"));
     ASSERT_TRUE(writeSettings());
     EXPECT_TRUE(feedback.statuses.contains(Ids(573)));
-    EXPECT_EQ(lastWriteModes()[2], BankUnchanged);
+    auto built = std::make_unique<SettingsRecords>(w.model().records);
+    BuildPanelLabelTables(*built);
+    const std::vector<uint8_t> labels = copyOf(RecordOf(*built, "M_TLAB"));
     EXPECT_EQ(copyOf(sectionOf(simulator->image(), "M_TLAB")), labels);
+    EXPECT_EQ(Utf8FieldToText(built->panelLabelTables.zones[0], 20), QStringLiteral("Po odczycie"));
 
-    // A configuration file keeps it too.
+    // A configuration file holds the built table; loading it builds it again.
     QString file = path("labels.kzc");
     ASSERT_TRUE(w.zapisplik(file, false));
     w.codecs().Nowy();
@@ -218,7 +224,12 @@ TEST_F(SettingsFixture, NowyLeavesNothingOfThePanelBefore) {
     w.codecs().Nowy();
     EXPECT_EQ(differences(fresh, snapshotOf(w.model())), std::string());
     w.codecs().GUIToSettings();
-    EXPECT_EQ(differences(fresh, snapshotOf(w.model())), std::string());
+    // A store builds the touch panels' label table from the names.
+    Snapshot stored = fresh;
+    auto built = std::make_unique<SettingsRecords>(w.model().records);
+    BuildPanelLabelTables(*built);
+    stored["M_TLAB"] = copyOf(RecordOf(*built, "M_TLAB"));
+    EXPECT_EQ(differences(stored, snapshotOf(w.model())), std::string());
 }
 
 // What a new configuration holds where the pages' own defaults are given: the ContactID

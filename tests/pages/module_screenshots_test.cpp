@@ -22,15 +22,6 @@
 using namespace kyr;
 using namespace kyr::test;
 
-namespace {
-
-void grab(QWidget& widget, const QString& path) {
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(widget.grab().save(path)) << path.toStdString();
-}
-
-} // namespace
-
 TEST_F(ShellFixture, ModulePagesScreenshots) {
     const QString dir = test::ScreenshotDir();
     if (dir.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
@@ -52,33 +43,33 @@ TEST_F(ShellFixture, ModulePagesScreenshots) {
 
         w.showPage(windows.pages.inputs);
         windows.pages.inputs->SelectInput(0);
-        grab(w, dir + QStringLiteral("/inputs_%1.png").arg(suffix));
+        GrabWidget(w, dir + QStringLiteral("/inputs_%1.png").arg(suffix));
         windows.pages.inputs->SelectInput(6);
-        grab(w, dir + QStringLiteral("/inputs_driven_%1.png").arg(suffix));
+        GrabWidget(w, dir + QStringLiteral("/inputs_driven_%1.png").arg(suffix));
         {
             // The whole inputs page, the global input options at its foot included.
             auto* scroll = windows.pages.inputs->findChild<QScrollArea*>();
             QWidget* content = scroll->widget();
             content->resize(1090, content->sizeHint().height());
-            grab(*content, dir + QStringLiteral("/inputs_whole_%1.png").arg(suffix));
+            GrabWidget(*content, dir + QStringLiteral("/inputs_whole_%1.png").arg(suffix));
         }
 
         w.showPage(windows.pages.outputs);
-        grab(w, dir + QStringLiteral("/outputs_%1.png").arg(suffix));
+        GrabWidget(w, dir + QStringLiteral("/outputs_%1.png").arg(suffix));
         // The whole outputs page, as tall as it needs.
         {
             OutputsPage& page = *windows.pages.outputs;
             auto* scroll = page.findChild<QScrollArea*>();
             QWidget* content = scroll->widget();
             content->resize(1090, content->sizeHint().height());
-            grab(*content, dir + QStringLiteral("/outputs_whole_%1.png").arg(suffix));
+            GrabWidget(*content, dir + QStringLiteral("/outputs_whole_%1.png").arg(suffix));
         }
 
         w.showPage(windows.pages.modules);
         ModulesPage& modules = *windows.pages.modules;
-        grab(w, dir + QStringLiteral("/modules_%1.png").arg(suffix));
+        GrabWidget(w, dir + QStringLiteral("/modules_%1.png").arg(suffix));
         modules.listamoduly1Click(modules.controls().bus1->item(1));
-        grab(w, dir + QStringLiteral("/modules_expander_%1.png").arg(suffix));
+        GrabWidget(w, dir + QStringLiteral("/modules_expander_%1.png").arg(suffix));
 
         LineValues values{};
         values.fill(5000);
@@ -89,7 +80,7 @@ TEST_F(ShellFixture, ModulePagesScreenshots) {
         windows.pages.inputs->setLineValues(values, true);
         windows.pages.inputs->I1Click();
         windows.search2EOLCWindow->resize(640, 520);
-        grab(*windows.search2EOLCWindow, dir + QStringLiteral("/detection_%1.png").arg(suffix));
+        GrabWidget(*windows.search2EOLCWindow, dir + QStringLiteral("/detection_%1.png").arg(suffix));
         windows.search2EOLCWindow->hide();
     }
     TextTable::instance().setLanguage(Language::Polish);

@@ -15,6 +15,7 @@
 #include "image/comm_records.h"
 #include "image/cipher.h"
 #include "image/crc16.h"
+#include "image/panel_records.h"
 #include "image/feedback.h"
 #include "protocol/lzjb.h"
 #include "sim/fd_byte_link.h"
@@ -108,6 +109,8 @@ ImageBytes PanelSimulator::BuildImage(const SimConfig& config, SettingsRecords* 
     std::memcpy(comm + 1, config.communicationPassword.constData(), size_t(std::min<qsizetype>(config.communicationPassword.size(), 6)));
     std::memcpy(comm + 8, config.servicePassword.constData(), size_t(std::min<qsizetype>(config.servicePassword.size(), 4)));
     std::memcpy(comm + CommKeyOffset, config.tcpKey.constData(), size_t(std::min<qsizetype>(config.tcpKey.size(), 16)));
+    // The touch panels' label table as the program last wrote it: built from the names.
+    BuildPanelLabelTables(*records);
     NullFeedback feedback;
     auto container = std::make_unique<SettingsContainer>(*records, feedback);
     container->panelFirmwareVersion = config.firmwareVersion;

@@ -229,7 +229,7 @@ void InstallCommandHandlers(PanelSimulator& sim, SimCommandPanel& p) {
     // User codes and voice messages.
     InstallUserCodeHandlers(sim, *panel);
 
-    sim.setHandler(74, [panel](PanelSession& s, const Msg&) {
+    sim.setHandler(74, [panel](PanelSession& s, const Msg& m) {
         const int32_t w = wordFor(*panel, 74, 48);
         if (w != -1) s.sendStatusWord(w);
         if (w != 48) return;
@@ -237,7 +237,10 @@ void InstallCommandHandlers(PanelSimulator& sim, SimCommandPanel& p) {
         int extra;
         {
             std::lock_guard l(panel->lock);
-            set = panel->screenSet;
+            // What was written to that touch panel, else the screens given.
+            const size_t touch = m.size() > 1 ? m[1] : 0;
+            set = touch < panel->panelScreens.size() && !panel->panelScreens[touch].empty() ? panel->panelScreens[touch]
+                                                                                            : panel->screenSet;
             extra = panel->screenLengthExtra;
         }
         auto answer = compressed(set);
@@ -256,6 +259,7 @@ void InstallCommandHandlers(PanelSimulator& sim, SimCommandPanel& p) {
             set.resize(capacity);
             std::lock_guard l(panel->lock);
             panel->writtenScreens = set;
+            if (m[1] < panel->panelScreens.size()) panel->panelScreens[m[1]] = set;
         }
         answerWord(s, *panel, 75, 48);
     });

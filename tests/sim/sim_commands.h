@@ -54,6 +54,7 @@ struct SimCommandPanel {
     std::vector<std::vector<uint8_t>> voiceParts;
     std::vector<uint8_t> writtenUserCodes;
     std::vector<uint8_t> writtenScreens;  // decompressed
+    std::array<std::vector<uint8_t>, 4> panelScreens;   // per touch panel: the last written, read back
     std::vector<uint8_t> writtenHubBackup;
     std::vector<std::vector<uint8_t>> hubRequests;
     // User codes and voice messages (sim_users.h).

@@ -18,6 +18,12 @@ inline QString ScreenshotDir() {
     return dir;
 }
 
+// A widget as it is drawn now.
+inline void GrabWidget(QWidget& widget, const QString& path) {
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(widget.grab().save(path)) << path.toStdString();
+}
+
 // A page as a 1280-pixel-wide window shows it, tall enough for all of its content.
 inline void GrabWholePage(QWidget& page, const QString& path) {
     auto* scroll = page.findChild<QScrollArea*>();

@@ -1,0 +1,49 @@
+#include "pages/touch/touch_install.h"
+
+#include <QBoxLayout>
+#include <QLayout>
+#include <QVBoxLayout>
+
+#include "image/panel_records.h"
+#include "pages/modules/modules_page.h"
+#include "pages/touch/panel_screen_editor.h"
+#include "pages/touch/touch_panel_tab.h"
+
+namespace kyr {
+
+TouchPanelTab* InstallTouchPages(PageSite& site, ModulesPage& modules) {
+    auto* tab = new TouchPanelTab(site.model, site.feedback, modules);
+    QWidget* touchArea = modules.tabArea(TabTouchPanel);
+    if (QLayout* area = touchArea->layout()) area->addWidget(tab);
+    // The tab scrolls within itself: its area takes the height of the modules page.
+    if (auto* page = qobject_cast<QBoxLayout*>(touchArea->parentWidget() ? touchArea->parentWidget()->layout() : nullptr))
+        page->setStretchFactor(touchArea, 1000);
+    if (QLayout* area = modules.tabArea(TabZoneKeypad)->layout()) area->addWidget(tab->keypadTab());
+    PanelScreenEditor* editor = &tab->editor();
+
+    modules.hooks.LCDToGrid = [tab](int n) { tab->LCDToGrid(n); };
+    modules.hooks.GridToLCD = [tab](int n) { tab->GridToLCD(n); };
+    // The keypad tab's choice follows the keypad shown; leaving it stores the choice.
+    auto shownKeypad = std::make_shared<int>(-1);
+    QObject::connect(&modules, &ModulesPage::modulePageShown, tab, [tab, shownKeypad](int slot, int shownTab) {
+        if (*shownKeypad >= 0) tab->GUIToKeypad(*shownKeypad);
+        *shownKeypad = -1;
+        if (shownTab == TabZoneKeypad && slot >= 0 && slot < TouchPanelCount) {
+            *shownKeypad = slot;
+            tab->KeypadToGUI(slot);
+        }
+    });
+
+    PageCodecs& codecs = site.codecs;
+    codecs.install(step::ResetPanelSettings, [tab] { tab->ResetPanelSettings(); });
+    codecs.install(step::ResetScreenSet, PageCodecs::Step([editor](int n) { editor->ResetScreenSet(n); }));
+    codecs.install(step::ScreenSetToTiles, PageCodecs::Step([editor](int n) { editor->ScreenSetToTiles(n); }));
+    codecs.install(step::GridToLCDLabels, [tab] { tab->GridToLCDLabels(); });
+    codecs.install(step::GridToLCD, [tab, &modules, shownKeypad] {
+        if (*shownKeypad >= 0) tab->GUIToKeypad(*shownKeypad);
+        tab->GridToLCD(modules.currentPanel());
+    });
+    return tab;
+}
+
+} // namespace kyr
