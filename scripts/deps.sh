@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkgconf ccache lld
           qt6-base-dev libqt6opengl6-dev qt6-serialport-dev qt6-charts-dev libqrcodegencpp-dev
           libgtest-dev libgmock-dev fonts-dejavu-core ca-certificates
-          qt6-translations-l10n)
+          qt6-translations-l10n
+          ffmpeg libavcodec-extra)   # voice messages: WAV to AMR-NB (libavcodec-extra has the encoder)
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth socat openssl clang libclang-rt-14-dev)
   packages+=(python3)   # reads the event list's CSV back with its csv module

@@ -18,6 +18,7 @@
 #include "image/feedback.h"
 #include "image/hub_backup_file.h"
 #include "image/settings_image.h"
+#include "image/user_codes.h"
 #include "protocol/command_table.h"
 #include "protocol/commands.h"
 #include "protocol/komunikacja.h"
@@ -188,6 +189,14 @@ int main(int argc, char** argv) {
         const QByteArray file = EncodeConfigurationFile(*image, panelId, *screens);
         save("config_file_fuzz", "file", Bytes{0} + Bytes(file.begin(), file.end()));
         save("config_file_fuzz", "image", Bytes{1} + Bytes(image->begin(), image->end()));
+    }
+    {
+        UserCodeArea users{};
+        for (size_t k = 0; k < users.size(); ++k) users[k] = uint8_t(k % 91);
+        const QByteArray file = EncodeUserCodesFile(users, MasterCodeFromText(QStringLiteral("1234")));
+        save("user_codes_file_fuzz", "file", Bytes{0, '1', '2', '3', '4'} + Bytes(file.begin(), file.end()));
+        save("user_codes_file_fuzz", "wrong_code", Bytes{0, '4', '3', '2', '1'} + Bytes(file.begin(), file.end()));
+        save("user_codes_file_fuzz", "area", Bytes{1, '0', '8', '4', '6'} + Bytes(users.begin(), users.end()));
     }
 
     // Reply steps: the code's place in the list, framing, parameter, firmware, the peer.

@@ -2,8 +2,10 @@
 
 #include "app/connection_control.h"
 #include "app/connection_wiring.h"
+#include "app/online_wiring.h"
 
 #include "app/update_wiring.h"
+#include "app/users_wiring.h"
 #include "pages/inputs/inputs_page.h"
 
 namespace kyr {
@@ -65,6 +67,7 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     InstallMainWindowCommandHooks(*okno);
     create(androidscreen, "androidscreen");
     create(UsersWindow, "UsersWindow");
+    InstallUsersWindow(*okno, *UsersWindow);
     create(envsensorwindow, "envsensorwindow");
     create(searchwindow, "searchwindow");
     create(addDeviceForm, "addDeviceForm");
@@ -82,6 +85,7 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(rssiPlotWindow, "rssiPlotWindow");
     create(ruvRSSI, "ruvRSSI");
     create(APKQRForm, "APKQRForm");
+    InstallOnlineView(*this);
 }
 
 ApplicationWindows::~ApplicationWindows() {

@@ -107,6 +107,8 @@ public:
     // the after-poll calls keep and read this one.
     std::shared_ptr<const OnlineStatus> onlineStatus() const { return statusBlock_.online; }
     QString modemInfoText() const { return modemInfoText_; }
+    // The answer of the last handshake (its two texts name the modem).
+    const HandshakeReply& handshake() const { return linkUpReply_; }
     // The panel's settings format version from the last handshake.
     int panelFormatVersion() const { return panelFormatVersion_; }
 

@@ -4,6 +4,7 @@
 
 #include "app/connection_control.h"
 #include "app/tokno.h"
+#include "app/users_wiring.h"
 #include "pages/comm/comm_install.h"
 #include "pages/comm/comm_page.h"
 #include "online/events_page.h"
@@ -31,6 +32,7 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
     const OptionsPages options = InstallOptionsPages(site, okno.smsCentres, *pages.zones, *pages.comm);
     pages.options = options.options;
     pages.clock = options.clock;
+    InstallVoiceMessages(okno, *pages.options);
     pages.timers = InstallTimersPage(site);
     pages.monitoring = InstallMonitoringPage(site, okno.connection().commandSink(), *pages.options,
                                              [&okno] { return okno.boardID()->text(); });

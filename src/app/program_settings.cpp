@@ -76,6 +76,12 @@ KeyOverrides ReadKeySection(const IniFile& ini, const ProgramKeys& defaults) {
         if (parseHex64(*text, v)) out.keys.handshakeConstant = v;
         else out.badKeys << QStringLiteral("HANDSHAKE");
     }
+    if (const auto text = ini.value(section, QStringLiteral("CODESKEYPOS"))) {
+        bool ok = false;
+        const int position = text->trimmed().toInt(&ok);
+        if (ok && position >= 0 && position <= 12) out.keys.userCodesKeyPosition = position;
+        else out.badKeys << QStringLiteral("CODESKEYPOS");
+    }
     return out;
 }
 

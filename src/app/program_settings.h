@@ -35,7 +35,8 @@ bool ProgramFolderWritable(const QString& programDir);
 
 // [KEYS] PROGRAMKEY (16 to 64 letters and digits; the cipher uses the first 16),
 // SECONDKEY (16 hexadecimal digits: the 8 key bytes in order, first byte first) and
-// HANDSHAKE (16 hexadecimal digits: the 64-bit value, most significant digit first).
+// HANDSHAKE (16 hexadecimal digits: the 64-bit value, most significant digit first) and
+// CODESKEYPOS (0-12: where a user-codes file key takes the master code's four bytes).
 // A missing key keeps the built-in value; so does a bad one, whose name (never its value)
 // is listed in badKeys.
 struct KeyOverrides {

@@ -15,6 +15,8 @@ struct ProgramKeys {
     QByteArray keyText;        // ProgramKeyText; the cipher reads its first 16 bytes
     SecondKey secondKey;       // ProgramSecondKey
     uint64_t handshakeConstant; // HandshakeConstant of the bridge handshake
+    // Where the master code's four bytes replace the key text's in a user-codes file key.
+    int userCodesKeyPosition = 6;
 
     static ProgramKeys defaults();
     static const ProgramKeys& current();

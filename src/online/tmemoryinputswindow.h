@@ -1,13 +1,14 @@
 #pragma once
-// The input history chart. Its controls come with its feature.
-#include "widgets/shell_window.h"
+// The input history window: 64 channels, one per input.
+#include "online/history_window.h"
 
 namespace kyr {
 
-class TMemoryInputsWindow : public ShellWindow {
+class TMemoryInputsWindow : public HistoryWindow {
     Q_OBJECT
 public:
-    explicit TMemoryInputsWindow(QWidget* parent = nullptr) : ShellWindow(QStringLiteral("CAP_win_TMemoryInputsWindow"), parent) {}
+    explicit TMemoryInputsWindow(QWidget* parent = nullptr)
+        : HistoryWindow(Kind::Inputs, QStringLiteral("CAP_win_TMemoryInputsWindow"), parent) {}
 };
 
 } // namespace kyr

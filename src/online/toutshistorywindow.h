@@ -1,13 +1,14 @@
 #pragma once
-// The output history chart. Its controls come with its feature.
-#include "widgets/shell_window.h"
+// The output history window: 40 channels, one per output.
+#include "online/history_window.h"
 
 namespace kyr {
 
-class TOutsHistoryWindow : public ShellWindow {
+class TOutsHistoryWindow : public HistoryWindow {
     Q_OBJECT
 public:
-    explicit TOutsHistoryWindow(QWidget* parent = nullptr) : ShellWindow(QStringLiteral("CAP_win_TOutsHistoryWindow"), parent) {}
+    explicit TOutsHistoryWindow(QWidget* parent = nullptr)
+        : HistoryWindow(Kind::Outputs, QStringLiteral("CAP_win_TOutsHistoryWindow"), parent) {}
 };
 
 } // namespace kyr

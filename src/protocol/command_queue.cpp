@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "image/user_codes.h"
 #include "protocol/commands.h"
 
 namespace kyr {
@@ -33,7 +34,11 @@ CommandRequest CommandQueue::TakeCommand() {
 
 void CommandQueue::ClearCommandQueue() {
     std::lock_guard lock(CommandQueueLock);
-    for (int k = 0; k < count_; ++k) requests_[size_t(k)] = CommandRequest{};
+    // Dropped requests may carry secrets (master codes).
+    for (int k = 0; k < count_; ++k) {
+        WipeSecret(requests_[size_t(k)].arguments.data(), requests_[size_t(k)].arguments.size());
+        requests_[size_t(k)] = CommandRequest{};
+    }
     count_ = 0;
 }
 

@@ -462,8 +462,14 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
                    }));
 
     // 30: reset the user codes.
-    thread.setStep(CmdResetUserCodes, withBlock(CmdResetUserCodes, 0, [](Komunikacja& k, const CommandRequest&) {
-                       simpleWord(k, 2, 1, Ids(593), Ids(594));
+    thread.setStep(CmdResetUserCodes, withBlock(CmdResetUserCodes, 0, [tab](Komunikacja& k, const CommandRequest&) {
+                       // The window's copy goes only once the panel has deleted its codes.
+                       if (waitWord(k, 2, 1)) {
+                           call(tab->hooks.UserCodesDeleted);
+                           succeed(k, Ids(593));
+                       } else {
+                           fail(k, Ids(594));
+                       }
                        k.window().StopProgress();
                        return StepEnd::AfterStep;
                    }, [](Komunikacja& k) { k.window().StartWriteProgress(); }));
@@ -480,7 +486,7 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
                            if (tab->hooks.AppendNetMonitor) tab->hooks.AppendNetMonitor(tab->data.modemInfoText);
                            k.window().InfoBeep();
                        } else {
-                           if (tab->hooks.AppendNetMonitor) tab->hooks.AppendNetMonitor(QStringLiteral("B??d"));
+                           if (tab->hooks.AppendNetMonitor) tab->hooks.AppendNetMonitor(Ids(4));
                            k.window().ErrorBeep();
                        }
                        k.window().SetWaitCursor(false);

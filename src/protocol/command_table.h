@@ -100,6 +100,8 @@ struct CommandTableHooks {
     std::function<void()> RefreshEventList, RefreshScanWindow, DecodeHubStatus, RefreshUserCodes, RefreshScreenConfig;
     // Returns the 924 bytes of the users window's grid.
     std::function<std::array<uint8_t, UserCodeBlockSize>()> GridToUserCodes;
+    // The panel confirmed the reset of all user codes: the window clears its copy.
+    std::function<void()> UserCodesDeleted;
     // The backup block and the board identifier; the window asks for a file and writes it.
     std::function<void(const std::array<uint8_t, HubBackupSize>&)> SaveHubBackup;
     std::function<void(const std::vector<uint8_t>&)> ShowFirmwareInfo;

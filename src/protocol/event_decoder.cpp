@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "image/module_records.h"
+#include "protocol/alarms.h"
 
 namespace kyr {
 
@@ -103,14 +104,6 @@ constexpr FormatUse Formats[] = {
 
 const char* const LineCauseNames[5] = {"", "zwarcie linii do GND", "przerwa", "zwarcie linii do +12V",
                                        "R linii poza zakresem"};
-
-const char* const ScriptErrorNames[19] = {
-    "syntax error",          "unbalanced parentheses", "no expression present",  "equals sign expected",
-    "not a variable",        "parameter error",        "semicolon expected",     "unbalanced braces",
-    "function undefined",    "type specifier expected", "too many nested function calls",
-    "return without call",   "parentheses expected",   "while expected",         "closing quote expected",
-    "not a string",          "too many local variables", "quote expected",       "runtime",
-};
 
 // ---- the checked formatter ----------------------------------------------------------------
 
@@ -416,9 +409,9 @@ struct Decoder {
             source = p1 < unsigned(ModuleNameCount) ? modules.at(int(p1)) : F("EVT_module_number", p1);
             break;
         case 117:
-            if (p1 < 19) {
+            if (p1 < unsigned(ScriptErrorTypeCount)) {
                 source = F("IDS_434", p2);
-                details = QString::fromLatin1(ScriptErrorNames[p1]);
+                details = ScriptErrorTypeName(int(p1));
             } else {
                 source = details = QStringLiteral("?");
             }

@@ -6,6 +6,7 @@
 
 #include "image/bytes.h"
 #include "image/texts.h"
+#include "image/user_codes.h"
 #include "protocol/commands.h"
 #include "protocol/lzjb.h"
 #include "protocol/online_status.h"
@@ -224,7 +225,12 @@ void Komunikacja::pass() {
     }
 
     if (connected && queue_.CommandQueueCount() > 0) {
-        const CommandRequest request = queue_.TakeCommand();
+        CommandRequest request = queue_.TakeCommand();
+        // Argument blocks may carry secrets (master codes): wiped however the pass ends.
+        struct WipeArguments {
+            std::vector<uint8_t>& bytes;
+            ~WipeArguments() { WipeSecret(bytes.data(), bytes.size()); }
+        } wipeArguments{request.arguments};
         const CommandStep* step = this->step(request.command);
         std::vector<uint8_t>& message = messageBuffer_;
         message.assign(MessageBufferSize, 0);
@@ -242,6 +248,8 @@ void Komunikacja::pass() {
         StepEnd end = StepEnd::AfterStep;
         if (length > 0) {
             const int sent = transfer_ ? transfer_->SendBlock(message.data(), length) : -1;
+            // The request's copy of its arguments is not needed once it went out.
+            if (!request.arguments.empty()) WipeSecret(message.data(), size_t(length));
             if (sent <= 0) {
                 ++errorCount;
             } else {

@@ -149,4 +149,16 @@ TEST(ProgramSettings, KeySectionOverridesAndRefusesBadValues) {
     EXPECT_EQ(b.keys.keyText, defaults.keyText);
     EXPECT_EQ(b.keys.secondKey, defaults.secondKey);
     EXPECT_EQ(b.keys.handshakeConstant, defaults.handshakeConstant);
+
+    // Where a user-codes file key takes the master code: 0-12, else the built-in place.
+    IniFile position;
+    position.parse("[KEYS]\nCODESKEYPOS=12\n");
+    EXPECT_EQ(ReadKeySection(position, defaults).keys.userCodesKeyPosition, 12);
+    for (const char* text : {"[KEYS]\nCODESKEYPOS=13\n", "[KEYS]\nCODESKEYPOS=-1\n", "[KEYS]\nCODESKEYPOS=x\n"}) {
+        IniFile wrong;
+        wrong.parse(text);
+        const KeyOverrides w = ReadKeySection(wrong, defaults);
+        EXPECT_EQ(w.badKeys, QStringList{"CODESKEYPOS"}) << text;
+        EXPECT_EQ(w.keys.userCodesKeyPosition, defaults.userCodesKeyPosition) << text;
+    }
 }

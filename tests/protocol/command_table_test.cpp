@@ -95,6 +95,7 @@ struct CommandFixture : CommThreadFixture {
         h.RefreshScanWindow = [this] { note(QStringLiteral("scan")); };
         h.DecodeHubStatus = [this] { note(QStringLiteral("hub")); };
         h.RefreshUserCodes = [this] { note(QStringLiteral("users")); };
+        h.UserCodesDeleted = [this] { note(QStringLiteral("usersDeleted")); };
         h.RefreshScreenConfig = [this] { note(QStringLiteral("screens")); };
         h.SaveHubBackup = [this](const std::array<uint8_t, HubBackupSize>& b) {
             std::lock_guard l(hookLock);
@@ -183,6 +184,8 @@ TEST_F(CommandFixture, StatusWordCommandsShowTheirTextsAndSounds) {
         SCOPED_TRACE(c.name);
         Bytes args;
         if (c.code == CmdIoModule) args = {IoSendSettings, 0};
+        // The panel changes its master code only for the right current one.
+        if (c.code == CmdChangeMasterCode) args = MasterCodeArgs(QStringLiteral("1234"), QStringLiteral("5678"));
         int info = beeps(true), error = beeps(false);
         const Bytes sent = run(c.code, 0, args);
         ASSERT_FALSE(sent.empty());
@@ -431,6 +434,100 @@ TEST_F(CommandFixture, UserCodesRoundTrip) {
     EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_user_codes_read_failed"))));
 }
 
+// The panel answers the user-code commands only to its master code.
+TEST_F(CommandFixture, UserCodeCommandsAgainstThePanelsMasterCode) {
+    go();
+    {
+        std::lock_guard l(panel.lock);
+        for (size_t k = 0; k < 924; ++k) panel.userCodes[k] = uint8_t(k + 1);
+    }
+    // A wrong code: the block stays as it was and the window is not refreshed.
+    table.data.userCodes.fill(0x77);
+    EXPECT_EQ(run(CmdReadUserCodes, 0, MasterCodeArgs(QStringLiteral("4321"))), (Bytes{72, '4', '3', '2', '1', 0}));
+    EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_user_codes_read_failed"))));
+    EXPECT_FALSE(called(QStringLiteral("users")));
+    EXPECT_EQ(table.data.userCodes[0], 0x77);
+
+    // The change of the master code: current code, then the new one, 4 characters each.
+    EXPECT_EQ(run(CmdChangeMasterCode, 0, MasterCodeArgs(QStringLiteral("1234"), QStringLiteral("5678"))),
+              (Bytes{29, '1', '2', '3', '4', 0, '5', '6', '7', '8', 0}));
+    EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_master_code_changed"))));
+    EXPECT_EQ(run(CmdChangeMasterCode, 0, MasterCodeArgs(QStringLiteral("1234"), QStringLiteral("1111"))).size(), 11u);
+    EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_master_code_failed"))));
+    {
+        std::lock_guard l(panel.lock);
+        EXPECT_EQ(panel.users.masterCode, QByteArray("5678"));
+    }
+    EXPECT_EQ(run(CmdWriteUserCodes, 0, MasterCodeArgs(QStringLiteral("5678"))), (Bytes{73, '5', '6', '7', '8', 0}));
+    EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_user_codes_written"))));
+    run(CmdReadUserCodes, 0, MasterCodeArgs(QStringLiteral("5678")));
+    ASSERT_TRUE(called(QStringLiteral("users")));
+    EXPECT_EQ(table.data.userCodes[1], uint8_t(7));   // what the write sent
+
+    // A reset the panel refuses keeps the window's codes.
+    {
+        std::lock_guard l(panel.lock);
+        panel.users.refuseReset = true;
+    }
+    EXPECT_EQ(run(CmdResetUserCodes), (Bytes{30}));
+    EXPECT_TRUE(window.hasMessage(Ids(594)));
+    EXPECT_FALSE(called(QStringLiteral("usersDeleted")));
+    {
+        std::lock_guard l(panel.lock);
+        panel.users.refuseReset = false;
+    }
+    run(CmdResetUserCodes);
+    EXPECT_TRUE(window.hasMessage(Ids(593)));
+    EXPECT_TRUE(called(QStringLiteral("usersDeleted")));
+    std::lock_guard l(panel.lock);
+    EXPECT_EQ(panel.users.masterCode, QByteArray("1234"));
+    EXPECT_TRUE(std::all_of(panel.userCodes.begin(), panel.userCodes.end(), [](uint8_t b) { return b == 0; }));
+}
+
+TEST_F(CommandFixture, AShortUserCodeBlockChangesNothing) {
+    go();
+    {
+        std::lock_guard l(panel.lock);
+        panel.users.readBytes = 824;
+        std::fill(panel.userCodes.begin(), panel.userCodes.end(), uint8_t(9));
+    }
+    table.data.userCodes.fill(0x55);
+    run(CmdReadUserCodes, 0, MasterCodeArgs(QStringLiteral("1234")));
+    EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_user_codes_read_failed"))));
+    EXPECT_FALSE(called(QStringLiteral("users")));
+    EXPECT_EQ(table.data.userCodes[0], 0x55);
+}
+
+TEST_F(CommandFixture, NfcTagRequestsReachThePanel) {
+    go();
+    const uint8_t add[] = {1, 5};
+    ASSERT_TRUE(queue.QueueCommand(CmdNfcTag, 0, add));
+    ASSERT_TRUE(WaitUntil([&] { std::lock_guard l(panel.lock); return panel.users.nfcRequests.size() == 1; }));
+    run(CmdNfcTag, 0, {0, 0});
+    ASSERT_TRUE(WaitUntil([&] { std::lock_guard l(panel.lock); return panel.users.nfcRequests.size() == 2; }));
+    std::lock_guard l(panel.lock);
+    EXPECT_EQ(panel.users.nfcRequests[0], (std::array<uint8_t, 2>{1, 5}));
+    EXPECT_EQ(panel.users.nfcRequests[1], (std::array<uint8_t, 2>{0, 0}));
+    EXPECT_EQ(panel.userCodes[4 * 28 + 27] & 1, 1);
+    EXPECT_EQ(simulator->statusBlock()[169], 200);   // the master user's tag deleted
+}
+
+TEST_F(CommandFixture, AVoiceUploadBrokenOffIsReported) {
+    go();
+    {
+        std::lock_guard l(panel.lock);
+        panel.users.dropVoiceAfterFirstPart = true;
+    }
+    Bytes args;
+    ASSERT_TRUE(VoiceFileArgs(QByteArray(3000, '#'), QStringLiteral("F.amr"), args));
+    queue.QueueCommand(CmdSendVoiceFile, 0, args);
+    ASSERT_TRUE(WaitUntil([&] { return window.hasMessage(Tr(QStringLiteral("MSG_voice_send_failed"))); }));
+    EXPECT_FALSE(window.hasMessage(Tr(QStringLiteral("MSG_voice_sent"))));
+    std::lock_guard l(panel.lock);
+    ASSERT_EQ(panel.users.voiceRequests.size(), 1u);
+    EXPECT_EQ(panel.users.voiceRequests[0], (Bytes{0xB8, 0x0B, 'F', '.', 'a', 'm', 'r', 0, 0, 0, 0}));
+}
+
 TEST_F(CommandFixture, ScreensRoundTrip) {
     go();
     Bytes set(3888);
@@ -657,7 +754,7 @@ TEST_F(CommandFixture, PingAnswerOf1000BytesIsShownAndOf1001IsNot) {
     }
     const int error = beeps(false);
     run(CmdPingTest);
-    EXPECT_TRUE(called(QStringLiteral("net:B??d")));
+    EXPECT_TRUE(called(QStringLiteral("net:") + Ids(4)));   // "Błąd", not a mangled copy
     EXPECT_GT(beeps(false), error);
 }
 

@@ -226,38 +226,8 @@ void InstallCommandHandlers(PanelSimulator& sim, SimCommandPanel& p) {
     });
     sim.setHandler(40, word(40, 2));
 
-    sim.setHandler(41, [panel](PanelSession& s, const Msg& m) {
-        if (m.size() < 3) return;
-        const int length = getU16(m.data() + 1);
-        for (int sent = 0; sent < length; sent += 1024) {
-            Msg part;
-            if (!s.receive(part, s.simulator().config().exchangeTimeoutMs)) return;
-            std::lock_guard l(panel->lock);
-            panel->voiceParts.push_back(part);
-        }
-    });
-
-    sim.setHandler(72, [panel](PanelSession& s, const Msg&) {
-        const int32_t w = wordFor(*panel, 72, 1);
-        if (w != -1) s.sendStatusWord(w);
-        if (w != 1) return;
-        std::vector<uint8_t> codes;
-        {
-            std::lock_guard l(panel->lock);
-            codes = panel->userCodes;
-        }
-        s.send(codes);
-    });
-
-    sim.setHandler(73, [panel](PanelSession& s, const Msg&) {
-        const int32_t w = wordFor(*panel, 73, 1);
-        if (w != -1) s.sendStatusWord(w);
-        if (w != 1) return;
-        Msg block;
-        if (!s.receive(block, s.simulator().config().exchangeTimeoutMs)) return;
-        std::lock_guard l(panel->lock);
-        panel->writtenUserCodes.assign(block.begin(), block.begin() + std::min<size_t>(block.size(), 924));
-    });
+    // User codes and voice messages.
+    InstallUserCodeHandlers(sim, *panel);
 
     sim.setHandler(74, [panel](PanelSession& s, const Msg&) {
         const int32_t w = wordFor(*panel, 74, 48);

@@ -10,6 +10,8 @@
 
 #include <QByteArray>
 
+#include "sim/sim_users.h"
+
 namespace kyr::sim {
 
 class PanelSimulator;
@@ -54,6 +56,8 @@ struct SimCommandPanel {
     std::vector<uint8_t> writtenScreens;  // decompressed
     std::vector<uint8_t> writtenHubBackup;
     std::vector<std::vector<uint8_t>> hubRequests;
+    // User codes and voice messages (sim_users.h).
+    SimUsersPanel users;
 
     // Record `index` of the simulated log: a start-of-log record, then a mix of the
     // panel's events (arming by named users, line alarms with causes, temperatures,

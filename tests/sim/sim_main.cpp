@@ -87,11 +87,16 @@ int main(int argc, char** argv) {
     const QCommandLineOption busy(QStringLiteral("busy-panel"), QStringLiteral("Report every module family in the status poll, with inputs, outputs, troubles and alarms changing every second."));
     const QCommandLineOption zeroDescriptors(QStringLiteral("zero-read-descriptors"), QStringLiteral("Report every bank descriptor of a settings read as all zero."));
     const QCommandLineOption shortBank(QStringLiteral("short-read-bank"), QStringLiteral("Send bank <n> (1-3) of every settings read 1000 bytes short."), QStringLiteral("n"));
+    const QCommandLineOption masterCode(QStringLiteral("master-code"), QStringLiteral("The master code the user codes ask for (default 1234)."), QStringLiteral("code"), QStringLiteral("1234"));
+    const QCommandLineOption modemNotReady(QStringLiteral("modem-not-ready"), QStringLiteral("Report the modem as not yet initialised (voice messages are refused)."));
+    const QCommandLineOption nfcReader(QStringLiteral("nfc-reader"), QStringLiteral("Report the panel's NFC reader (the users window shows its NFC button)."));
+    const QCommandLineOption codesFault(QStringLiteral("codes-fault"),
+        QStringLiteral("short (the user codes come 100 bytes short), refuse-reset, refuse-master or drop-voice (stop after the first part of a voice file)."), QStringLiteral("kind"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Stop after <n> seconds (default: run until Ctrl+C)."), QStringLiteral("n"));
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
                   badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,
                   frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, lostBank, zeroDescriptors, shortBank, events, eventsCountBytes, eventsFault,
-                  eventsFaultPacket, busy, seconds});
+                  eventsFaultPacket, busy, masterCode, modemNotReady, nfcReader, codesFault, seconds});
     p.process(app);
 
     if (int(p.isSet(pty)) + int(p.isSet(tcp)) + int(p.isSet(lan)) + int(p.isSet(bridge)) != 1)
@@ -158,8 +163,25 @@ int main(int argc, char** argv) {
         else return fail(QStringLiteral("unknown event log fault: ") + f);
     }
 
+    commands.users.masterCode = p.value(masterCode).toUtf8();
+    if (commands.users.masterCode.size() != 4) return fail(QStringLiteral("the master code has 4 characters"));
+    if (p.isSet(codesFault)) {
+        const QString f = p.value(codesFault);
+        if (f == QLatin1String("short")) commands.users.readBytes = 824;
+        else if (f == QLatin1String("refuse-reset")) commands.users.refuseReset = true;
+        else if (f == QLatin1String("refuse-master")) commands.users.refuseMasterChange = true;
+        else if (f == QLatin1String("drop-voice")) commands.users.dropVoiceAfterFirstPart = true;
+        else return fail(QStringLiteral("unknown user codes fault: ") + f);
+    }
+
     PanelSimulator simulator(config);
     simulator.setFaults(faults);
+    if (p.isSet(modemNotReady) || p.isSet(nfcReader)) {
+        std::vector<uint8_t> block = simulator.statusBlock();
+        if (p.isSet(modemNotReady)) block[154] = 0;
+        if (p.isSet(nfcReader)) block[153] |= 0x80;
+        simulator.setStatusBlock(block);
+    }
     // The panel's other commands: status words, the event log, the module scan and more.
     InstallCommandHandlers(simulator, commands);
     QString error;

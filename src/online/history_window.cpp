@@ -1,0 +1,130 @@
+#include "online/history_window.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include "image/feedback.h"
+#include "image/texts.h"
+#include "widgets/bmp_file.h"
+
+namespace kyr {
+
+namespace {
+QSize imageSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize s = screen ? screen->size() : QSize(1280, 800);
+    return {std::max(400, s.width() - 20), std::max(300, s.height() - 20)};
+}
+} // namespace
+
+HistoryWindow::HistoryWindow(Kind kind, const QString& captionId, QWidget* parent)
+    : ShellWindow(captionId, parent), kind_(kind),
+      bar_(std::make_unique<MemoryBar>(kind == Kind::Inputs ? 64 : 40, imageSize())) {
+    auto* l = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](const char* name) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    RecordButton = button("RecordButton");
+    StopButton = button("StopButton");
+    ClearButton = button("ClearButton");
+    SaveBMPButton = button("SaveBMPButton");
+    buttons->addStretch(1);
+    l->addLayout(buttons);
+    Image1 = new QLabel;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidget(Image1);
+    l->addWidget(scroll_, 1);
+    connect(RecordButton, &QPushButton::clicked, this, &HistoryWindow::RecordClick);
+    connect(StopButton, &QPushButton::clicked, this, &HistoryWindow::StopClick);
+    connect(ClearButton, &QPushButton::clicked, this, &HistoryWindow::ClearClick);
+    connect(SaveBMPButton, &QPushButton::clicked, this, &HistoryWindow::SaveBMPClick);
+    resize(900, 600);
+    redraw();
+    retranslate();
+}
+
+void HistoryWindow::retranslate() {
+    ShellWindow::retranslate();
+    if (!RecordButton) return;
+    RecordButton->setText(Tr(QStringLiteral("CAP_online_record")));
+    StopButton->setText(Tr(QStringLiteral("CAP_online_stop")));
+    ClearButton->setText(Tr(QStringLiteral("CAP_online_clear")));
+    SaveBMPButton->setText(Tr(QStringLiteral("CAP_online_save_bmp")));
+}
+
+void HistoryWindow::showEvent(QShowEvent* event) {
+    ShellWindow::showEvent(event);
+    redraw();   // samples taken while hidden are drawn in the image already
+}
+
+void HistoryWindow::redraw() {
+    Image1->setPixmap(QPixmap::fromImage(bar_->image()));
+    Image1->resize(bar_->image().size());
+}
+
+void HistoryWindow::SampleTick(const OnlineStatus* status, bool connected) {
+    if (connected && bar_->running() && status && status->system) {
+        if (!wasConnected_) {
+            // Back after a break: a new start line with the time.
+            bar_->SetRunning(false, {});
+            bar_->SetRunning(true, QTime::currentTime().toString(Qt::TextDate));
+        }
+        const OnlineStateMasks m = status->system->masks();
+        for (int c = 0; c < bar_->channels(); ++c)
+            bar_->Plot(c, kind_ == Kind::Inputs ? InputHistoryColour(m, c) : OutputHistoryColour(m, c));
+        bar_->Advance();
+        if (isVisible()) redraw();
+    }
+    wasConnected_ = connected;
+}
+
+void HistoryWindow::RecordClick() {
+    if (!panelConnected || !panelConnected()) return;
+    bar_->SetRunning(true, QTime::currentTime().toString(Qt::TextDate));
+    redraw();
+}
+
+void HistoryWindow::StopClick() { bar_->SetRunning(false, {}); }
+
+void HistoryWindow::ClearClick() {
+    bar_->Clear();
+    redraw();
+}
+
+QString HistoryWindow::defaultFileName() const {
+    return kind_ == Kind::Inputs ? QStringLiteral("inputsHistory.bmp") : QStringLiteral("outputsHistory.bmp");
+}
+
+void HistoryWindow::SaveBMPClick() {
+    if (!chooseSaveFile) return;
+    const QString path = chooseSaveFile(defaultFileName(), Tr(QStringLiteral("CAP_online_bmp_filter")) + QStringLiteral(" (*.bmp)"));
+    if (path.isEmpty()) return;
+    SaveTo(path);
+}
+
+bool HistoryWindow::SaveTo(const QString& path) {
+    const bool ok = SaveBmp24(bar_->image(), path);
+    if (feedback) {
+        if (ok) {
+            feedback->infoBeep();
+        } else {
+            feedback->errorBeep();
+            feedback->captionedErrorBox(Tr(QStringLiteral("CAP_online_error")), Tr(QStringLiteral("MSG_online_bmp_failed")));
+        }
+    }
+    return ok;
+}
+
+} // namespace kyr

@@ -1,0 +1,130 @@
+#include "online/ttempplotwindow.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "image/feedback.h"
+#include "image/texts.h"
+#include "widgets/time_series_chart.h"
+
+namespace kyr {
+
+TemperaturePoint TemperaturePointOf(const EnvSensorReadings& r, int sensor) {
+    const EnvReading t = r.temperature(sensor);
+    if (!(t.flags & EnvFlag::Present)) return {TemperaturePoint::Action::Inactive, 0};
+    if (t.flags & EnvFlag::TemperatureNoSensor) return {TemperaturePoint::Action::Gap, 0};
+    return {TemperaturePoint::Action::Point, t.value};
+}
+
+TtempPlotWindow::TtempPlotWindow(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_TtempPlotWindow"), parent) {
+    auto* l = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](const char* name) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    RecordButton = button("RecordButton");
+    StopButton = button("StopButton");
+    ClearButton = button("ClearButton");
+    SaveBMPButton = button("SaveBMPButton");
+    sCheckBox2 = new QCheckBox(this);
+    sCheckBox2->setObjectName(QStringLiteral("sCheckBox2"));
+    buttons->addWidget(sCheckBox2);
+    buttons->addStretch(1);
+    l->addLayout(buttons);
+    tempPlot = new TimeSeriesChart(this);
+    tempPlot->setObjectName(QStringLiteral("tempPlot"));
+    tempPlot->setHistoryLimit(HistoryPoints);
+    for (int i = 0; i < SensorCount; ++i) tempPlot->addSeries(QStringLiteral("Temp.%1").arg(i + 1));
+    // Starts at -10 to 80 and then follows the readings.
+    tempPlot->setValueRange(-10, 80);
+    tempPlot->setAutoValueRange();
+    l->addWidget(tempPlot, 1);
+    getTemp = new QTimer(this);
+    getTemp->setInterval(SampleIntervalMs);
+    connect(getTemp, &QTimer::timeout, this, &TtempPlotWindow::getTempTimer);
+    getTemp->start();
+    connect(RecordButton, &QPushButton::clicked, this, &TtempPlotWindow::RecordClick);
+    connect(StopButton, &QPushButton::clicked, this, &TtempPlotWindow::StopClick);
+    connect(ClearButton, &QPushButton::clicked, this, &TtempPlotWindow::ClearClick);
+    connect(SaveBMPButton, &QPushButton::clicked, this, &TtempPlotWindow::SaveBMPClick);
+    connect(sCheckBox2, &QCheckBox::toggled, tempPlot, &TimeSeriesChart::setValueLabelsVisible);
+    resize(900, 560);
+    retranslate();
+}
+
+void TtempPlotWindow::retranslate() {
+    ShellWindow::retranslate();
+    if (!tempPlot) return;
+    tempPlot->setTitle(Tr(QStringLiteral("CAP_online_temperature")));
+    tempPlot->setValueTitle(QStringLiteral("°C"));
+    RecordButton->setText(Tr(QStringLiteral("CAP_online_record")));
+    StopButton->setText(Tr(QStringLiteral("CAP_online_stop")));
+    ClearButton->setText(Tr(QStringLiteral("CAP_online_clear")));
+    SaveBMPButton->setText(Tr(QStringLiteral("CAP_online_save_bmp")));
+    sCheckBox2->setText(Tr(QStringLiteral("CAP_online_show_values")));
+}
+
+void TtempPlotWindow::showEvent(QShowEvent* event) {
+    ShellWindow::showEvent(event);
+    const auto poll = lastPoll ? lastPoll() : nullptr;
+    for (int i = 0; i < SensorCount; ++i) {
+        const QString name = sensorName ? sensorName(i) : QString();
+        tempPlot->setSeriesName(i, name.isEmpty() ? QStringLiteral("Temp.%1").arg(i + 1) : name);
+        if (poll && poll->envSensors)
+            tempPlot->setSeriesActive(i, (poll->envSensors->temperature(i).flags & EnvFlag::Present) != 0);
+    }
+}
+
+void TtempPlotWindow::getTempTimer() {
+    if (!panelConnected || !panelConnected()) return;
+    const auto poll = lastPoll ? lastPoll() : nullptr;
+    if (!poll || !poll->envSensors) return;
+    AddReadings(*poll->envSensors, QDateTime::currentDateTime());
+}
+
+void TtempPlotWindow::AddReadings(const EnvSensorReadings& readings, const QDateTime& time) {
+    for (int i = 0; i < SensorCount; ++i) {
+        const TemperaturePoint p = TemperaturePointOf(readings, i);
+        switch (p.action) {
+        case TemperaturePoint::Action::Inactive: tempPlot->setSeriesActive(i, false); break;
+        case TemperaturePoint::Action::Gap:
+            tempPlot->setSeriesActive(i, true);
+            tempPlot->addGap(i, time);
+            break;
+        case TemperaturePoint::Action::Point:
+            tempPlot->setSeriesActive(i, true);
+            tempPlot->addPoint(i, time, p.celsius);
+            break;
+        }
+    }
+}
+
+void TtempPlotWindow::ClearClick() { tempPlot->clear(); }
+
+void TtempPlotWindow::SaveBMPClick() {
+    if (!chooseSaveFile) return;
+    const QString path =
+        chooseSaveFile(QStringLiteral("temperaturegraph.bmp"), Tr(QStringLiteral("CAP_online_bmp_filter")) + QStringLiteral(" (*.bmp)"));
+    if (!path.isEmpty()) SaveTo(path);
+}
+
+bool TtempPlotWindow::SaveTo(const QString& path) {
+    const bool ok = tempPlot->saveBmp(path);
+    if (feedback) {
+        if (ok) {
+            feedback->infoBeep();
+        } else {
+            feedback->errorBeep();
+            feedback->captionedErrorBox(Tr(QStringLiteral("CAP_online_error")), Tr(QStringLiteral("MSG_online_file_failed")));
+        }
+    }
+    return ok;
+}
+
+} // namespace kyr

@@ -1,0 +1,117 @@
+#include "pages/voice/voice_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "image/texts.h"
+
+namespace kyr {
+
+QString VoiceMessageKey(int index) {
+    static const char keys[] = "123456789ABCDEF";
+    if (index < 0 || index >= VoiceMessageCount) return QString();
+    return QString(QLatin1Char(keys[index]));
+}
+
+QString VoiceMessageName(int index) {
+    const QString key = VoiceMessageKey(index);
+    return key.isEmpty() ? QString() : key + QStringLiteral(".amr");
+}
+
+VoiceFileProblem CheckVoiceFile(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return VoiceFileProblem::Empty;
+    if (bytes.size() >= VoiceFileLimit) return VoiceFileProblem::TooLarge;
+    if (bytes.size() < 6 || bytes[0] != '#' || bytes[5] != '\n') return VoiceFileProblem::NotAmr;
+    return VoiceFileProblem::None;
+}
+
+bool IsConvertedAmr(const QByteArray& bytes) {
+    return bytes.startsWith(AmrHeader) && bytes.size() < VoiceFileLimit;
+}
+
+bool NeedsConversion(const QString& path) { return path.contains(QStringLiteral(".wav")); }
+
+QStringList FfmpegArguments(const QString& input, const QString& output) {
+    return {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+            QStringLiteral("-y"),
+            QStringLiteral("-i"), QStringLiteral("file:") + QFileInfo(input).absoluteFilePath(),
+            QStringLiteral("-vn"), QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("8000"),
+            QStringLiteral("-c:a"), QStringLiteral("libopencore_amrnb"), QStringLiteral("-b:a"), QStringLiteral("12.2k"),
+            QStringLiteral("-f"), QStringLiteral("amr"),
+            QStringLiteral("file:") + QFileInfo(output).absoluteFilePath()};
+}
+
+VoiceConverter::VoiceConverter(QString program) : program_(std::move(program)) {
+    if (program_.isEmpty()) program_ = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+}
+
+bool VoiceConverter::available() {
+    if (available_ >= 0) return available_ == 1;
+    available_ = 0;
+    if (program_.isEmpty()) return false;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program_, {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")});
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return false;
+    }
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && p.readAll().contains("libopencore_amrnb")) available_ = 1;
+    return available_ == 1;
+}
+
+VoiceConversion VoiceConverter::convert(const QString& input, int timeoutMs) {
+    VoiceConversion out;
+    if (!available()) {
+        out.error = TrId("IDS_VOICE_no_ffmpeg");
+        return out;
+    }
+    // A folder of its own: no earlier conversion can be taken for this one's result.
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        out.error = Ids(247);
+        return out;
+    }
+    const QString output = dir.filePath(QStringLiteral("voice.amr"));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setWorkingDirectory(dir.path());
+    p.start(program_, FfmpegArguments(input, output));
+    if (!p.waitForStarted(10000)) {
+        out.error = Ids(247) + QStringLiteral(": ") + p.errorString();
+        return out;
+    }
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(2000);
+        out.error = TrId("IDS_VOICE_ffmpeg_timeout");
+        return out;
+    }
+    const QString said = QString::fromLocal8Bit(p.readAll()).trimmed().section(u'\n', 0, 2);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        out.error = Ids(247) + QStringLiteral("\n") +
+                    Tr(QStringLiteral("IDS_VOICE_ffmpeg_failed")).arg(said.isEmpty() ? QString::number(p.exitCode()) : said);
+        return out;
+    }
+    QFile f(output);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = Ids(247);
+        return out;
+    }
+    // One byte over the limit is enough to know it is too large.
+    out.amr = f.read(VoiceFileLimit + 1);
+    if (!out.amr.startsWith(AmrHeader)) {
+        out.amr.clear();
+        out.error = Ids(247);
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+} // namespace kyr

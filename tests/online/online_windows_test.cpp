@@ -1,0 +1,436 @@
+// The history charts, the temperature plot, the online command buttons and the SMS
+// command simulator, without a panel.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "image/texts.h"
+#include "online/memory_bar.h"
+#include "online/tmemoryinputswindow.h"
+#include "online/toutshistorywindow.h"
+#include "online/online_commands.h"
+#include "online/online_page.h"
+#include "online/status_grid.h"
+#include "online/ttempplotwindow.h"
+#include "online/tvirtualsms.h"
+#include "online/twinouts.h"
+#include "protocol/command_table.h"
+#include "protocol/commands.h"
+#include "protocol/link_state.h"
+#include "protocol/monitoring_sms.h"
+#include "sim/sim_status.h"
+#include "support/fake_command_sink.h"
+#include "support/recording_feedback.h"
+#include "widgets/bmp_file.h"
+#include "widgets/time_series_chart.h"
+
+using namespace kyr;
+using namespace kyr::test;
+
+namespace {
+
+void EnsureTexts() {
+    static const bool loaded = TextTable::instance().load(QStringLiteral(KYR_SOURCE_DIR "/data/lang_strings.sil"));
+    (void)loaded;
+}
+
+// Width, height and bits per pixel from a BMP file's header.
+struct BmpHeader {
+    int width = 0, height = 0, bits = 0;
+    qint64 size = 0;
+};
+BmpHeader ReadBmpHeader(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray b = f.readAll();
+    if (b.size() < 54 || !b.startsWith("BM")) return {};
+    auto u32 = [&](int at) { return int(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 | uint8_t(b[at + 3]) << 24); };
+    auto u16 = [&](int at) { return int(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); };
+    return {u32(18), std::abs(u32(22)), u16(28), b.size()};
+}
+
+OnlineStateMasks Masks(uint64_t violated, uint64_t tamper, uint64_t blocked, uint64_t failure) {
+    OnlineStateMasks m;
+    m.inputsViolated = violated;
+    m.inputsTamper = tamper;
+    m.inputsBlocked = blocked;
+    m.inputsFailure = failure;
+    return m;
+}
+
+QColor CellColour(const MemoryBar& bar, int channel, int column) {
+    const QRect row = bar.rowRect(channel);
+    return bar.image().pixelColor(MemoryBar::Left + MemoryBar::CellWidth * column + 4, row.top() + 10);
+}
+
+} // namespace
+
+TEST(MemoryBar, CellColoursFollowTheFirstConditionThatHolds) {
+    EnsureTexts();
+    struct Case {
+        OnlineStateMasks masks;
+        int input;
+        QColor colour;
+    } cases[] = {
+        {Masks(1, 1, 1, 1), 0, QColor(160, 160, 164)},   // blocked first
+        {Masks(1, 1, 0, 1), 0, QColor(255, 255, 0)},     // then tamper
+        {Masks(1, 0, 0, 1), 0, QColor(255, 165, 0)},     // then failure
+        {Masks(1ull << 63, 0, 0, 0), 63, QColor(255, 0, 0)},
+        {Masks(0, 0, 0, 0), 5, QColor(0, 128, 0)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(InputHistoryColour(c.masks, c.input), c.colour) << c.input;
+    OnlineStateMasks out;
+    out.outputsOn = 0x3;
+    out.outputsSecondState = 0x2;
+    EXPECT_EQ(OutputHistoryColour(out, 0), QColor(255, 0, 0));
+    EXPECT_EQ(OutputHistoryColour(out, 1), QColor(255, 165, 0));
+    EXPECT_EQ(OutputHistoryColour(out, 2), QColor(0, 128, 0));
+    EXPECT_EQ(OutputHistoryColour(out, 64), QColor(0, 128, 0));   // outside the masks: normal
+}
+
+TEST(MemoryBar, SamplesAreDrawnOnlyWhileRunningAndWrapAtTheEdge) {
+    EnsureTexts();
+    // Room for exactly 10 cells after the name column (the last pixel column is the edge).
+    const int width = MemoryBar::Left + 10 * MemoryBar::CellWidth + 1;
+    MemoryBar bar(3, QSize(width, 100));
+    bar.Plot(0, Qt::red);
+    EXPECT_EQ(CellColour(bar, 0, 0), QColor(Qt::white));   // stopped: nothing drawn
+    bar.SetRunning(true, QStringLiteral("12:00:00"));
+    // The start line at the current column, in tomato red.
+    EXPECT_EQ(bar.image().pixelColor(MemoryBar::Left - 2, 50), QColor(255, 99, 71));
+    for (int t = 0; t < 3; ++t) {
+        bar.Plot(0, QColor(255, 0, 0));
+        bar.Plot(1, QColor(0, 128, 0));
+        bar.Plot(2, QColor(255, 165, 0));
+        bar.Advance();
+    }
+    EXPECT_EQ(bar.column(), 3);
+    for (int col = 0; col < 3; ++col) {
+        EXPECT_EQ(CellColour(bar, 0, col), QColor(255, 0, 0));
+        EXPECT_EQ(CellColour(bar, 1, col), QColor(0, 128, 0));
+        EXPECT_EQ(CellColour(bar, 2, col), QColor(255, 165, 0));
+    }
+    EXPECT_EQ(CellColour(bar, 0, 3), QColor(Qt::white));
+    // Up to the edge: the sample that would cross it clears the chart instead.
+    for (int t = 3; t < 10; ++t) {
+        bar.Plot(0, Qt::red);
+        bar.Advance();
+    }
+    EXPECT_EQ(CellColour(bar, 0, 9), QColor(255, 0, 0));
+    bar.Plot(0, Qt::red);   // column 10 would reach the edge
+    EXPECT_EQ(bar.column(), 0);
+    EXPECT_EQ(CellColour(bar, 0, 0), QColor(Qt::white));
+    EXPECT_TRUE(bar.running());   // clearing keeps the recording on
+}
+
+TEST(MemoryBar, SavedAsA24BitBitmapOfTheImageSize) {
+    QTemporaryDir dir;
+    MemoryBar bar(64, QSize(800, 300));   // grows to hold all 64 rows
+    const QString path = dir.filePath(QStringLiteral("inputsHistory.bmp"));
+    ASSERT_TRUE(SaveBmp24(bar.image(), path));
+    const BmpHeader h = ReadBmpHeader(path);
+    EXPECT_EQ(h.bits, 24);
+    EXPECT_EQ(h.width, bar.image().width());
+    EXPECT_EQ(h.height, bar.image().height());
+    EXPECT_GE(bar.image().height(), 20 + 22 * 64);
+    EXPECT_EQ(h.size, 54 + qint64(((h.width * 3 + 3) / 4) * 4) * h.height);
+    EXPECT_FALSE(SaveBmp24(bar.image(), dir.filePath(QStringLiteral("missing/x.bmp"))));
+}
+
+TEST(TemperaturePlot, PointPolicy) {
+    EnsureTexts();
+    sim::StatusBlockBuilder b(38);
+    b.temperature(0, 0x01, 21.5f).temperature(1, 0x11, 0).temperature(2, 0x00, 30).temperature(3, 0x21, 19.25f);
+    const OnlineStatus s = CutOnlineStatus(b.bytes(), 38);
+    ASSERT_TRUE(s.envSensors);
+    using A = TemperaturePoint::Action;
+    const TemperaturePoint expected[] = {{A::Point, 21.5}, {A::Gap, 0}, {A::Inactive, 0}, {A::Point, 19.25}, {A::Inactive, 0}};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(TemperaturePointOf(*s.envSensors, i), expected[i]) << i;
+}
+
+TEST(TemperaturePlot, GapStartsANewSegmentAndInactiveSeriesKeepTheirPoints) {
+    EnsureTexts();
+    TtempPlotWindow w;
+    const QDateTime t0 = QDateTime::currentDateTime();
+    auto reading = [](uint8_t flags0, float t) {
+        sim::StatusBlockBuilder b(38);
+        b.temperature(0, flags0, t).temperature(1, 0x01, 5);
+        return *CutOnlineStatus(b.bytes(), 38).envSensors;
+    };
+    w.AddReadings(reading(0x01, 20), t0);
+    w.AddReadings(reading(0x01, 21), t0.addSecs(30));
+    w.AddReadings(reading(0x11, 0), t0.addSecs(60));   // failed reading
+    w.AddReadings(reading(0x01, 22), t0.addSecs(90));
+    EXPECT_EQ(w.tempPlot->pointCount(0), 3);
+    EXPECT_EQ(w.tempPlot->segmentCount(0), 2);
+    EXPECT_TRUE(w.tempPlot->seriesActive(0));
+    w.AddReadings(reading(0x00, 0), t0.addSecs(120));  // gone
+    EXPECT_FALSE(w.tempPlot->seriesActive(0));
+    EXPECT_EQ(w.tempPlot->pointCount(0), 3);
+    EXPECT_FALSE(w.tempPlot->seriesActive(2));          // never present
+    EXPECT_EQ(w.tempPlot->pointCount(1), 5);
+
+    QTemporaryDir dir;
+    RecordingFeedback feedback;
+    w.feedback = &feedback;
+    w.resize(700, 450);
+    const QString path = dir.filePath(QStringLiteral("temperaturegraph.bmp"));
+    ASSERT_TRUE(w.SaveTo(path));
+    EXPECT_EQ(ReadBmpHeader(path).bits, 24);
+    EXPECT_EQ(feedback.infoBeeps, 1);
+    EXPECT_FALSE(w.SaveTo(dir.filePath(QStringLiteral("no/such/dir.bmp"))));
+    EXPECT_EQ(feedback.errorBeeps, 1);
+    ASSERT_EQ(feedback.errorBoxes.size(), 1);
+    EXPECT_EQ(feedback.errorBoxes[0], Tr(QStringLiteral("MSG_online_file_failed")));
+}
+
+TEST(TimeSeriesChart, HistoryIsBoundedPerSeries) {
+    EnsureTexts();
+    TimeSeriesChart chart;
+    chart.setHistoryLimit(5);
+    const int a = chart.addSeries(QStringLiteral("A"));
+    const QDateTime t0 = QDateTime::currentDateTime();
+    for (int i = 0; i < 4; ++i) chart.addPoint(a, t0.addSecs(i), i);
+    chart.addGap(a, t0.addSecs(4));
+    for (int i = 5; i < 12; ++i) chart.addPoint(a, t0.addSecs(i), i);
+    EXPECT_EQ(chart.pointCount(a), 5);
+    EXPECT_EQ(chart.segmentCount(a), 1);   // the segment before the gap has gone
+    ASSERT_TRUE(chart.lastPoint(a));
+    EXPECT_EQ(chart.lastPoint(a)->y(), 11);
+    chart.addPoint(a, t0.addSecs(13), std::nan(""));   // not a number: a gap
+    chart.addPoint(a, t0.addSecs(14), 3);
+    EXPECT_EQ(chart.segmentCount(a), 2);
+    chart.clear();
+    EXPECT_EQ(chart.pointCount(a), 0);
+    EXPECT_EQ(chart.segmentCount(a), 0);
+    chart.addPoint(7, t0, 1);   // no such series: ignored
+}
+
+TEST(OnlineCommands, WhatWorksOnWhichLink) {
+    EnsureTexts();
+    using B = OnlineButton;
+    using L = LinkKindNow;
+    struct Case {
+        B button;
+        L link;
+        bool works;
+    } cases[] = {
+        {B::SimPin, L::Usb, true},        {B::SimPin, L::DirectLan, true},    {B::SimPin, L::Bridge, false},
+        {B::CallTest, L::Bridge, false},  {B::CallTest, L::DirectLan, true},  {B::TestSms, L::Usb, true},
+        {B::TestSms, L::DirectLan, false}, {B::TestSms, L::Bridge, false},    {B::TestEmail, L::DirectLan, false},
+        {B::RestartPanel, L::Usb, true},  {B::RestartPanel, L::DirectLan, false}, {B::RestartPanel, L::Bridge, false},
+        {B::SetClock, L::Bridge, true},   {B::RestartModem, L::Bridge, true}, {B::ServiceMode, L::DirectLan, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OnlineButtonRefusal(c.button, c.link).isEmpty(), c.works) << int(c.button) << " " << int(c.link);
+}
+
+TEST(OnlineCommands, EachButtonQueuesItsRequest) {
+    EnsureTexts();
+    OnlinePage page;
+    OnlineCommands commands(page);
+    FakeCommandSink sink;
+    RecordingFeedback feedback;
+    LinkState state;
+    LinkFlags flags;
+    commands.attach(sink, nullptr, feedback, state, flags);
+
+    commands.settimebuttonClick();
+    commands.setpinClick();
+    commands.smsonline->setText(QStringLiteral("Test"));
+    commands.sendsmsClick();
+    commands.sendemailClick();
+    commands.calltestClick();
+    commands.resetmodembuttonClick();
+    commands.panelresetbuttonClick();
+    commands.wifirestartbuttonClick();
+    commands.eng_modeClick(true);
+    commands.eng_modeClick(false);
+    commands.testPingButtonClick();
+    commands.getzoreknetClick();
+    commands.neterrorsclearbuttonClick();
+    page.serwis->click();   // on
+    const std::vector<std::pair<int, int>> expected = {
+        {CmdSetClock, 0},   {CmdSetSimPin, 0},     {CmdTestSms, 0},        {CmdTestEmail, 0},      {CmdCallTest, 0},
+        {CmdRestartModem, 0}, {CmdRestartPanel, 0}, {CmdRestartNetworkModule, 0}, {CmdDiagnosticsOn, 0},
+        {CmdDiagnosticsOff, 0}, {CmdPingTest, 0},   {CmdBusDiagnostics, 0}, {CmdBusDiagnostics, 1}, {CmdServiceMode, 1}};
+    ASSERT_EQ(sink.requests.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(sink.requests[i].command, expected[i].first) << i;
+        EXPECT_EQ(sink.requests[i].parameter, expected[i].second) << i;
+    }
+    // The test SMS carries its text in 50 bytes.
+    ASSERT_EQ(sink.requests[2].arguments.size(), size_t(TextCommandField));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(sink.requests[2].arguments.data()), 5), QByteArray("Test\0", 5));
+    EXPECT_EQ(feedback.questions.size(), 1);   // the panel restart asks first
+    EXPECT_TRUE(feedback.statuses.contains(Ids(675)));
+
+    // The panel did not confirm: the switches go back.
+    commands.RevertServiceSwitch(true);
+    EXPECT_FALSE(page.serwis->isChecked());
+    commands.eng_mode->setChecked(true);
+    commands.ClearDiagnosticSwitch();
+    EXPECT_FALSE(commands.eng_mode->isChecked());
+}
+
+TEST(OnlineCommands, RefusedButtonsSaySoAndQueueNothing) {
+    EnsureTexts();
+    OnlinePage page;
+    OnlineCommands commands(page);
+    FakeCommandSink sink;
+    RecordingFeedback feedback;
+    LinkState state;
+    LinkFlags flags;
+    commands.attach(sink, nullptr, feedback, state, flags);
+    state.remoteSession = true;
+    flags.bridgeLink = true;   // through the bridge
+    commands.setpinClick();
+    commands.sendsmsClick();
+    commands.sendemailClick();
+    commands.calltestClick();
+    commands.panelresetbuttonClick();
+    EXPECT_TRUE(sink.requests.empty());
+    EXPECT_EQ(feedback.errorBeeps, 5);
+    EXPECT_EQ(feedback.statuses.size(), 5);
+    EXPECT_TRUE(feedback.questions.isEmpty());
+    flags.directLink = true;   // direct LAN: PIN and call work, the messages do not
+    commands.setpinClick();
+    commands.calltestClick();
+    commands.sendsmsClick();
+    ASSERT_EQ(sink.requests.size(), 2u);
+    EXPECT_EQ(sink.requests[0].command, CmdSetSimPin);
+    EXPECT_EQ(sink.requests[1].command, CmdCallTest);
+    EXPECT_EQ(feedback.statuses.back(), Tr(QStringLiteral("MSG_cmd_not_on_remote")));
+}
+
+TEST(OnlineCommands, NetworkMonitorLogIsWindows1250WithCrLf) {
+    OnlinePage page;
+    OnlineCommands commands(page);
+    page.AppendNetMonitor(QStringLiteral("Zażółć 1"));
+    page.AppendNetMonitor(QStringLiteral("<b>2</b>"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("netmonitor.txt"));
+    ASSERT_TRUE(commands.SaveNetMonitor(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Za\xbf\xf3\xb3\xe6 1\r\n<b>2</b>\r\n"));
+}
+
+TEST(OnlinePage, MemosTakePanelTextsAsPlainTextAndStayCapped) {
+    EnsureTexts();
+    OnlinePage page;
+    page.AppendAlarmLine(QStringLiteral("<b>x</b>"), AlarmColour::DarkRed);
+    EXPECT_EQ(page.alarm_panel->toPlainText(), QStringLiteral("<b>x</b>"));
+    for (int i = 0; i < OnlineMemoLineLimit + 10; ++i) page.AppendNetMonitor(QString::number(i));
+    EXPECT_EQ(page.net_monitor->blockCount(), OnlineMemoLineLimit);
+    EXPECT_TRUE(page.net_monitor->toPlainText().endsWith(QString::number(OnlineMemoLineLimit + 9)));
+}
+
+TEST(SmsSimulator, RequestTextFitsItsField) {
+    EnsureTexts();
+    for (int n : {159, 160, 200}) {
+        const std::vector<uint8_t> args = SimulatedSmsArgs(QString(n, QLatin1Char('a')));
+        ASSERT_EQ(args.size(), size_t(SimulatedSmsField)) << n;
+        const int letters = int(std::count(args.begin(), args.end(), uint8_t('a')));
+        EXPECT_EQ(letters, std::min(n, 160)) << n;
+        if (n < 160) EXPECT_EQ(args[size_t(n)], 0);
+    }
+}
+
+TEST(SmsSimulator, ComposesAndQueuesCommandTexts) {
+    EnsureTexts();
+    Tvirtualsms w;
+    FakeCommandSink sink;
+    RecordingFeedback feedback;
+    w.attach(sink, nullptr, feedback);
+    EXPECT_EQ(w.sms_commands_combo->count(), 46);
+    w.sms_commands_comboChange(4);
+    EXPECT_EQ(w.sms_input->text(), QStringLiteral("0846 stan "));
+    EXPECT_TRUE(sink.requests.empty());
+    w.macroClick(4);   // arm zone 3
+    EXPECT_EQ(w.sms_input->text(), QStringLiteral("0846 zal 3"));
+    ASSERT_EQ(sink.requests.size(), 1u);
+    EXPECT_EQ(sink.requests[0].command, CmdSimulatedSms);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(sink.requests[0].arguments.data())), QByteArray("0846 zal 3"));
+    // Prepaid without a USSD code: only the message.
+    w.prepaidClick();
+    EXPECT_EQ(sink.requests.size(), 1u);
+    EXPECT_EQ(feedback.errorBeeps, 1);
+    EXPECT_EQ(w.sms_box->toPlainText(), Tr(QStringLiteral("MSG_sms_no_ussd")));
+    w.ussdCode = [] { return QStringLiteral("*101#"); };
+    w.prepaidClick();
+    EXPECT_EQ(w.sms_input->text(), QStringLiteral("0846 ussd *101#"));
+    EXPECT_EQ(sink.requests.size(), 2u);
+    w.AppendSmsBox(QStringLiteral("<i>stan</i>"));
+    EXPECT_EQ(w.sms_box->toPlainText(), QStringLiteral("<i>stan</i>"));
+}
+
+TEST(OnlineOutputsWindow, ButtonsQueueTheOutputAndTheGridRedrawsOnChange) {
+    EnsureTexts();
+    Twinouts w;
+    FakeCommandSink sink;
+    RecordingFeedback feedback;
+    w.attach(sink, nullptr, feedback);
+    w.online_wyjsciaButtonClick(0, 4);
+    w.online_wyjsciaButtonClick(39, 5);
+    w.online_wyjsciaButtonClick(3, 2);
+    ASSERT_EQ(sink.requests.size(), 2u);
+    EXPECT_EQ(sink.requests[0].command, CmdOutputOn);
+    EXPECT_EQ(sink.requests[0].parameter, 0);
+    EXPECT_EQ(sink.requests[1].command, CmdOutputOff);
+    EXPECT_EQ(sink.requests[1].parameter, 39);
+    sim::StatusBlockBuilder b(38);
+    b.outputMasks(1ull << 39, 0);
+    const OnlineStatus s = CutOnlineStatus(b.bytes(), 38);
+    EXPECT_TRUE(w.ShowOutputs(s));
+    EXPECT_FALSE(w.ShowOutputs(s));   // unchanged masks: nothing drawn
+    EXPECT_EQ(w.online_wyjscia->cellImage(39, 3), StateImage::Active);
+}
+
+// For a person to look at: the history windows after a minute of samples from the busy
+// simulated panel, and the temperature plot with a gap.
+TEST(OnlineWindowsScreenshots, HistoryAndTemperature) {
+    EnsureTexts();
+    const QString dir = qEnvironmentVariable("KYR_SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
+    for (const Language lang : {Language::Polish, Language::English}) {
+        TextTable::instance().setLanguage(lang);
+        const QString tag = lang == Language::Polish ? QStringLiteral("pl") : QStringLiteral("en");
+        TMemoryInputsWindow inputs;
+        TOutsHistoryWindow outputs;
+        inputs.panelConnected = outputs.panelConnected = [] { return true; };
+        for (int c = 0; c < 64; ++c) inputs.bar().SetName(c, QStringLiteral("Wejście %1").arg(c + 1));
+        for (int c = 0; c < 40; ++c) outputs.bar().SetName(c, QStringLiteral("Wyjście %1").arg(c + 1));
+        inputs.RecordClick();
+        outputs.RecordClick();
+        for (int second = 0; second < 60; ++second) {
+            const OnlineStatus s = CutOnlineStatus(sim::BusyPanelBlock(38, second), 38);
+            inputs.SampleTick(&s, true);
+            outputs.SampleTick(&s, true);
+        }
+        inputs.show();
+        outputs.show();
+        QCoreApplication::processEvents();
+        inputs.grab().save(dir + QStringLiteral("/inputs_history_%1.png").arg(tag));
+        outputs.grab().save(dir + QStringLiteral("/outputs_history_%1.png").arg(tag));
+
+        TtempPlotWindow plot;
+        const QDateTime t0 = QDateTime::currentDateTime().addSecs(-30 * 40);
+        for (int k = 0; k < 40; ++k) {
+            sim::StatusBlockBuilder b(38);
+            for (int i = 0; i < 4; ++i) b.temperature(i, 0x01, float(20 + i * 3 + 2 * std::sin((k + i * 5) / 6.0)));
+            if (k >= 15 && k < 20) b.temperature(1, 0x11, 0);   // a sensor that failed for a while
+            plot.AddReadings(*CutOnlineStatus(b.bytes(), 38).envSensors, t0.addSecs(30 * k));
+        }
+        plot.show();
+        QCoreApplication::processEvents();
+        plot.grab().save(dir + QStringLiteral("/temperature_plot_%1.png").arg(tag));
+    }
+    TextTable::instance().setLanguage(Language::Polish);
+}

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "image/bytes.h"
+#include "image/texts.h"
+#include "pages/voice/voice_file.h"
+#include "pages/voice/voice_messages.h"
+#include "protocol/command_table.h"
+#include "protocol/commands.h"
+#include "support/fake_command_sink.h"
+#include "support/page_fixture.h"
+#include "support/recording_feedback.h"
+#include "support/screenshots.h"
+
+using namespace kyr;
+using kyr::test::FakeCommandSink;
+using kyr::test::RecordingFeedback;
+
+namespace {
+
+QByteArray amrOfSize(int size) {
+    QByteArray b(size, '\x3C');
+    b.replace(0, 6, AmrHeader);
+    return b;
+}
+
+// A 440 Hz tone of `tenths` tenths of a second, 16-bit stereo at 44100 Hz, as a WAV file.
+QByteArray toneWav(int tenths = 10) {
+    const int rate = 44100, channels = 2, samples = rate * tenths / 10;
+    QByteArray data(samples * channels * 2, '\0');
+    for (int n = 0; n < samples; ++n) {
+        const int16_t v = int16_t(8000 * std::sin(2 * M_PI * 440 * n / rate));
+        for (int c = 0; c < channels; ++c) putU16(reinterpret_cast<uint8_t*>(data.data()) + (n * channels + c) * 2, uint16_t(v));
+    }
+    QByteArray h(44, '\0');
+    auto* p = reinterpret_cast<uint8_t*>(h.data());
+    std::memcpy(p, "RIFF", 4);
+    putU32(p + 4, uint32_t(36 + data.size()));
+    std::memcpy(p + 8, "WAVEfmt ", 8);
+    putU32(p + 16, 16);
+    putU16(p + 20, 1);
+    putU16(p + 22, channels);
+    putU32(p + 24, rate);
+    putU32(p + 28, rate * channels * 2);
+    putU16(p + 32, channels * 2);
+    putU16(p + 34, 16);
+    std::memcpy(p + 36, "data", 4);
+    putU32(p + 40, uint32_t(data.size()));
+    return h + data;
+}
+
+struct VoiceFixture : ::testing::Test {
+    test::TextsLoaded texts;
+    QWidget container;
+    FakeCommandSink sink;
+    RecordingFeedback feedback;
+    QTemporaryDir dir;
+    bool modemReady = true;
+    QString chosen;
+    QStringList dialogs;
+    std::unique_ptr<VoiceMessages> voice;
+
+    void make(VoiceConverter converter = VoiceConverter()) {
+        VoiceMessages::Hooks h;
+        h.modemReady = [this] { return modemReady; };
+        h.chooseFile = [this](const QString& title, const QString& suggested) {
+            dialogs << title + QStringLiteral("|") + suggested;
+            return chosen;
+        };
+        voice = std::make_unique<VoiceMessages>(&container, sink, feedback, std::move(converter), std::move(h));
+    }
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    // The file a queued upload carries.
+    QByteArray sent(size_t k) const {
+        const auto& a = sink.requests.at(k).arguments;
+        return QByteArray(reinterpret_cast<const char*>(a.data()) + 11, qsizetype(a.size() - 11));
+    }
+};
+
+} // namespace
+
+TEST(VoiceFile, Checks) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        VoiceFileProblem problem;
+    };
+    const Case cases[] = {
+        {"65534 bytes", amrOfSize(65534), VoiceFileProblem::None},
+        {"65535 bytes", amrOfSize(65535), VoiceFileProblem::TooLarge},
+        {"empty", QByteArray(), VoiceFileProblem::Empty},
+        {"only first and sixth byte", QByteArray("#XXXX\nrest"), VoiceFileProblem::None},
+        {"no line feed", QByteArray("#!AMR rest"), VoiceFileProblem::NotAmr},
+        {"five bytes", QByteArray("#!AMR"), VoiceFileProblem::NotAmr},
+        {"wav", QByteArray("RIFF....WAVE"), VoiceFileProblem::NotAmr},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CheckVoiceFile(c.bytes), c.problem) << c.what;
+    EXPECT_TRUE(IsConvertedAmr(amrOfSize(100)));
+    EXPECT_FALSE(IsConvertedAmr(QByteArray("#XXXX\n")));
+    EXPECT_TRUE(NeedsConversion(QStringLiteral("/a/b.wav")));
+    EXPECT_FALSE(NeedsConversion(QStringLiteral("/a/B.WAV")));
+    EXPECT_FALSE(NeedsConversion(QStringLiteral("/a/b.amr")));
+    EXPECT_EQ(VoiceMessageName(0), QStringLiteral("1.amr"));
+    EXPECT_EQ(VoiceMessageName(9), QStringLiteral("A.amr"));
+    EXPECT_EQ(VoiceMessageName(14), QStringLiteral("F.amr"));
+    EXPECT_TRUE(VoiceMessageName(15).isEmpty());
+}
+
+TEST(VoiceFile, FfmpegGetsEveryPathAsOneFileArgument) {
+    const QString input = QStringLiteral("/tmp/it's \"a\" $HOME; rm -rf x.wav");
+    const QStringList args = FfmpegArguments(input, QStringLiteral("/tmp/out dir/voice.amr"));
+    EXPECT_TRUE(args.contains(QStringLiteral("file:") + input));
+    EXPECT_EQ(args.last(), QStringLiteral("file:/tmp/out dir/voice.amr"));
+    EXPECT_TRUE(args.contains(QStringLiteral("8000")));
+    EXPECT_TRUE(args.contains(QStringLiteral("libopencore_amrnb")));
+    EXPECT_FALSE(args.contains(QStringLiteral("-map_channel")));
+    // A name that looks like an option or an address stays a file.
+    EXPECT_TRUE(FfmpegArguments(QStringLiteral("-y.wav"), QStringLiteral("o.amr")).at(6).startsWith(QStringLiteral("file:/")));
+    EXPECT_TRUE(FfmpegArguments(QStringLiteral("http://x/y.wav"), QStringLiteral("o.amr")).at(6).startsWith(QStringLiteral("file:/")));
+}
+
+TEST_F(VoiceFixture, FifteenButtons) {
+    make();
+    EXPECT_EQ(voice->button(0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(voice->button(14)->text(), QStringLiteral("F"));
+    EXPECT_EQ(container.findChildren<QPushButton*>().size(), 15);
+}
+
+TEST_F(VoiceFixture, ModemNotReadyOpensNoDialog) {
+    make();
+    modemReady = false;
+    voice->button(3)->click();
+    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_TRUE(sink.requests.empty());
+    EXPECT_EQ(feedback.errorBeeps, 1);
+    EXPECT_EQ(feedback.statuses.last(), Ids(305));
+}
+
+TEST_F(VoiceFixture, CancelSaysNothing) {
+    make();
+    chosen.clear();
+    voice->SendVoiceMessage(0);
+    EXPECT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs.first().section(u'|', 1), QStringLiteral("1.amr"));
+    EXPECT_TRUE(sink.requests.empty());
+    EXPECT_TRUE(feedback.statuses.isEmpty());
+    EXPECT_TRUE(feedback.popUps.isEmpty());
+    EXPECT_EQ(feedback.errorBeeps, 0);
+}
+
+TEST_F(VoiceFixture, SizesAndHeaders) {
+    make();
+    chosen = write(QStringLiteral("big.amr"), amrOfSize(65534));
+    voice->SendVoiceMessage(9);
+    ASSERT_EQ(sink.requests.size(), 1u);
+    EXPECT_EQ(sink.requests[0].command, CmdSendVoiceFile);
+    const auto& a = sink.requests[0].arguments;
+    EXPECT_EQ(getU16(a.data()), 65534);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(a.data() + 2)), QByteArray("A.amr"));
+    EXPECT_EQ(sent(0), amrOfSize(65534));
+
+    chosen = write(QStringLiteral("huge.amr"), amrOfSize(65535));
+    voice->SendVoiceMessage(9);
+    EXPECT_EQ(sink.requests.size(), 1u);
+    EXPECT_EQ(feedback.popUps.last(), TrId("IDS_VOICE_too_large"));
+
+    chosen = write(QStringLiteral("odd.amr"), QByteArray("#XXXX\nbody"));
+    voice->SendVoiceMessage(1);
+    EXPECT_EQ(sink.requests.size(), 2u);
+
+    chosen = write(QStringLiteral("capital.WAV"), toneWav(2));   // read as it is: no AMR
+    voice->SendVoiceMessage(1);
+    EXPECT_EQ(sink.requests.size(), 2u);
+    EXPECT_EQ(feedback.errorBoxes.last(), Tr(QStringLiteral("IDS_VOICE_not_amr")).arg(chosen));
+
+    chosen = dir.filePath(QStringLiteral("gone.amr"));
+    voice->SendVoiceMessage(1);
+    EXPECT_TRUE(feedback.errorBoxes.last().startsWith(Ids(141)));
+    EXPECT_EQ(sink.requests.size(), 2u);
+}
+
+TEST_F(VoiceFixture, EachUploadKeepsItsOwnFile) {
+    make();
+    chosen = write(QStringLiteral("one.amr"), amrOfSize(3000));
+    voice->SendVoiceMessage(0);
+    QByteArray other = amrOfSize(1200);
+    other[100] = 'Z';
+    chosen = write(QStringLiteral("two.amr"), other);
+    voice->SendVoiceMessage(1);
+    ASSERT_EQ(sink.requests.size(), 2u);
+    EXPECT_EQ(sent(0), amrOfSize(3000));
+    EXPECT_EQ(sent(1), other);
+    // A full queue refuses and says so.
+    sink.accept = false;
+    voice->SendVoiceMessage(2);
+    EXPECT_EQ(feedback.statuses.last(), Tr(QStringLiteral("MSG_command_refused")));
+}
+
+TEST_F(VoiceFixture, WithoutFfmpegWavSaysSoAndAmrStillWorks) {
+    make(VoiceConverter(dir.filePath(QStringLiteral("no-ffmpeg-here"))));
+    chosen = write(QStringLiteral("speech.wav"), toneWav());
+    voice->SendVoiceMessage(4);
+    EXPECT_TRUE(sink.requests.empty());
+    EXPECT_EQ(feedback.errorBoxes.last(), TrId("IDS_VOICE_no_ffmpeg"));
+    chosen = write(QStringLiteral("speech.amr"), amrOfSize(500));
+    voice->SendVoiceMessage(4);
+    EXPECT_EQ(sink.requests.size(), 1u);
+}
+
+TEST_F(VoiceFixture, RealFfmpegConvertsAWav) {
+    VoiceConverter probe;
+    if (!probe.available()) GTEST_SKIP() << "ffmpeg with the AMR-NB encoder is not installed";
+    make();
+    // Quotes, a dollar sign and a semicolon in the name: one argument, no shell.
+    chosen = write(QStringLiteral("it's \"a\" $HOME; test.wav"), toneWav());
+    voice->SendVoiceMessage(14);
+    ASSERT_EQ(sink.requests.size(), 1u) << feedback.errorBoxes.join(QStringLiteral(" / ")).toStdString();
+    const QByteArray amr = sent(0);
+    EXPECT_TRUE(amr.startsWith(AmrHeader));
+    EXPECT_LT(amr.size(), 65535);
+    EXPECT_GT(amr.size(), 1000);   // a second of speech at 12.2 kbit/s
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(sink.requests[0].arguments.data() + 2)), QByteArray("F.amr"));
+    EXPECT_EQ(feedback.popUps.first(), Ids(249));
+
+    // Something that is no sound: ffmpeg fails and nothing is queued.
+    chosen = write(QStringLiteral("broken.wav"), QByteArray("RIFF this is not a wave file at all"));
+    voice->SendVoiceMessage(0);
+    EXPECT_EQ(sink.requests.size(), 1u);
+    EXPECT_TRUE(feedback.errorBoxes.last().startsWith(Ids(247)));
+}
+
+TEST_F(VoiceFixture, Screenshots) {
+    const QString out = test::ScreenshotDir();
+    if (out.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
+    make();
+    for (const auto& [lang, tag] : {std::pair{Language::Polish, "pl"}, std::pair{Language::English, "en"}}) {
+        TextTable::instance().setLanguage(lang);
+        container.show();
+        container.adjustSize();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(container.grab().save(out + QStringLiteral("/voice_%1.png").arg(QString::fromLatin1(tag))));
+    }
+    TextTable::instance().setLanguage(Language::Polish);
+}
