@@ -50,80 +50,74 @@ HubDecodeResult ParseMaskRecord(const uint8_t* p, size_t& i, size_t length, uint
 template <size_t N>
 void CopyInto(std::array<uint8_t, N>& to, const uint8_t* from) { std::memcpy(to.data(), from, N); }
 
-} // namespace
-
-HubDecodeResult ParseHubDeviceStatus(HubImage& image, std::span<const uint8_t> payload, unsigned length) {
+// The record loop both answer kinds share. The next record starts right after the body
+// its type defines; `record(type, len, i)` reads that body from i on and moves i past it.
+template <typename Record>
+HubDecodeResult ParseRecords(std::span<const uint8_t> payload, unsigned length, Record record) {
     if (length > payload.size()) return HubDecodeResult::Truncated;
-    const uint8_t* p = payload.data();
     size_t i = 0;
     while (i < length) {
         if (length - i < 2) return HubDecodeResult::Truncated;
-        const uint8_t type = p[i], len = p[i + 1];
+        const uint8_t type = payload[i], len = payload[i + 1];
         i += 2;
-        HubDecodeResult r = HubDecodeResult::Ok;
-        switch (type) {
-        case RecEnd: return HubDecodeResult::EndRecord;
-        case RecDevices:
-            r = ParseMaskRecord(p, i, length, len, 32, image.deviceMask, 2, HubDecodeResult::DeviceEntries,
-                                [&](int k, const uint8_t* e) { CopyInto(image.deviceStates[size_t(k)], e); },
-                                [](int) {});
-            break;
-        case RecShutters: {
-            r = ParseMaskRecord(p, i, length, len, 16, image.shutterMask, 1, HubDecodeResult::ShutterEntries,
-                                [&](int k, const uint8_t* e) { image.shutterFlags[size_t(k)] = *e; },
-                                [](int) {});
-            break;
-        }
-        case RecSkip: break;
-        case RecKeyfob:
-            if (len != 6) return HubDecodeResult::KeyfobEventLength;
-            if (length - i < 6) return HubDecodeResult::Truncated;
-            CopyInto(image.keyfobEvent, p + i);
-            i += 6;
-            break;
-        case RecState:
-            if (len != 9) return HubDecodeResult::HubStateLength;
-            if (length - i < 9) return HubDecodeResult::Truncated;
-            CopyInto(image.state, p + i);
-            i += 9;
-            break;
-        default: return HubDecodeResult::UnknownRecord;
-        }
+        if (type == RecEnd) return HubDecodeResult::EndRecord;
+        const HubDecodeResult r = record(type, len, i);
         if (r != HubDecodeResult::Ok) return r;
     }
     return HubDecodeResult::Ok;
 }
 
-HubDecodeResult ParseHubRadioStatus(HubImage& image, std::span<const uint8_t> payload, unsigned length) {
-    if (length > payload.size()) return HubDecodeResult::Truncated;
+} // namespace
+
+HubDecodeResult ParseHubDeviceStatus(HubImage& image, std::span<const uint8_t> payload, unsigned length) {
     const uint8_t* p = payload.data();
-    size_t i = 0;
-    while (i < length) {
-        if (length - i < 2) return HubDecodeResult::Truncated;
-        const uint8_t type = p[i], len = p[i + 1];
-        i += 2;
-        HubDecodeResult r = HubDecodeResult::Ok;
+    return ParseRecords(payload, length, [&](uint8_t type, uint8_t len, size_t& i) {
         switch (type) {
-        case RecEnd: return HubDecodeResult::EndRecord;
         case RecDevices:
-            // A position whose bit is clear has no device any more: its type goes to 0.
-            r = ParseMaskRecord(p, i, length, len, 32, image.deviceMask, 6, HubDecodeResult::DeviceEntries,
-                                [&](int k, const uint8_t* e) { CopyInto(image.deviceRadio[size_t(k)], e); },
-                                [&](int k) { image.deviceRadio[size_t(k)][0] = 0; });
-            break;
+            return ParseMaskRecord(p, i, length, len, 32, image.deviceMask, 2, HubDecodeResult::DeviceEntries,
+                                   [&](int k, const uint8_t* e) { CopyInto(image.deviceStates[size_t(k)], e); },
+                                   [](int) {});
         case RecShutters:
-            r = ParseMaskRecord(p, i, length, len, 16, image.shutterMask, 4, HubDecodeResult::ShutterEntries,
-                                [&](int k, const uint8_t* e) { CopyInto(image.shutterRadio[size_t(k)], e); },
-                                [](int) {});
-            break;
-        case RecSkip:
+            return ParseMaskRecord(p, i, length, len, 16, image.shutterMask, 1, HubDecodeResult::ShutterEntries,
+                                   [&](int k, const uint8_t* e) { image.shutterFlags[size_t(k)] = *e; },
+                                   [](int) {});
+        case RecSkip: return HubDecodeResult::Ok;
         case RecKeyfob:
-        case RecState: break;
+            if (len != 6) return HubDecodeResult::KeyfobEventLength;
+            if (length - i < 6) return HubDecodeResult::Truncated;
+            CopyInto(image.keyfobEvent, p + i);
+            i += 6;
+            return HubDecodeResult::Ok;
+        case RecState:
+            if (len != 9) return HubDecodeResult::HubStateLength;
+            if (length - i < 9) return HubDecodeResult::Truncated;
+            CopyInto(image.state, p + i);
+            i += 9;
+            return HubDecodeResult::Ok;
         default: return HubDecodeResult::UnknownRecord;
         }
-        if (r != HubDecodeResult::Ok) return r;
-    }
-    return HubDecodeResult::Ok;
+    });
+}
+
+HubDecodeResult ParseHubRadioStatus(HubImage& image, std::span<const uint8_t> payload, unsigned length) {
+    const uint8_t* p = payload.data();
+    return ParseRecords(payload, length, [&](uint8_t type, uint8_t len, size_t& i) {
+        switch (type) {
+        case RecDevices:
+            // A position whose bit is clear has no device any more: its type goes to 0.
+            return ParseMaskRecord(p, i, length, len, 32, image.deviceMask, 6, HubDecodeResult::DeviceEntries,
+                                   [&](int k, const uint8_t* e) { CopyInto(image.deviceRadio[size_t(k)], e); },
+                                   [&](int k) { image.deviceRadio[size_t(k)][0] = 0; });
+        case RecShutters:
+            return ParseMaskRecord(p, i, length, len, 16, image.shutterMask, 4, HubDecodeResult::ShutterEntries,
+                                   [&](int k, const uint8_t* e) { CopyInto(image.shutterRadio[size_t(k)], e); },
+                                   [](int) {});
+        case RecSkip:
+        case RecKeyfob:
+        case RecState: return HubDecodeResult::Ok;
+        default: return HubDecodeResult::UnknownRecord;
+        }
+    });
 }
 
 int DecodeHubSerials(HubImage& image, std::span<const uint8_t> payload, unsigned length) {
