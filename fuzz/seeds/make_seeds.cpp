@@ -16,6 +16,7 @@
 #include "image/config_file.h"
 #include "image/crc16.h"
 #include "image/feedback.h"
+#include "image/hub_backup_file.h"
 #include "image/settings_image.h"
 #include "image/panel_widgets.h"
 #include "image/user_codes.h"
@@ -240,6 +241,31 @@ int main(int argc, char** argv) {
                 }
             }
         }
+    }
+
+    // Hub answers: the apply-settings flag, then the answer as a hub request brings it.
+    {
+        const Bytes state = {6, 9, 0x19, 125, 0xA6, 3, 0x0A, 0, 0, 0, 0};
+        Bytes devices = Bytes{1, 8, 0x05, 0, 0, 0, 0x18, 0x01, 0x80, 0x0E} + Bytes{5, 6, 3, 0x31, 1, 2, 3, 4} + state;
+        save("hub_status_fuzz", "device_status", Bytes{0, '1', uint8_t(devices.size())} + devices);
+        Bytes radio = Bytes{1, 16, 0x03, 0, 0, 0, 1, 31, 110, 0xC9, 2, 0, 6, 0, 127, 0, 1, 1} +
+                      Bytes{2, 8, 0x01, 0, 0, 0, 90, 0xBA, 4, 0};
+        save("hub_status_fuzz", "radio", Bytes{0, '2', uint8_t(radio.size())} + radio);
+        Bytes serials = {2, 0};
+        for (int k = 0; k < 16; ++k) serials = serials + Bytes{uint8_t(k + 1), 0, 0, 0x10, 12, 255};
+        save("hub_status_fuzz", "serials", Bytes{0, '3', uint8_t(serials.size())} + serials);
+        Bytes settings(255, 0x0A);
+        settings[0] = '4';
+        save("hub_status_fuzz", "settings", Bytes{1} + settings);
+    }
+
+    // Hub backup file: the current panel's identifier, then the file.
+    {
+        const PanelIdBytes id = HubBackupIdentifier(QStringLiteral("0011223344556677"));
+        HubBackupBlock block{};
+        for (size_t k = 0; k < block.size(); ++k) block[k] = uint8_t(k);
+        const QByteArray file = EncodeHubBackupFile(block, id);
+        save("hub_backup_fuzz", "backup", Bytes(id.begin(), id.end()) + Bytes(file.begin(), file.end()));
     }
 
     std::printf("%d seeds in %s\n", written, argv[1]);

@@ -386,6 +386,7 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
                 }
             }
             const int n = receive(k, d.hubAnswer.data(), RequestBufferSize);
+            d.hubAnswerLength = std::max(n, 0);
             if (n <= 0) {
                 k.window().StopProgress();
                 return StepEnd::AfterStep;

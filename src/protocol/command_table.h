@@ -85,6 +85,7 @@ struct CommandTableData {
     EventBuffer events;
     std::array<uint8_t, ModuleScanSize> moduleScan{};        // ModuleScanTable
     std::array<uint8_t, RequestBufferSize> hubAnswer{};      // RequestBuffer after a hub answer
+    int hubAnswerLength = 0;                                 // bytes of it the last answer filled
     std::array<uint8_t, HubStatusCopySize> hubStatusCopy{};
     std::array<uint8_t, HubBackupSize> hubBackup{};
     std::array<uint8_t, UserCodeBlockSize> userCodes{};

@@ -7,6 +7,7 @@
 #include "image/bytes.h"
 #include "image/texts.h"
 #include "protocol/command_table.h"
+#include "protocol/hub_status.h"
 #include "protocol/lzjb.h"
 #include "protocol/monitoring_sms.h"
 #include "sim/sim_commands.h"
@@ -755,4 +756,44 @@ TEST_F(CommandFixture, PingAnswerOf1000BytesIsShownAndOf1001IsNot) {
     run(CmdPingTest);
     EXPECT_TRUE(called(QStringLiteral("net:") + Ids(4)));   // "Błąd", not a mangled copy
     EXPECT_GT(beeps(false), error);
+}
+
+TEST_F(CommandFixture, HubSettingsAnswerIsDecodedWholeFromTheRequestBuffer) {
+    go();
+    Bytes answer(255, 0);
+    answer[0] = '4';
+    answer[2] = 0x2A;           // device 0's supervision field
+    answer[242] = 30;           // polling interval
+    answer[254] = 1;            // double click, past the 110 bytes a poll's copy holds
+    {
+        std::lock_guard l(panel.lock);
+        panel.hubAnswer = answer;
+    }
+    Bytes args;
+    ASSERT_TRUE(HubRequestArgs({3, 7, 1}, args));
+    run(CmdHubRequest, 0, args);
+    ASSERT_TRUE(called(QStringLiteral("hub")));
+    // The framing may pad the answer to its block size.
+    ASSERT_GE(table.data.hubAnswerLength, 255);
+    HubImage image;
+    const HubDecodeOutcome out = DecodeHubAnswer(
+        image, std::span<const uint8_t>(table.data.hubAnswer.data(), size_t(table.data.hubAnswerLength)), true);
+    EXPECT_TRUE(out.settingsApplied);
+    EXPECT_EQ(image.deviceConfig[0][0], 0x2A);
+    EXPECT_EQ(image.pollInterval, 30);
+    EXPECT_EQ(image.keyfobDoubleClick, 1);
+
+    // A shorter answer of the same kind is refused whole.
+    {
+        std::lock_guard l(panel.lock);
+        panel.hubAnswer.resize(100);
+    }
+    run(CmdHubRequest, 0, args);
+    ASSERT_GE(table.data.hubAnswerLength, 100);
+    ASSERT_LT(table.data.hubAnswerLength, 255);
+    HubImage other;
+    const HubDecodeOutcome shortOut = DecodeHubAnswer(
+        other, std::span<const uint8_t>(table.data.hubAnswer.data(), size_t(table.data.hubAnswerLength)), true);
+    EXPECT_FALSE(shortOut.settingsApplied);
+    EXPECT_EQ(other, HubImage{});
 }
