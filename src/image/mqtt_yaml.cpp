@@ -20,8 +20,8 @@ constexpr int YamlThermostatCount = 8;
 constexpr int TempSize = 228, TempSource = 220;
 constexpr int HumiditySize = 168, HumiditySource = 160;
 constexpr int AirSize = 172, AirSource = 164;
-constexpr int AnalogUnit = 40, AnalogUnitWidth = 5;
-constexpr int ShutterSize = 32, ShutterDriver = 24;
+constexpr int AnalogUnit = 40, YamlAnalogUnitWidth = 5;
+constexpr int ShutterSize = 32, YamlShutterDriver = 24;
 constexpr int ThermostatSize = 132, ThermostatFlags = 21;
 
 const QString YamlEntryIndent = QStringLiteral("           ");   // 11 blanks: "- name:"
@@ -180,7 +180,7 @@ QString BuildMqttYaml(const SettingsRecords& records) {
         }
         if (publishes(MqttPublish::AnalogInput)) {
             const uint8_t* a = RecordOf(r, "ANINP").data();
-            yamlValueEntry(w, name(a), QStringLiteral("ai1"), Utf8FieldToText(a + AnalogUnit, AnalogUnitWidth));
+            yamlValueEntry(w, name(a), QStringLiteral("ai1"), Utf8FieldToText(a + AnalogUnit, YamlAnalogUnitWidth));
             w.tailA();
         }
         const struct { int bit; const char* section; const char* topic; const char* unit; } air[] = {
@@ -202,7 +202,7 @@ QString BuildMqttYaml(const SettingsRecords& records) {
         YamlWriter w(id);
         const uint8_t* s = RecordOf(r, "SHUTT").data();
         for (int n = 0; n < YamlShutterCount; ++n, s += ShutterSize) {
-            const int32_t driver = yamlSigned(s + ShutterDriver);
+            const int32_t driver = yamlSigned(s + YamlShutterDriver);
             if (driver < 1) continue;
             const QString k = number(n + 1);
             w.start(name(s));

@@ -16,7 +16,9 @@ constexpr std::size_t ThermostatSize = 132, TempSensorSize = 228, HumiditySensor
                       ShutterSize = 32;
 constexpr std::size_t ThermostatFlags1 = 21, ThermostatFlags2 = 22, ThermostatSensors = 23;
 constexpr std::size_t AnalogUnitOffset = 40, AnalogUnitField = 6;
-constexpr int ShutterCount = 32;
+static_assert(sizeof(ThermostatRecord) == ThermostatSize && sizeof(TempSensorRecord) == TempSensorSize &&
+              sizeof(HumiditySensor) == HumiditySensorSize && sizeof(AirSensorSettings) == AirSensorSize &&
+              sizeof(ShutterRecord) == ShutterSize);
 
 // A zero-terminated text of at most `width` bytes, cut at a whole UTF-8 character, then
 // its terminator; the bytes after it are left as they are.

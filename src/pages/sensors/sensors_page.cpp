@@ -10,6 +10,7 @@
 #include "pages/sensors/sensor_tab.h"
 #include "pages/sensors/thermostat_tab.h"
 #include "widgets/page_kit.h"
+#include "widgets/record_browser.h"
 
 namespace kyr {
 
