@@ -87,8 +87,10 @@ TEST_F(ShellFixture, RecordsTravelThroughTheSettingsImage) {
         // Shown and stored once, the records are what the program writes.
         w.codecs().SettingsToGUI();
         w.codecs().GUIToSettings();
-        const std::vector<uint8_t> sent = allRecords(r);
+        // The build writes the touch panels' label table from the names: what is sent is
+        // what the build leaves.
         ASSERT_EQ(w.model().container.BuildSettingsImage(), ImageSize);
+        const std::vector<uint8_t> sent = allRecords(r);
         const ImageBytes image = w.model().container.image;
 
         // The panel answers with the same image.
