@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include <QAction>
 #include <QDateTime>
 #include <QLocale>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -12,6 +14,7 @@
 #include "app/connection_control.h"
 #include "app/update_wiring.h"
 #include "image/diagnostic_report.h"
+#include "image/texts.h"
 #include "image/text_fields.h"
 #include "online/module_grids.h"
 #include "online/online_commands.h"
@@ -267,6 +270,22 @@ void InstallOnlineView(ApplicationWindows& windows) {
             if (sms) RunInWindowThread(sms, [sms, t] { if (sms) sms->AppendSmsBox(t); });
         };
         QObject::connect(page->showSms, &QPushButton::clicked, sms, [sms] { toggle(sms); });
+        // "Sterowanie sms" in the panel menu, before the module-presence check item.
+        if (QMenu* menu = okno.menuCentrala()) {
+            auto* item = new QAction(TrId("CAP_shell_virtualsms"), menu);
+            item->setObjectName(QStringLiteral("virtualsmsMenu"));
+            QAction* before = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->objectName() == QLatin1String("searchdevsmenu")) before = a;
+            menu->insertAction(before, item);
+            QObject::connect(&TextTable::instance(), &TextTable::languageChanged, item,
+                             [item] { item->setText(TrId("CAP_shell_virtualsms")); });
+            QObject::connect(item, &QAction::triggered, sms, [sms] {
+                sms->show();
+                sms->raise();
+                sms->activateWindow();
+            });
+        }
     }
 }
 

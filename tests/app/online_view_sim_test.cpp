@@ -249,6 +249,16 @@ TEST_F(OnlineViewSim, CommandButtonsAndTheSmsSimulatorAgainstThePanel) {
 
     // The SMS command simulator: the text goes as command 25 in 160 bytes, the answer comes back.
     Tvirtualsms& sms = *w.virtualsms;
+    // The panel menu opens it too, placed before the module-presence check item.
+    const QList<QAction*> panelMenu = w.okno->menuCentrala()->actions();
+    const auto item = std::find_if(panelMenu.begin(), panelMenu.end(),
+                                   [](QAction* a) { return a->objectName() == QLatin1String("virtualsmsMenu"); });
+    ASSERT_NE(item, panelMenu.end());
+    ASSERT_NE(item + 1, panelMenu.end());
+    EXPECT_EQ((*(item + 1))->objectName(), QStringLiteral("searchdevsmenu"));
+    EXPECT_EQ((*item)->text(), QStringLiteral("Sterowanie sms"));
+    (*item)->trigger();
+    EXPECT_TRUE(sms.isVisible());
     sms.sms_input->setText(QString(200, QLatin1Char('x')));
     sms.sendquery->click();
     ASSERT_TRUE(waitFor([&] { return sms.sms_box->toPlainText() == QStringLiteral("ODP: OK"); }));
