@@ -16,6 +16,7 @@
 #include "protocol/event_decoder.h"
 #include "protocol/event_log.h"
 #include "protocol/transfer.h"
+#include "paced_sim_link.h"
 #include "sim/panel_simulator.h"
 #include "sim/sim_commands.h"
 #include "support/recording_feedback.h"
@@ -83,17 +84,8 @@ int main(int argc, char** argv) {
     SimCommandPanel panel;
     panel.eventCount = EventCapacity;
     InstallCommandHandlers(simulator, panel);
-    SimFaults faults;
-    faults.byteDelayNs = WireSpeedByteDelayNs;
-    simulator.setFaults(faults);
-    QString error;
-    const QString port = simulator.startPty(&error);
     SerialByteLink link;
-    if (port.isEmpty() || !link.open(port)) {
-        std::fprintf(stderr, "bench_events: cannot open the simulator's terminal: %s %s\n", qPrintable(error),
-                     qPrintable(link.errorString()));
-        return 1;
-    }
+    if (!bench::OpenPacedSimulator(simulator, link, "bench_events")) return 1;
     LinkState state;
     LinkFlags flags;   // USB: XMODEM, plain
     TransferLayer transfer(link, state, flags);

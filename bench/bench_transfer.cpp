@@ -11,6 +11,7 @@
 
 #include "link/serial_byte_link.h"
 #include "protocol/transfer.h"
+#include "paced_sim_link.h"
 #include "sim/panel_simulator.h"
 #include "sim/sim_client.h"
 
@@ -66,17 +67,8 @@ int main(int argc, char** argv) {
         SimConfig config;
         config.compressBanks = compressed;
         PanelSimulator simulator(config);
-        SimFaults faults;
-        faults.byteDelayNs = WireSpeedByteDelayNs;
-        simulator.setFaults(faults);
-        QString error;
-        const QString port = simulator.startPty(&error);
         SerialByteLink link;
-        if (port.isEmpty() || !link.open(port)) {
-            std::fprintf(stderr, "bench_transfer: cannot open the simulator's terminal: %s %s\n", qPrintable(error),
-                         qPrintable(link.errorString()));
-            return 1;
-        }
+        if (!bench::OpenPacedSimulator(simulator, link, "bench_transfer")) return 1;
         LinkState state;
         LinkFlags flags;   // USB: XMODEM, plain
         TransferLayer transfer(link, state, flags);

@@ -11,6 +11,7 @@
 
 #include "image/feedback.h"
 #include "image/texts.h"
+#include "online/recorder_buttons.h"
 #include "widgets/bmp_file.h"
 
 namespace kyr {
@@ -28,16 +29,11 @@ HistoryWindow::HistoryWindow(Kind kind, const QString& captionId, QWidget* paren
       bar_(std::make_unique<MemoryBar>(kind == Kind::Inputs ? 64 : 40, imageSize())) {
     auto* l = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
-    auto button = [&](const char* name) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    RecordButton = button("RecordButton");
-    StopButton = button("StopButton");
-    ClearButton = button("ClearButton");
-    SaveBMPButton = button("SaveBMPButton");
+    const RecorderButtons row = AddRecorderButtons(this, buttons);
+    RecordButton = row.record;
+    StopButton = row.stop;
+    ClearButton = row.clear;
+    SaveBMPButton = row.save;
     buttons->addStretch(1);
     l->addLayout(buttons);
     Image1 = new QLabel;
@@ -46,10 +42,6 @@ HistoryWindow::HistoryWindow(Kind kind, const QString& captionId, QWidget* paren
     scroll_ = new QScrollArea(this);
     scroll_->setWidget(Image1);
     l->addWidget(scroll_, 1);
-    connect(RecordButton, &QPushButton::clicked, this, &HistoryWindow::RecordClick);
-    connect(StopButton, &QPushButton::clicked, this, &HistoryWindow::StopClick);
-    connect(ClearButton, &QPushButton::clicked, this, &HistoryWindow::ClearClick);
-    connect(SaveBMPButton, &QPushButton::clicked, this, &HistoryWindow::SaveBMPClick);
     resize(900, 600);
     redraw();
     retranslate();
@@ -58,10 +50,7 @@ HistoryWindow::HistoryWindow(Kind kind, const QString& captionId, QWidget* paren
 void HistoryWindow::retranslate() {
     ShellWindow::retranslate();
     if (!RecordButton) return;
-    RecordButton->setText(Tr(QStringLiteral("CAP_online_record")));
-    StopButton->setText(Tr(QStringLiteral("CAP_online_stop")));
-    ClearButton->setText(Tr(QStringLiteral("CAP_online_clear")));
-    SaveBMPButton->setText(Tr(QStringLiteral("CAP_online_save_bmp")));
+    RecorderButtons{RecordButton, StopButton, ClearButton, SaveBMPButton}.retranslate();
 }
 
 void HistoryWindow::showEvent(QShowEvent* event) {

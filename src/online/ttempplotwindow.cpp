@@ -8,6 +8,7 @@
 
 #include "image/feedback.h"
 #include "image/texts.h"
+#include "online/recorder_buttons.h"
 #include "widgets/time_series_chart.h"
 
 namespace kyr {
@@ -22,16 +23,11 @@ TemperaturePoint TemperaturePointOf(const EnvSensorReadings& r, int sensor) {
 TtempPlotWindow::TtempPlotWindow(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_TtempPlotWindow"), parent) {
     auto* l = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
-    auto button = [&](const char* name) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    RecordButton = button("RecordButton");
-    StopButton = button("StopButton");
-    ClearButton = button("ClearButton");
-    SaveBMPButton = button("SaveBMPButton");
+    const RecorderButtons row = AddRecorderButtons(this, buttons);
+    RecordButton = row.record;
+    StopButton = row.stop;
+    ClearButton = row.clear;
+    SaveBMPButton = row.save;
     sCheckBox2 = new QCheckBox(this);
     sCheckBox2->setObjectName(QStringLiteral("sCheckBox2"));
     buttons->addWidget(sCheckBox2);
@@ -49,10 +45,6 @@ TtempPlotWindow::TtempPlotWindow(QWidget* parent) : ShellWindow(QStringLiteral("
     getTemp->setInterval(SampleIntervalMs);
     connect(getTemp, &QTimer::timeout, this, &TtempPlotWindow::getTempTimer);
     getTemp->start();
-    connect(RecordButton, &QPushButton::clicked, this, &TtempPlotWindow::RecordClick);
-    connect(StopButton, &QPushButton::clicked, this, &TtempPlotWindow::StopClick);
-    connect(ClearButton, &QPushButton::clicked, this, &TtempPlotWindow::ClearClick);
-    connect(SaveBMPButton, &QPushButton::clicked, this, &TtempPlotWindow::SaveBMPClick);
     connect(sCheckBox2, &QCheckBox::toggled, tempPlot, &TimeSeriesChart::setValueLabelsVisible);
     resize(900, 560);
     retranslate();
@@ -63,10 +55,7 @@ void TtempPlotWindow::retranslate() {
     if (!tempPlot) return;
     tempPlot->setTitle(Tr(QStringLiteral("CAP_online_temperature")));
     tempPlot->setValueTitle(QStringLiteral("°C"));
-    RecordButton->setText(Tr(QStringLiteral("CAP_online_record")));
-    StopButton->setText(Tr(QStringLiteral("CAP_online_stop")));
-    ClearButton->setText(Tr(QStringLiteral("CAP_online_clear")));
-    SaveBMPButton->setText(Tr(QStringLiteral("CAP_online_save_bmp")));
+    RecorderButtons{RecordButton, StopButton, ClearButton, SaveBMPButton}.retranslate();
     sCheckBox2->setText(Tr(QStringLiteral("CAP_online_show_values")));
 }
 
