@@ -535,13 +535,20 @@ void KitDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     if (const QVariant progress = index.data(ProgressRole); progress.isValid()) {
         const int value = std::clamp(progress.toInt(), 0, 100);
         const QRect frame = option.rect.adjusted(2, 3, -3, -4);
+        const QRect filled(frame.x(), frame.y(), frame.width() * value / 100, frame.height());
+        const QString text = QString::number(value);
         painter->save();
         painter->fillRect(frame, Qt::white);
-        painter->fillRect(QRect(frame.x(), frame.y(), frame.width() * value / 100, frame.height()), QColor(220, 0, 0));
+        painter->fillRect(filled, QColor(220, 0, 0));
         painter->setPen(QColor(128, 128, 128));
         painter->drawRect(frame);
+        // The number stays readable where the bar runs under it: white on red, black on white.
+        painter->setClipRect(filled);
+        painter->setPen(Qt::white);
+        painter->drawText(frame, Qt::AlignCenter, text);
+        painter->setClipRect(QRect(filled.right() + 1, frame.y(), frame.right() - filled.right(), frame.height() + 1));
         painter->setPen(Qt::black);
-        painter->drawText(frame, Qt::AlignCenter, QString::number(value));
+        painter->drawText(frame, Qt::AlignCenter, text);
         painter->restore();
         return;
     }

@@ -325,7 +325,7 @@ QWidget* InputsPage::buildEditor() {
     auto* v = new QVBoxLayout(editor);
     v->setContentsMargins(0, 0, 0, 0);
     v->addLayout(header);
-    v->addWidget(c_.onlineState);
+    v->addWidget(c_.onlineState, 0, Qt::AlignLeft);
     v->addLayout(body, 1);
     v->addWidget(c_.globalOptions);
     return editor;

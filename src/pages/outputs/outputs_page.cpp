@@ -419,7 +419,7 @@ QWidget* OutputsPage::buildEditor() {
     auto* v = new QVBoxLayout(editor);
     v->setContentsMargins(0, 0, 0, 0);
     v->addLayout(header);
-    v->addWidget(c_.onlineState);
+    v->addWidget(c_.onlineState, 0, Qt::AlignLeft);
     v->addLayout(body);
     v->addLayout(notifications);
     v->addStretch(1);
