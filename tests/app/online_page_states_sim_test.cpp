@@ -18,7 +18,7 @@
 #include "pages/users/tuserswindow.h"
 #include "protocol/online_texts.h"
 #include "sim/sim_status.h"
-#include "support/connection_fixture.h"
+#include "support/windows_sim_fixture.h"
 #include "support/screenshots.h"
 #include "widgets/grid_kit.h"
 
@@ -29,29 +29,7 @@ namespace {
 
 constexpr int UsersNfcColumn = 9;
 
-struct PageStatesSim : ConnectionFixture {
-    std::unique_ptr<ApplicationWindows> windows;
-
-    ApplicationWindows& startWindows(std::vector<uint8_t> block) {
-        sim::SimConfig config;
-        config.framing = sim::SimFraming::Xmodem;
-        config.pollIntervalMs = 5;
-        config.firmwareVersion = 38;
-        simulator = std::make_unique<sim::PanelSimulator>(config);
-        simulator->setStatusBlock(std::move(block));
-        QString error;
-        setPort(simulator->startPty(&error));
-        EXPECT_FALSE(port().isEmpty()) << error.toStdString();
-        windows = std::make_unique<ApplicationWindows>(environment());
-        aimAtSimulator(windows->okno->connection());
-        return *windows;
-    }
-    ConnectionControl& link() { return windows->okno->connection(); }
-    bool connect() {
-        if (!waitFor([&] { return link().state().usbPanelPresent.load(); })) return false;
-        link().openCommAction()->trigger();
-        return waitFor([&] { return link().state().panelConnected.load(); });
-    }
+struct PageStatesSim : WindowsSimFixture {
     InputsPage& inputs() { return *windows->pages.inputs; }
     OutputsPage& outputs() { return *windows->pages.outputs; }
     ShuttersPage& shutters() { return *windows->pages.shutters; }
@@ -70,12 +48,6 @@ struct PageStatesSim : ConnectionFixture {
         }
         s.shutterCount = 14;
         shutters().ShutterGroupToGUI();
-    }
-    void TearDown() override {
-        if (windows && link().state().commThreadRunning) link().StopCommThread(true);
-        windows.reset();
-        if (simulator) simulator->stop();
-        ShellFixture::TearDown();
     }
 };
 
