@@ -22,6 +22,11 @@ void InstallEnvOnlineView(ApplicationWindows& windows) {
     QPointer<Tanalogwin> analog = windows.analogwin;
     QPointer<TtempPlotWindow> plot = windows.tempPlotWindow;
 
+    // The plot's series carry the temperature sensors' names.
+    if (plot)
+        plot->sensorName = [sensors](int n) {
+            return sensors ? sensors->sensorTab(SensorKind::Temperature).sensorName(n) : QString();
+        };
     if (envWindow) {
         envWindow->sensorName = [sensors](SensorKind kind, int n) {
             return sensors ? sensors->sensorTab(kind).sensorName(n) : QString();

@@ -17,6 +17,7 @@
 #include "pages/sensors/sensor_tab.h"
 #include "pages/sensors/sensors_page.h"
 #include "pages/sensors/thermostat_tab.h"
+#include "widgets/time_series_chart.h"
 #include "protocol/online_status.h"
 #include "sim/sim_commands.h"
 #include "sim/sim_env.h"
@@ -159,6 +160,7 @@ TEST_F(EnvOnlineSim, SensorWindowTabsThermostatAndGaugeFollowThePanel) {
     env.sButton1->click();
     EXPECT_TRUE(w.tempPlotWindow->isVisible());
     EXPECT_EQ(w.tempPlotWindow->windowTitle(), QStringLiteral("Wykresy temperatury"));
+    EXPECT_EQ(w.tempPlotWindow->tempPlot->seriesName(0), DefaultSensorName(0));
 
     // The button again: the window goes; the tabs still follow the poll.
     p->showSensors->click();
