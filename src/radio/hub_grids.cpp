@@ -97,8 +97,21 @@ void HubGrids::retranslate() {
     hubHeaderRow(tempgridNew, HubSensorHeaders, SensorColumns);
     hubHeaderRow(ruvNewKeyfobOnline, HubKeyfobHeaders, KeyfobColumns);
     for (int r = 0; r < HubRows; ++r) setCell(ruvOnlineGrid, r, 0, hubCaption(HubStateRows[r]));
-    for (QTableWidget* g : {alarmdevgrid, vrbwgrid, tempgridNew, ruvNewKeyfobOnline, ruvOnlineGrid})
-        g->resizeColumnsToContents();
+    // Widths for the values the columns hold, wide enough for their captions.
+    auto widths = [](QTableWidget* g, std::initializer_list<int> w) {
+        int c = 0;
+        for (int width : w) {
+            g->resizeColumnToContents(c);
+            g->setColumnWidth(c, std::max(width, g->columnWidth(c)));
+            ++c;
+        }
+    };
+    widths(alarmdevgrid, {30, 130, 130, 170, 80, 45, 45, 80, 75, 40, 80, 65, 95, 110});
+    widths(vrbwgrid, {30, 80, 45, 45, 90, 90, 80, 80, 75, 40, 80, 60, 80});
+    widths(tempgridNew, {30, 80, 45, 45, 70, 50, 80, 75, 40, 80, 60, 120, 200});
+    widths(ruvNewKeyfobOnline, {40, 90, 45, 45, 45, 45, 100, 70});
+    ruvOnlineGrid->resizeColumnToContents(0);
+    ruvOnlineGrid->horizontalHeader()->setStretchLastSection(true);
 }
 
 QString HubGrids::cell(const QTableWidget* grid, int row, int column) const {
@@ -231,9 +244,12 @@ void HubGrids::FillHubDeviceGrid(const HubImage& image, const HubRange& range) {
         } else {
             const uint8_t* rec = image.serialTable[0].data() + q * HubSerialRecordSize;
             const uint32_t serial = uint32_t(rec[0]) | uint32_t(rec[1]) << 8 | uint32_t(rec[2]) << 16 | uint32_t(rec[3]) << 24;
-            if (serial != 0) setCell(g, row, 4, hubHex8(serial));
-            setCell(g, row, 5, hubVersion(rec[4]));
-            setCell(g, row, 6, hubVersion(rec[5]));
+            // Versions only for a position the hub reported a serial number for.
+            if (serial != 0) {
+                setCell(g, row, 4, hubHex8(serial));
+                setCell(g, row, 5, hubVersion(rec[4]));
+                setCell(g, row, 6, hubVersion(rec[5]));
+            }
         }
         ShowDeviceSettings(image, row, q);
     }

@@ -26,6 +26,7 @@
 #include "protocol/commands.h"
 #include "protocol/hub_requests.h"
 #include "radio/tadddeviceform.h"
+#include "widgets/flow_layout.h"
 
 namespace kyr {
 
@@ -201,7 +202,7 @@ HubPage::HubPage(Feedback& feedback, QWidget* parent) : QWidget(parent), feedbac
     action(O2, "O2", "HUB_menu_backup_read", [this] { if (readBackup) readBackup(); });
     action(Z5, "Z5", "HUB_menu_backup_write", [this] { if (writeBackup) writeBackup(); });
     for (QVBoxLayout* l : {alarmLayout, shutterLayout}) {
-        auto* row = new QHBoxLayout;
+        auto* row = new kit::FlowLayout;
         for (QAction* a : {D1, U1, U2, O1, moveUp, moveDown}) {
             auto* b = new QPushButton(l->parentWidget());
             b->setObjectName(a->objectName() + QStringLiteral("Button"));
@@ -209,7 +210,6 @@ HubPage::HubPage(Feedback& feedback, QWidget* parent) : QWidget(parent), feedbac
             connect(b, &QPushButton::clicked, a, &QAction::trigger);
             row->addWidget(b);
         }
-        row->addStretch(1);
         l->addLayout(row);
     }
     for (QTableWidget* g : {grids->alarmdevgrid, grids->vrbwgrid, grids->tempgridNew}) {
@@ -308,6 +308,8 @@ void HubPage::retranslate() {
     saveRUVButton->setToolTip(Tr(QStringLiteral("HUB_btn_save_hint")));
     readRUVButton->setToolTip(Tr(QStringLiteral("HUB_btn_read_hint")));
     grids->retranslate();
+    // The list's own texts ("out of range") follow the language too.
+    if (range) RefreshDeviceList();
 }
 
 // ---- decoding ----------------------------------------------------------------------------
@@ -347,11 +349,7 @@ void HubPage::DecodeHubStatus(std::span<const uint8_t> answer, bool requestAnswe
         if (item >= 0) sensorsInterwal->setCurrentIndex(item);
         ShowDeviceParams(image.selectedKind, image.selectedPosition);
     }
-    HubModuleStatus hub;
-    hub.software = hubModule_[HubSlotSoftware];
-    hub.hardware = hubModule_[HubSlotHardware];
-    hub.lqi = hubModule_[HubSlotLqi];
-    grids->ShowHubGrids(image, hub);
+    grids->ShowHubGrids(image, hubStatus());
     if (passesSinceToggle > HubPassesBeforeSwitchFollows) {
         // Shown only: setting a switch here sends nothing.
         qhprogramN->setChecked(HubLearnMode(image));
@@ -383,11 +381,15 @@ void HubPage::ShowDeviceParams(int kind, int position) {
 
 void HubPage::RefreshDeviceList() {
     fillDeviceGrid();
+    if (hubPresent()) grids->ShowHubGrids(image, hubStatus());
+}
+
+HubModuleStatus HubPage::hubStatus() const {
     HubModuleStatus hub;
     hub.software = hubModule_[HubSlotSoftware];
     hub.hardware = hubModule_[HubSlotHardware];
     hub.lqi = hubModule_[HubSlotLqi];
-    if (hubPresent()) grids->ShowHubGrids(image, hub);
+    return hub;
 }
 
 void HubPage::fillDeviceGrid() {

@@ -135,6 +135,7 @@ protected:
 private:
     bool sendHubRequest(const std::vector<uint8_t>& request, bool emptyQueue);
     void fillDeviceGrid();
+    HubModuleStatus hubStatus() const;
     void selectDeviceRow(int row);
     void selectShutterRow(int row);
     void addDeviceClosed();

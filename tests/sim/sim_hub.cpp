@@ -66,30 +66,22 @@ SimHubPanel::SimHubPanel() {
     settings[242] = 0x5A;   // the hub's own two bytes
     settings[243] = 0xA5;
 
-    SetHubCommand(*this, SimHubLearnOff, [](SimHubPanel& h, PanelSession*, const std::vector<uint8_t>&) {
-        std::lock_guard l(h.lock);
-        h.flags &= uint8_t(~0x10);
-        simHubRaise(h, SimEvLearnOff);
-        return h.DeviceStatusAnswer();
-    });
-    SetHubCommand(*this, SimHubLearnOn, [](SimHubPanel& h, PanelSession*, const std::vector<uint8_t>&) {
-        std::lock_guard l(h.lock);
-        h.flags |= 0x10;
-        simHubRaise(h, SimEvLearnOn);
-        return h.DeviceStatusAnswer();
-    });
-    SetHubCommand(*this, SimHubWalkOff, [](SimHubPanel& h, PanelSession*, const std::vector<uint8_t>&) {
-        std::lock_guard l(h.lock);
-        h.flags &= uint8_t(~0x20);
-        simHubRaise(h, SimEvWalkOff);
-        return h.DeviceStatusAnswer();
-    });
-    SetHubCommand(*this, SimHubWalkOn, [](SimHubPanel& h, PanelSession*, const std::vector<uint8_t>&) {
-        std::lock_guard l(h.lock);
-        h.flags |= 0x20;
-        simHubRaise(h, SimEvWalkOn);
-        return h.DeviceStatusAnswer();
-    });
+    // Learn mode and walk test: a flag of the hub's state and the event saying so.
+    struct FlagCommand {
+        uint8_t command, flag, event;
+        bool on;
+    };
+    const FlagCommand flagCommands[] = {{SimHubLearnOff, 0x10, SimEvLearnOff, false},
+                                        {SimHubLearnOn, 0x10, SimEvLearnOn, true},
+                                        {SimHubWalkOff, 0x20, SimEvWalkOff, false},
+                                        {SimHubWalkOn, 0x20, SimEvWalkOn, true}};
+    for (const FlagCommand& f : flagCommands)
+        SetHubCommand(*this, f.command, [f](SimHubPanel& h, PanelSession*, const std::vector<uint8_t>&) {
+            std::lock_guard l(h.lock);
+            h.flags = f.on ? uint8_t(h.flags | f.flag) : uint8_t(h.flags & ~f.flag);
+            simHubRaise(h, f.event);
+            return h.DeviceStatusAnswer();
+        });
     SetHubCommand(*this, SimHubAdd, [](SimHubPanel& h, PanelSession*, const std::vector<uint8_t>& r) {
         std::lock_guard l(h.lock);
         if (r.size() < 8) return std::vector<uint8_t>{'0', 0};
