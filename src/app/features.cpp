@@ -5,6 +5,7 @@
 #include <QProcess>
 
 #include "app/connection_control.h"
+#include "app/hub_wiring.h"
 #include "app/tokno.h"
 #include "app/update_wiring.h"
 #include "app/users_wiring.h"
@@ -162,6 +163,8 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
         events->attach(c.commandSink(), &c.queue(), okno, c.commandTable().data.events,
                        pages.modules ? &pages.modules->names() : nullptr);
     }
+
+    pages.hub = InstallHubPage(okno);
 
     // Connection: a settings read sends the password as it stands in the page's field; a
     // network link takes the TCP/IP key after the page's field went into the record.

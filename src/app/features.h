@@ -25,6 +25,7 @@ class MqttPage;
 class SensorsPage;
 class ShuttersPage;
 class TouchPanelTab;
+class HubPage;
 
 struct MainWindowPages {
     ZonesPage* zones = nullptr;
@@ -44,6 +45,7 @@ struct MainWindowPages {
     SensorsPage* sensors = nullptr;   // environment sensors and thermostats
     ShuttersPage* shutters = nullptr;
     TouchPanelTab* touch = nullptr;
+    HubPage* hub = nullptr;           // the radio hub
 };
 
 // Runs before the main window's creation sequence, whose reset of all settings already

@@ -177,12 +177,19 @@ HubDecodeOutcome DecodeHubAnswer(HubImage& image, std::span<const uint8_t> answe
     const unsigned length = answer[1];
     const std::span<const uint8_t> payload = answer.subspan(2);
     switch (kind) {
-    case HubAnswerKind::DeviceStatus:
-        out.result = ParseHubDeviceStatus(image, payload, length);
+    case HubAnswerKind::DeviceStatus: {
+        // An answer that does not parse whole is refused whole: a record cut short (the
+        // link pads a short message) must not leave half a device list behind.
+        HubImage parsed = image;
+        out.result = ParseHubDeviceStatus(parsed, payload, length);
         out.redraw = out.result == HubDecodeResult::Ok;
+        if (out.redraw) image = parsed;
         break;
+    }
     case HubAnswerKind::RadioQuality: {
-        out.result = ParseHubRadioStatus(image, payload, length);
+        HubImage parsed = image;
+        out.result = ParseHubRadioStatus(parsed, payload, length);
+        if (out.result == HubDecodeResult::Ok) image = parsed;
         out.redraw = true;
         for (int k = 0; k < HubDevicePositions; ++k)
             if (image.deviceRadio[size_t(k)][0] != image.previousDeviceRadio[size_t(k)][0]) {

@@ -329,6 +329,12 @@ void PanelSimulator::serve(kyr::ByteLink& link) {
     }
 }
 
+CommandHandler PanelSimulator::handler(uint8_t code) const {
+    std::lock_guard lock(mutex_);
+    const auto it = handlers_.find(code);
+    return it == handlers_.end() ? CommandHandler() : it->second;
+}
+
 void PanelSimulator::dispatch(PanelSession& session, const std::vector<uint8_t>& message) {
     CommandHandler handler;
     {

@@ -137,6 +137,8 @@ public:
     SimFaults faults() const;
 
     void setHandler(uint8_t code, CommandHandler handler);
+    // The handler a code has now (empty: none), so that a later one can wrap it.
+    CommandHandler handler(uint8_t code) const;
 
     ImageBytes image() const;
     void setImage(const ImageBytes& image);

@@ -13,6 +13,7 @@
 #include "sim/sim_bridge.h"
 #include "sim/sim_commands.h"
 #include "sim/sim_shutters.h"
+#include "sim/sim_hub.h"
 #include "sim/sim_discovery.h"
 #include "sim/sim_env.h"
 #include "sim/sim_modules.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
                   frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, lostBank, zeroDescriptors, shortBank, events, eventsCountBytes, eventsFault,
                   eventsFaultPacket, busy, modulesFound, scanFault, stuckShutters, masterCode, modemNotReady, nfcReader,
                   codesFault, envSensors, envFault, seconds});
+    AddHubOptions(p);
     p.process(app);
 
     if (int(p.isSet(pty)) + int(p.isSet(tcp)) + int(p.isSet(lan)) + int(p.isSet(bridge)) != 1)
@@ -222,6 +224,8 @@ int main(int argc, char** argv) {
     SimShutterPanel shutters;
     shutters.stuck = p.isSet(stuckShutters);
     InstallShutterHandlers(simulator, shutters);
+    SimHubPanel hub;
+    if (QString hubError; !ApplyHubOptions(p, simulator, hub, &hubError)) return fail(hubError);
     QString error;
     std::unique_ptr<HandshakeFront> front;
     if (p.isSet(lan) || p.isSet(bridge)) {

@@ -1,0 +1,127 @@
+// The radio hub page of the main window connected to the simulated panel and its hub:
+// the hub's part of each poll fills the grids, the page's requests reach the hub and its
+// answers come back, and spoiled answers are refused. With KYR_SCREENSHOT_DIR set the
+// main window is pictured on the hub page in Polish and English.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "image/texts.h"
+#include "radio/hub_page.h"
+#include "sim/sim_hub.h"
+#include "support/screenshots.h"
+#include "support/settings_fixture.h"
+
+using namespace kyr;
+using namespace kyr::test;
+
+namespace {
+
+struct HubSessionFixture : SettingsFixture {
+    sim::SimHubPanel hub;   // outlives the simulator, which TearDown stops
+
+    HubPage& connectWithHub() {
+        startWindow();
+        startSimulator(sim::SimConfig(), sim::SimFraming::Xmodem);
+        // The panel's configuration puts the hub on inputs 33-48 and outputs 25-32.
+        auto records = std::make_unique<SettingsRecords>(okno->model().records);
+        ModuleRecord& slot = records->moduleConfig.slot[39];
+        slot.configured = 1;
+        slot.firstInput = 32;
+        slot.inputCount = 16;
+        slot.firstOutput = 24;
+        slot.outputCount = 8;
+        for (int i = 0; i < 16; ++i)
+            TextToUtf8Field(QStringLiteral("Radio %1").arg(i + 1), records->inputs.input[32 + i].name, 20);
+        simulator->setImage(sim::PanelSimulator::BuildImage(simulator->config(), records.get()));
+        hub.LoadSample();
+        sim::InstallHubHandlers(*simulator, hub);
+        return *pages.hub;
+    }
+    QString cell(HubPage& page, QTableWidget* grid, int row, int column) {
+        return page.grids->cell(grid, row, column);
+    }
+    bool hubGot(const std::vector<uint8_t>& request) {
+        return waitFor([&] {
+            std::lock_guard l(hub.lock);
+            return std::find(hub.requests.begin(), hub.requests.end(), request) != hub.requests.end();
+        });
+    }
+};
+
+TEST_F(HubSessionFixture, PollsFillTheGridsAndRequestsReachTheHub) {
+    HubPage& page = connectWithHub();
+    ASSERT_NE(&page, nullptr);
+    ASSERT_TRUE(connectUsb());
+    ASSERT_TRUE(readSettings());
+    HubGrids& g = *page.grids;
+    ASSERT_TRUE(waitFor([&] {
+        return cell(page, g.alarmdevgrid, 1, 1) == QStringLiteral("Radio 1") &&
+               cell(page, g.alarmdevgrid, 1, 7) == TrId("IDS_440") && cell(page, g.tempgridNew, 1, 11) == QStringLiteral("tak");
+    })) << cell(page, g.alarmdevgrid, 1, 1).toStdString() << "|" << cell(page, g.alarmdevgrid, 1, 7).toStdString() << "|"
+        << cell(page, g.tempgridNew, 1, 11).toStdString() << "|" << cell(page, g.ruvOnlineGrid, 0, 1).toStdString()
+        << "|" << page.hubPresent() << "|" << hub.polls;
+    EXPECT_EQ(cell(page, g.alarmdevgrid, 1, 3), QStringLiteral("Czujka ruchu PIR-oru"));
+    EXPECT_EQ(cell(page, g.ruvNewKeyfobOnline, 1, 1), QStringLiteral("12345678"));
+    EXPECT_EQ(cell(page, g.ruvOnlineGrid, 1, 1), QLocale().toString(1.2, 'f', 1));
+
+    if (const QString dir = ScreenshotDir(); !dir.isEmpty()) {
+        okno->showPage(&page);
+        okno->show();
+        for (Language lang : {Language::Polish, Language::English}) {
+            TextTable::instance().setLanguage(lang);
+            const QString suffix = lang == Language::Polish ? QStringLiteral("pl") : QStringLiteral("en");
+            ASSERT_TRUE(pollsGoOn(4));   // the grids' texts follow the language at the next poll
+            for (int tab = 0; tab < 4; ++tab) {
+                page.nimbPage->setCurrentIndex(tab);
+                GrabWidget(*okno, dir + QStringLiteral("/hub_tab%1_%2.png").arg(tab).arg(suffix));
+            }
+        }
+        TextTable::instance().setLanguage(Language::Polish);
+        page.nimbPage->setCurrentIndex(0);
+    }
+
+    // Learn mode on: the request reaches the hub, and the hub's state comes back.
+    page.qhprogramN->click();
+    ASSERT_TRUE(hubGot({2, 1}));
+    EXPECT_TRUE(waitFor([&] { return cell(page, g.ruvOnlineGrid, 6, 1) == TrId("IDS_461"); }));
+    EXPECT_TRUE(waitFor([&] { return feedback.popUps.contains(QStringLiteral("Tryb dodawania nowych urządzeń aktywny.")); }));
+
+    // Serial numbers of the whole list.
+    page.ReadHubDeviceSerials(true);
+    ASSERT_TRUE(hubGot({4, 8, 1, 255}));
+    EXPECT_TRUE(waitFor([&] { return cell(page, g.alarmdevgrid, 2, 4) == QStringLiteral("02A0B0C2"); }));
+
+    // A cut answer and an overlong one are refused with the decoder's fault code.
+    {
+        std::lock_guard l(hub.lock);
+        hub.answerFault = sim::SimHubAnswerFault::Truncated;
+    }
+    feedback.popUps.clear();
+    page.ReadHubDeviceSerials(true);
+    EXPECT_TRUE(waitFor([&] { return feedback.popUps.contains(QStringLiteral("Błąd dekodowania statusu RUV kod:8")); }));
+    {
+        std::lock_guard l(hub.lock);
+        hub.answerFault = sim::SimHubAnswerFault::Oversized;
+    }
+    page.walkN->click();
+    EXPECT_TRUE(waitFor([&] { return feedback.popUps.contains(QStringLiteral("Błąd dekodowania statusu RUV kod:7")); }));
+    {
+        std::lock_guard l(hub.lock);
+        hub.answerFault = sim::SimHubAnswerFault::None;
+        hub.setFaultCode(2);
+    }
+    EXPECT_TRUE(waitFor([&] { return cell(page, g.ruvOnlineGrid, 0, 1) == QStringLiteral("Awaria kod:2"); }));
+
+    // The panel loses its hub: the hub grid says so.
+    {
+        std::lock_guard l(hub.lock);
+        hub.linkLost = true;
+    }
+    EXPECT_TRUE(waitFor([&] { return cell(page, g.ruvOnlineGrid, 0, 1) == TrId("IDS_186"); }));
+}
+
+} // namespace
