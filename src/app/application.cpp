@@ -3,6 +3,7 @@
 #include "app/connection_control.h"
 #include "app/connection_wiring.h"
 #include "app/online_wiring.h"
+#include "app/old_radio_wiring.h"
 #include "app/module_scan_wiring.h"
 
 #include "app/update_wiring.h"
@@ -96,6 +97,7 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(ruvRSSI, "ruvRSSI");
     create(APKQRForm, "APKQRForm");
     InstallOnlineView(*this);
+    InstallOldRadio(*this);
     InstallMobileWindows(okno->model(), *okno, okno->codecs(), pages.options, {winscreen, androidscreen, APKQRForm},
                          MobileSiteSourcesOf(*okno, pages));
 }

@@ -25,6 +25,7 @@ class MqttPage;
 class SensorsPage;
 class ShuttersPage;
 class TouchPanelTab;
+class OldRadioPage;
 
 struct MainWindowPages {
     ZonesPage* zones = nullptr;
@@ -44,6 +45,7 @@ struct MainWindowPages {
     SensorsPage* sensors = nullptr;   // environment sensors and thermostats
     ShuttersPage* shutters = nullptr;
     TouchPanelTab* touch = nullptr;
+    OldRadioPage* oldRadio = nullptr;   // the older radio module
 };
 
 // Runs before the main window's creation sequence, whose reset of all settings already

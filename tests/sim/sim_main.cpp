@@ -15,6 +15,7 @@
 #include "sim/sim_shutters.h"
 #include "sim/sim_discovery.h"
 #include "sim/sim_modules.h"
+#include "sim/sim_oldradio.h"
 #include "sim/sim_status.h"
 
 using namespace kyr::sim;
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
                   frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, lostBank, zeroDescriptors, shortBank, events, eventsCountBytes, eventsFault,
                   eventsFaultPacket, busy, modulesFound, scanFault, stuckShutters, masterCode, modemNotReady, nfcReader,
                   codesFault, seconds});
+    AddOldRadioOptions(p);
     p.process(app);
 
     if (int(p.isSet(pty)) + int(p.isSet(tcp)) + int(p.isSet(lan)) + int(p.isSet(bridge)) != 1)
@@ -212,6 +214,10 @@ int main(int argc, char** argv) {
     SimShutterPanel shutters;
     shutters.stuck = p.isSet(stuckShutters);
     InstallShutterHandlers(simulator, shutters);
+    SimOldRadio oldRadio;
+    bool oldRadioWanted = false;
+    if (QString e; !ApplyOldRadioOptions(p, oldRadio, oldRadioWanted, e)) return fail(e);
+    if (oldRadioWanted) InstallOldRadioHandlers(simulator, oldRadio);
     QString error;
     std::unique_ptr<HandshakeFront> front;
     if (p.isSet(lan) || p.isSet(bridge)) {
