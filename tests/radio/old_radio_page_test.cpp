@@ -26,6 +26,7 @@
 #include "support/comm_thread_fixture.h"
 #include "support/fake_command_sink.h"
 #include "support/page_fixture.h"
+#include "support/random_fill.h"
 #include "widgets/grid_kit.h"
 #include "widgets/time_series_chart.h"
 
@@ -375,7 +376,7 @@ TEST_F(OldRadioPanelFixture, SubCommandsReachTheModuleAndAreConfirmed) {
             EXPECT_EQ(module.requests.back(), c.request);
         }
         ASSERT_TRUE(test::WaitUntil([&] { return window.count(&test::RecordingCommWindow::infoBeeps) > info; }));
-        if (!c.text.isEmpty()) EXPECT_TRUE(window.hasMessage(c.text));
+        if (!c.text.isEmpty()) EXPECT_TRUE(test::WaitUntil([&] { return window.hasMessage(c.text); })) << c.request[0];
     }
     std::lock_guard l(module.lock);
     EXPECT_EQ(module.state[0] & 0x60, 0x60);
@@ -392,7 +393,7 @@ TEST_F(OldRadioPanelFixture, RefusedRequestShowsTheError) {
     const int errors = window.count(&test::RecordingCommWindow::errorBeeps);
     ASSERT_TRUE(queue.QueueCommand(CmdOldRadioRequest, 0, *OldRadioPlainRequest(OldRadioDeleteAllRemotes)));
     ASSERT_TRUE(test::WaitUntil([&] { return window.count(&test::RecordingCommWindow::errorBeeps) > errors; }));
-    EXPECT_TRUE(window.hasMessage(Ids(592)));
+    EXPECT_TRUE(test::WaitUntil([&] { return window.hasMessage(Ids(592)); }));
 }
 
 TEST_F(OldRadioPanelFixture, PollsCarryTheModule) {

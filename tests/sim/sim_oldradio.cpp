@@ -37,6 +37,7 @@ void SimOldRadio::sampleSite() {
     flags[2] = 0x01 | 0x02;   // violated
     flags[3] = 0x01 | 0x08;   // no link
     event = {2, 0x80 | 0x01, 0};
+    pressPolls = 8;   // reported by the first seven polls
     buttons = {0x04, 0x05, 0x06, 0x07, 0x00, 0x00};
     oldRadioTemperature(temperatures[0], 215, 45, -62, 31);
     oldRadioTemperature(temperatures[1], -9990, 255, -80, 27);
@@ -46,6 +47,7 @@ void SimOldRadio::sampleSite() {
 void SimOldRadio::fillStatus(std::vector<uint8_t>& block, int firmwareVersion) {
     std::lock_guard l(lock);
     ++polls;
+    if (pressPolls > 0 && --pressPolls == 0) event[0] = 0;
     const size_t record = size_t(status::ModuleStatusTable + status::ModuleRecordSize * OldRadioSlot);
     if (block.size() < record + status::ModuleRecordSize) return;
     block[record] = present ? 1 : 0;
@@ -73,7 +75,6 @@ void SimOldRadio::fillStatus(std::vector<uint8_t>& block, int firmwareVersion) {
         std::copy(buttons.begin(), buttons.end(), f + 97);
         std::copy(event.begin(), event.end(), f + 103);
         f[117] = 'f';
-        event[0] = 0;   // a remote's press is reported until a full frame carried it
     }
 }
 

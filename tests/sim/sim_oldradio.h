@@ -23,6 +23,8 @@ struct SimOldRadio {
     std::array<uint8_t, 16> flags{};
     std::array<uint8_t, 3> state{0, 124, uint8_t(-101)};
     std::array<uint8_t, 3> event{};
+    // Polls for which a remote's press (event byte 0) is still reported; 0: until changed.
+    int pressPolls = 0;
     std::array<std::array<uint8_t, 8>, 8> temperatures{};
     uint8_t interval = 60;
     std::array<uint8_t, 6> buttons{};
