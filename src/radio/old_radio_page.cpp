@@ -293,7 +293,7 @@ QWidget* OldRadioPage::buildSidePanel() {
     c_.qhstat->horizontalHeader()->hide();
     c_.qhstat->verticalHeader()->hide();
     c_.qhstat->fitColumnToText(0, 80);
-    c_.qhstat->setColumnWidth(1, 110);
+    c_.qhstat->fitColumnToText(1, 90);
     c_.qhstat->setWidthFollowsColumns(true);
     c_.qhstat->fitToContents();
     v->addWidget(c_.qhstat);
@@ -352,7 +352,11 @@ void OldRadioPage::setHeadings() {
         captions_->cell(c_.tempgrid, 0, col, QStringLiteral("CAP_qh_temperature_column_%1").arg(col));
     for (int r = 0; r < 7; ++r) captions_->cell(c_.qhstat, r, 0, QStringLiteral("CAP_qh_status_row_%1").arg(r));
     for (int r = 1; r <= OldRadioDeviceCount; ++r) c_.qhtable->setFixedCell(r, 0, QStringLiteral("%1.").arg(r));
-    c_.qhtable->resizeColumnsToContents();
+    // Columns as wide as what they show, in either language.
+    for (int col = 0; col < QhColumns; ++col) c_.qhtable->fitColumnToText(col, col == 10 ? 80 : col == 11 ? 64 : 36);
+    for (int col = 0; col < 8; ++col) c_.pilotygrid->fitColumnToText(col, 44);
+    for (int col = 0; col < TempColumns; ++col) c_.tempgrid->fitColumnToText(col, 44);
+    c_.tempgrid->setColumnWidth(1, 140);
 }
 
 // ---- cells ------------------------------------------------------------------------------------
@@ -515,6 +519,7 @@ void OldRadioPage::showStatusPass(const OldRadioPoll& poll, const OldRadioPasses
     const OldRadioModuleState& m = image_.moduleState;
     kit::KitGrid* s = c_.qhstat;
     s->setCellText(0, 1, Ids(185));
+    s->setCellText(1, 1, QString::asprintf("%.1f", poll.moduleSoftware / 10.0));
     s->setCellText(2, 1, qhTenths(m.supplyTenths(), "%.1f"));
     s->setCellText(3, 1, m.tamperOpen() ? Ids(378) : Ids(460));
     s->setCellColors(3, 1, m.tamperOpen() ? QhOrange : QhGreen, Qt::black);

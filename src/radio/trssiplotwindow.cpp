@@ -1,6 +1,8 @@
 #include "radio/trssiplotwindow.h"
 
+#include <QChart>
 #include <QCheckBox>
+#include <QLegend>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,6 +38,8 @@ TrssiPlotWindow::TrssiPlotWindow(QWidget* parent) : ShellWindow(QStringLiteral("
     rssiPlot->setHistoryLimit(HistoryPoints);
     for (int i = 0; i < SeriesCount; ++i) rssiPlot->addSeries(rssiSeriesName(i));
     rssiPlot->setValueRange(-112, -35);
+    // The boxes below are the legend: seventeen entries do not fit under the chart.
+    rssiPlot->chart()->legend()->hide();
     l->addWidget(rssiPlot, 1);
 
     // The legend: one box per series; an unticked series is hidden and keeps its points.
