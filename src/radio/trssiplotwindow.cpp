@@ -90,24 +90,8 @@ void TrssiPlotWindow::showRSSIMarksCheckBoxClick() { rssiPlot->setValueLabelsVis
 
 void TrssiPlotWindow::ClearClick() { rssiPlot->clear(); }
 
-void TrssiPlotWindow::SaveBMPClick() {
-    if (!chooseSaveFile) return;
-    const QString path =
-        chooseSaveFile(QStringLiteral("RSSIgraph.bmp"), Tr(QStringLiteral("CAP_online_bmp_filter")) + QStringLiteral(" (*.bmp)"));
-    if (!path.isEmpty()) SaveTo(path);
-}
+void TrssiPlotWindow::SaveBMPClick() { rssiPlot->saveBmpAs(QStringLiteral("RSSIgraph.bmp"), chooseSaveFile, feedback); }
 
-bool TrssiPlotWindow::SaveTo(const QString& path) {
-    const bool ok = rssiPlot->saveBmp(path);
-    if (feedback) {
-        if (ok) {
-            feedback->infoBeep();
-        } else {
-            feedback->errorBeep();
-            feedback->captionedErrorBox(Tr(QStringLiteral("CAP_online_error")), Tr(QStringLiteral("MSG_online_file_failed")));
-        }
-    }
-    return ok;
-}
+bool TrssiPlotWindow::SaveTo(const QString& path) { return rssiPlot->saveBmpTelling(path, feedback); }
 
 } // namespace kyr
