@@ -123,7 +123,7 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
 
     pages.logic = InstallLogic(okno, site, pages);
     pages.mqtt = InstallMqttPage(site);
-    pages.oldRadio = InstallOldRadioPage(site);
+    pages.oldRadio = InstallOldRadioPage(site, pages.options);
     {
         ConnectionControl& c = okno.connection();
         auto position = [&c](int n) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "image/field_rows.h"
+#include "image/options_records.h"
 #include "image/record_bytes.h"
 
 namespace kyr {
@@ -54,6 +55,10 @@ inline constexpr FieldRow buzzer = BitRow(KYR_FIELD(OldRadioActions, options), 0
 inline constexpr FieldRow emailRecipients = MaskRow(KYR_FIELD(OldRadioActions, emailRecipients), 0, 8, 0, "CAP_qh_email_recipients");
 inline constexpr FieldRow all[] = {smsRecipients, buzzer, emailRecipients};
 } // namespace old_radio_action_rows
+
+// A detector's lost link while disarmed: 0 tamper ("sabotaż"), 1 failure ("awaria").
+inline constexpr FieldRow oldRadioLinkLossRow =
+    BitRow(KYR_FIELD(GeneralOptions, networkOptions), NetworkOption::OldRadioLinkLossIsFailure, 0, "CAP_qh_link_loss");
 
 // The functions of buttons A-E in a new configuration: arm night, disarm, loud panic,
 // check status, none.

@@ -22,6 +22,8 @@
 #include "image/step_names.h"
 #include "image/texts.h"
 #include "online/state_images.h"
+#include "pages/options/general_options_codec.h"
+#include "pages/options/options_page.h"
 #include "protocol/command_sink.h"
 #include "protocol/commands.h"
 #include "protocol/online_status.h"
@@ -129,7 +131,19 @@ QWidget* OldRadioPage::buildDetectorsTab() {
     }
     c_.intervals[1]->setChecked(true);
     g->addWidget(interval, 0, 2, 2, 1);
-    g->setColumnStretch(3, 1);
+    auto* linkLoss = new QGroupBox;
+    linkLoss->setObjectName(QStringLiteral("pircommlost"));
+    captions_->title(linkLoss, QString::fromLatin1(oldRadioLinkLossRow.captionKey));
+    auto* lh = new QHBoxLayout(linkLoss);
+    c_.pircommlost = new QButtonGroup(this);
+    for (int i = 0; i < 2; ++i) {
+        auto* r = new QRadioButton;
+        captions_->text(r, QStringLiteral("CAP_qh_link_loss_%1").arg(i));
+        c_.pircommlost->addButton(r, i);
+        lh->addWidget(r);
+    }
+    g->addWidget(linkLoss, 0, 3, 2, 1);
+    g->setColumnStretch(4, 1);
     v->addWidget(c_.qheditgroup);
     connect(c_.delsensoridbutton, &QPushButton::clicked, this, &OldRadioPage::delsensoridbuttonClick);
     connect(c_.deleteallsensors, &QPushButton::clicked, this, &OldRadioPage::deleteallsensorsClick);
@@ -718,11 +732,22 @@ void OldRadioPage::rssiButtonClick() {
     hooks.plot->raise();
 }
 
+kit::BindingTable OldRadioPage::generalOptionsBindings() const {
+    kit::BindingTable t;
+    t.add(kit::choice(c_.pircommlost, oldRadioLinkLossRow));
+    return t;
+}
+
 // ---- install ----------------------------------------------------------------------------------
 
-OldRadioPage* InstallOldRadioPage(PageSite& site) {
+OldRadioPage* InstallOldRadioPage(PageSite& site, OptionsPage* options) {
     auto* page = new OldRadioPage(site.model, site.feedback);
     site.addPage(QStringLiteral("CAP_page_old_radio"), page);
+    if (options) {
+        GeneralOptionsCodec::View view;
+        view.options = page->generalOptionsBindings();
+        options->generalOptions().addView(std::move(view));
+    }
     site.codecs.install(step::InitOldRadioTexts, [page] { page->InitOldRadioTexts(); });
     site.codecs.install(step::GUIToOldRadioActions, [page] { page->GUIToOldRadioActions(); });
     site.codecs.install(step::OldRadioActionsToGUI, [page] { page->OldRadioActionsToGUI(); });

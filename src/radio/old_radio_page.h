@@ -102,6 +102,7 @@ public:
         QSpinBox* sensorid = nullptr;
         QButtonGroup* qh_comm = nullptr;
         std::array<QRadioButton*, 3> intervals{};
+        QButtonGroup* pircommlost = nullptr;   // a detector's lost link: 0 tamper, 1 failure
         std::array<ButtonRow, OldRadioButtonCount> buttons{};
         std::array<QCheckBox*, 8> qh_sendmask{}, qh_sendtoemailmask{};
         QCheckBox* qh_buzzer = nullptr;
@@ -113,6 +114,8 @@ public:
         QPushButton *sendqhconfig = nullptr, *readsensorsbutton = nullptr, *rssiButton = nullptr;
     };
     const Controls& controls() const { return c_; }
+    // The lost-link choice, shown and stored with the general options.
+    kit::BindingTable generalOptionsBindings() const;
 
 private:
     QWidget* buildDetectorsTab();
@@ -143,7 +146,9 @@ private:
     bool showingStatus_ = false;   // switches set from a decoded status send nothing
 };
 
-// Builds the page, adds it to the main window and installs its driver steps.
-OldRadioPage* InstallOldRadioPage(PageSite& site);
+class OptionsPage;
+// Builds the page, adds it to the main window and installs its driver steps; its option
+// of the general options goes through the options page's codec.
+OldRadioPage* InstallOldRadioPage(PageSite& site, OptionsPage* options);
 
 } // namespace kyr
