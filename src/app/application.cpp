@@ -5,6 +5,7 @@
 #include "app/env_online_wiring.h"
 #include "app/online_page_states.h"
 #include "app/online_wiring.h"
+#include "app/old_radio_wiring.h"
 #include "app/module_scan_wiring.h"
 
 #include "app/update_wiring.h"
@@ -100,6 +101,7 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     InstallOnlineView(*this);
     InstallOnlinePageStates(*this);
     InstallEnvOnlineView(*this);
+    InstallOldRadio(*this);
     InstallMobileWindows(okno->model(), *okno, okno->codecs(), pages.options, {winscreen, androidscreen, APKQRForm},
                          MobileSiteSourcesOf(*okno, pages));
 }

@@ -34,6 +34,7 @@
 #include "pages/touch/touch_panel_tab.h"
 #include "pages/zones/zones_install.h"
 #include "pages/zones/zones_page.h"
+#include "radio/old_radio_page.h"
 #include "pages/options/options_page.h"
 #include "image/ipv4_address.h"
 #include "protocol/online_status.h"
@@ -123,6 +124,7 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
 
     pages.logic = InstallLogic(okno, site, pages);
     pages.mqtt = InstallMqttPage(site);
+    pages.oldRadio = InstallOldRadioPage(site, pages.options);
     {
         ConnectionControl& c = okno.connection();
         // Read between polls: from the last poll's snapshot.

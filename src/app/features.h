@@ -26,6 +26,7 @@ class SensorsPage;
 class ShuttersPage;
 class TouchPanelTab;
 class HubPage;
+class OldRadioPage;
 
 struct MainWindowPages {
     ZonesPage* zones = nullptr;
@@ -46,6 +47,7 @@ struct MainWindowPages {
     ShuttersPage* shutters = nullptr;
     TouchPanelTab* touch = nullptr;
     HubPage* hub = nullptr;           // the radio hub
+    OldRadioPage* oldRadio = nullptr;   // the older radio module
 };
 
 // Runs before the main window's creation sequence, whose reset of all settings already

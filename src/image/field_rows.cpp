@@ -7,6 +7,7 @@
 #include "image/mobile_records.h"
 #include "image/monitoring_records.h"
 #include "image/mqtt_records.h"
+#include "image/old_radio_records.h"
 #include "image/options_records.h"
 #include "image/output_records.h"
 #include "image/sensor_records.h"
@@ -98,6 +99,8 @@ std::span<const RecordRows> AllRecordRows() {
         {"ShutterGroupRecord", sizeof(ShutterGroupRecord), shutter_group_rows::all},
         {"LightChannelRecord", sizeof(LightChannelRecord), light_rows::all},
         {"PanelSettings", sizeof(PanelSettings), panel_rows::all},
+        {"OldRadioButtonAction", sizeof(OldRadioButtonAction), old_radio_button_rows::all},
+        {"OldRadioActions", sizeof(OldRadioActions), old_radio_action_rows::all},
     };
     return all;
 }

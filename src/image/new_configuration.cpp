@@ -74,11 +74,7 @@ void ResetLightModuleRecords(SettingsRecords& r) {
     ResetLightModules(r.channelMaps);
 }
 
-void ResetOldRadioActionRecord(SettingsRecords& r) {
-    uint8_t* q = cleared(r, "QHCFG").data();
-    for (int b = 0; b < 4; ++b) q[64 * b] = uint8_t(4 + b);   // buttons A-D; E stays "brak funkcji"
-    q[320] = 1;                                             // SMS to phone 1
-}
+void ResetOldRadioActionRecord(SettingsRecords& r) { ResetOldRadioActions(r.oldRadioActions); }
 
 void ResetHubKeyfobRecord(SettingsRecords& r) { cleared(r, "ORUCFG"); }
 

@@ -11,6 +11,7 @@
 #include "image/mobile_records.h"
 #include "image/monitoring_records.h"
 #include "image/mqtt_records.h"
+#include "image/old_radio_records.h"
 #include "image/options_records.h"
 #include "image/timer_records.h"
 #include "image/input_records.h"
@@ -47,7 +48,7 @@ struct SettingsRecords {
     ThermostatSection thermostats{};       // "TERMOST": 8 ThermostatRecord
     OutputSection outputs{};               // "OUT": 40 OutputRecord
     WifiSettings wifiSettings{};           // "WIFI"
-    RecordBytes<331> oldRadioActions{};    // "QHCFG"
+    OldRadioActions oldRadioActions{};     // "QHCFG"
     SystemEventNotifications systemEvents{}; // "EVNT"
     ShutterSection shutters{};             // "SHUTT"
     MacroSection macros{};                 // "MACRO": 4 MacroRecord

@@ -96,24 +96,8 @@ void TtempPlotWindow::AddReadings(const EnvSensorReadings& readings, const QDate
 
 void TtempPlotWindow::ClearClick() { tempPlot->clear(); }
 
-void TtempPlotWindow::SaveBMPClick() {
-    if (!chooseSaveFile) return;
-    const QString path =
-        chooseSaveFile(QStringLiteral("temperaturegraph.bmp"), Tr(QStringLiteral("CAP_online_bmp_filter")) + QStringLiteral(" (*.bmp)"));
-    if (!path.isEmpty()) SaveTo(path);
-}
+void TtempPlotWindow::SaveBMPClick() { tempPlot->saveBmpAs(QStringLiteral("temperaturegraph.bmp"), chooseSaveFile, feedback); }
 
-bool TtempPlotWindow::SaveTo(const QString& path) {
-    const bool ok = tempPlot->saveBmp(path);
-    if (feedback) {
-        if (ok) {
-            feedback->infoBeep();
-        } else {
-            feedback->errorBeep();
-            feedback->captionedErrorBox(Tr(QStringLiteral("CAP_online_error")), Tr(QStringLiteral("MSG_online_file_failed")));
-        }
-    }
-    return ok;
-}
+bool TtempPlotWindow::SaveTo(const QString& path) { return tempPlot->saveBmpTelling(path, feedback); }
 
 } // namespace kyr

@@ -9,6 +9,7 @@
 #include "protocol/commands.h"
 #include "protocol/lzjb.h"
 #include "protocol/monitoring_sms.h"
+#include "protocol/old_radio.h"
 
 namespace kyr {
 
@@ -412,9 +413,7 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
                        k.window().StartWriteProgress();
                        if (waitWord(k, 10, 48)) {
                            k.window().InfoBeep();
-                           static const int ids[] = {1005, 1004, 1009, 1010, 1006, 1007, 1008};
-                           const uint8_t command = r.arguments.empty() ? 0xFF : r.arguments[0];
-                           k.ShowThreadMessage(command < 7 ? Ids(ids[command]) : QString());
+                           k.ShowThreadMessage(OldRadioConfirmationText(r.arguments.empty() ? -1 : r.arguments[0]));
                        } else {
                            fail(k, Ids(592));
                        }

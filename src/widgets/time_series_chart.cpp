@@ -12,6 +12,8 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include "image/feedback.h"
+#include "image/texts.h"
 #include "widgets/bmp_file.h"
 
 namespace kyr {
@@ -224,5 +226,26 @@ QImage TimeSeriesChart::toImage() const {
 }
 
 bool TimeSeriesChart::saveBmp(const QString& path) const { return SaveBmp24(toImage(), path); }
+
+bool TimeSeriesChart::saveBmpTelling(const QString& path, Feedback* feedback) const {
+    const bool ok = saveBmp(path);
+    if (feedback) {
+        if (ok) {
+            feedback->infoBeep();
+        } else {
+            feedback->errorBeep();
+            feedback->captionedErrorBox(Tr(QStringLiteral("CAP_online_error")), Tr(QStringLiteral("MSG_online_file_failed")));
+        }
+    }
+    return ok;
+}
+
+void TimeSeriesChart::saveBmpAs(const QString& defaultName,
+                                const std::function<QString(const QString&, const QString&)>& chooseSaveFile,
+                                Feedback* feedback) const {
+    if (!chooseSaveFile) return;
+    const QString path = chooseSaveFile(defaultName, Tr(QStringLiteral("CAP_online_bmp_filter")) + QStringLiteral(" (*.bmp)"));
+    if (!path.isEmpty()) saveBmpTelling(path, feedback);
+}
 
 } // namespace kyr

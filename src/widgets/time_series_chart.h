@@ -4,6 +4,7 @@
 // hidden; each point carries the time it was taken; a failed reading leaves a gap (the
 // next point starts a new segment of the line); every series keeps at most a bounded
 // number of points, the oldest going first; the chart can be written as a 24-bit bitmap.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,8 @@ class QValueAxis;
 QT_END_NAMESPACE
 
 namespace kyr {
+
+class Feedback;
 
 class TimeSeriesChart : public QWidget {
     Q_OBJECT
@@ -59,6 +62,14 @@ public:
     // The chart drawn at the widget's current size (at least 320 x 200).
     QImage toImage() const;
     bool saveBmp(const QString& path) const;
+    // Saves the chart as the user is told it is saved: the information beep, or the error
+    // beep and the box "Błąd zapisu do pliku.". Returns whether it was written.
+    bool saveBmpTelling(const QString& path, Feedback* feedback) const;
+    // Asks for the file (the chooser gets the default name and the bitmap filter) and saves
+    // it as above; nothing when the user cancels.
+    void saveBmpAs(const QString& defaultName,
+                   const std::function<QString(const QString& fileName, const QString& filter)>& chooseSaveFile,
+                   Feedback* feedback) const;
 
     QChart* chart() const { return chart_; }
     QChartView* view() const { return view_; }

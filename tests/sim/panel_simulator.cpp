@@ -365,8 +365,19 @@ void PanelSimulator::installDefaultHandlers() {
 
 void PanelSimulator::handleHello(PanelSession& s, const std::vector<uint8_t>&) { s.send(HandshakeReply()); }
 
+void PanelSimulator::addStatusFilter(StatusFilter filter) {
+    std::lock_guard l(mutex_);
+    statusFilters_.push_back(std::move(filter));
+}
+
 void PanelSimulator::handleStatusPoll(PanelSession& s, const std::vector<uint8_t>&) {
-    const std::vector<uint8_t> block = statusBlock();
+    std::vector<uint8_t> block = statusBlock();
+    std::vector<StatusFilter> filters;
+    {
+        std::lock_guard l(mutex_);
+        filters = statusFilters_;
+    }
+    for (const StatusFilter& f : filters) f(block, config_.firmwareVersion);
     std::vector<uint8_t> reply(2 + block.size() + 64);
     const uint32_t n = LzjbCompress(block.data(), reply.data() + 2, uint32_t(block.size()), uint32_t(reply.size() - 2));
     if (n == 0) {

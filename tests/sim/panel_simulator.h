@@ -147,6 +147,10 @@ public:
     // The status block the poll sends; empty: zeros with a few plausible fields.
     void setStatusBlock(std::vector<uint8_t> block);
     std::vector<uint8_t> statusBlock() const;
+    // Runs on the copy of the block each poll sends, in the order added: modules whose
+    // state moves from poll to poll write their part here.
+    using StatusFilter = std::function<void(std::vector<uint8_t>& block, int firmwareVersion)>;
+    void addStatusFilter(StatusFilter filter);
 
     // A valid image holding the records, with the configuration's "COMM" texts.
     static ImageBytes BuildImage(const SimConfig& config, SettingsRecords* records = nullptr);
@@ -194,6 +198,7 @@ private:
     ImageBytes image_{};
     std::vector<uint8_t> statusBlock_;
     std::map<uint8_t, CommandHandler> handlers_;
+    std::vector<StatusFilter> statusFilters_;
     std::vector<std::vector<uint8_t>> messages_;
     QStringList problems_;
 

@@ -17,6 +17,7 @@
 #include "sim/sim_discovery.h"
 #include "sim/sim_env.h"
 #include "sim/sim_modules.h"
+#include "sim/sim_oldradio.h"
 #include "sim/sim_status.h"
 
 using namespace kyr::sim;
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
                   eventsFaultPacket, busy, modulesFound, scanFault, stuckShutters, masterCode, modemNotReady, nfcReader,
                   codesFault, envSensors, envFault, seconds});
     AddHubOptions(p);
+    AddOldRadioOptions(p);
     p.process(app);
 
     if (int(p.isSet(pty)) + int(p.isSet(tcp)) + int(p.isSet(lan)) + int(p.isSet(bridge)) != 1)
@@ -226,6 +228,10 @@ int main(int argc, char** argv) {
     InstallShutterHandlers(simulator, shutters);
     SimHubPanel hub;
     if (QString hubError; !ApplyHubOptions(p, simulator, hub, &hubError)) return fail(hubError);
+    SimOldRadio oldRadio;
+    bool oldRadioWanted = false;
+    if (QString e; !ApplyOldRadioOptions(p, oldRadio, oldRadioWanted, e)) return fail(e);
+    if (oldRadioWanted) InstallOldRadioHandlers(simulator, oldRadio);
     QString error;
     std::unique_ptr<HandshakeFront> front;
     if (p.isSet(lan) || p.isSet(bridge)) {

@@ -1,0 +1,114 @@
+// The older radio module of a simulated panel, watched and configured through the whole
+// program: the page fills from the polls, its switches reach the module, a confirmed
+// settings write sends the module its configuration.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTabWidget>
+
+#include "app/application.h"
+#include "app/connection_control.h"
+#include "radio/old_radio_page.h"
+#include "sim/sim_commands.h"
+#include "sim/sim_oldradio.h"
+#include "support/connection_fixture.h"
+#include "support/screenshots.h"
+#include "widgets/grid_kit.h"
+
+using namespace kyr;
+using namespace kyr::test;
+
+namespace {
+
+struct OldRadioSession : ConnectionFixture {
+    std::unique_ptr<ApplicationWindows> windows;
+    sim::SimCommandPanel commands;
+    sim::SimOldRadio module;
+
+    void startPanel() {
+        sim::SimConfig config;
+        config.pollIntervalMs = 5;
+        module.sampleSite();
+        simulator = std::make_unique<sim::PanelSimulator>(config);
+        sim::InstallCommandHandlers(*simulator, commands);
+        sim::InstallOldRadioHandlers(*simulator, module);
+        QString error;
+        setPort(simulator->startPty(&error));
+        ASSERT_FALSE(port().isEmpty()) << error.toStdString();
+        windows = std::make_unique<ApplicationWindows>(environment());
+        aimAtSimulator(link());
+        ASSERT_TRUE(waitFor([&] { return link().state().usbPanelPresent.load(); }));
+        link().open_commClick();
+        ASSERT_TRUE(waitFor([&] { return link().state().panelConnected.load(); }));
+    }
+    ConnectionControl& link() { return windows->okno->connection(); }
+    OldRadioPage& page() { return *windows->pages.oldRadio; }
+    size_t requests(int command = -1) {
+        std::lock_guard l(module.lock);
+        if (command < 0) return module.requests.size();
+        return size_t(std::count_if(module.requests.begin(), module.requests.end(),
+                                    [command](const auto& r) { return r[0] == command; }));
+    }
+
+    void TearDown() override {
+        if (windows) {
+            link().open_commClick();
+            waitFor([&] { return !link().state().commThreadRunning.load(); });
+        }
+        windows.reset();
+        ConnectionFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(OldRadioSession, PageWatchesAndConfiguresTheModule) {
+    startPanel();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(windows->pages.oldRadio);
+    const auto& c = page().controls();
+    ASSERT_TRUE(waitFor([&] { return c.qhtable->cellText(1, 1) == QStringLiteral("PIR"); }));
+    ASSERT_TRUE(waitFor([&] { return c.qhstat->cellText(0, 1) == Ids(185); }));
+
+    // The learn switch reaches the module, which learns a detector in the next free place.
+    ASSERT_TRUE(waitFor([&] { return page().image().pollsSinceCommand > 10; }));
+    c.qhprogram->setChecked(true);
+    ASSERT_TRUE(waitFor([&] { return requests(1) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return c.qhtable->cellText(5, 1) == QStringLiteral("PIR"); }));
+    ASSERT_TRUE(waitFor([&] { return feedback.popUps.contains(Tr(QStringLiteral("IDS_148d"))); }));
+
+    // A confirmed settings write with the module configured sends its configuration.
+    windows->okno->model().records.moduleConfig.slot[4].configured = 1;
+    feedback.answer = true;
+    const size_t configsBefore = requests(6);
+    const int writesBefore = simulator->writesAccepted();
+    link().module_writeClick();
+    ASSERT_TRUE(waitFor([&] { return simulator->writesAccepted() > writesBefore; }));
+    ASSERT_TRUE(waitFor([&] { return requests(6) > configsBefore; }));
+    std::lock_guard l(module.lock);
+    EXPECT_EQ(module.interval, 60);
+}
+
+TEST_F(OldRadioSession, Screenshots) {
+    const QString dir = ScreenshotDir();
+    if (dir.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
+    startPanel();
+    if (HasFatalFailure()) return;
+    Tokno& okno = *windows->okno;
+    const auto& c = page().controls();
+    ASSERT_TRUE(waitFor([&] { return c.qhtable->cellText(1, 1) == QStringLiteral("PIR"); }));
+    okno.show();
+    okno.pageNavigation()->setCurrentRow(okno.pageStack()->indexOf(&page()));
+    for (const char* language : {"Polish", "English"}) {
+        if (QAction* a = okno.findChild<QAction*>(QString::fromLatin1(language))) a->trigger();
+        const QString suffix = QString::fromLatin1(language) == QStringLiteral("English") ? QStringLiteral("en") : QStringLiteral("pl");
+        QTest::qWait(600);
+        GrabWidget(okno, dir + QStringLiteral("/oldradio_main_%1.png").arg(suffix));
+    }
+}

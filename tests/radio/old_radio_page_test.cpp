@@ -1,0 +1,457 @@
+// The older radio module's page: the remote-control reactions ("QHCFG") shown and stored,
+// the defaults of a new configuration, the requests its controls queue, and the page
+// watching and configuring the module of a simulated panel.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <random>
+
+#include "image/old_radio_records.h"
+#include "protocol/command_table.h"
+#include "protocol/commands.h"
+#include "protocol/online_status.h"
+#include "radio/old_radio_page.h"
+#include "radio/trssiplotwindow.h"
+#include "sim/sim_commands.h"
+#include "sim/sim_oldradio.h"
+#include "sim/sim_status.h"
+#include "support/comm_thread_fixture.h"
+#include "support/fake_command_sink.h"
+#include "support/page_fixture.h"
+#include "support/random_fill.h"
+#include "widgets/grid_kit.h"
+#include "widgets/time_series_chart.h"
+
+using namespace kyr;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct OldRadioPageFixture : ::testing::Test {
+    test::TextsLoaded textsLoaded;
+    test::ModelHolder h;
+    OldRadioActions& actions = h.records().oldRadioActions;
+    OldRadioPage page{*h.model, h.feedback};
+    const OldRadioPage::Controls& c = page.controls();
+    test::FakeCommandSink sink;
+    int clears = 0;
+    bool present = true;
+
+    OldRadioPageFixture() {
+        page.hooks.sink = &sink;
+        page.hooks.clearQueue = [this] { ++clears; };
+        page.hooks.modulePresent = [this] { return present; };
+        page.InitOldRadioTexts();
+    }
+
+    Bytes last() const { return sink.requests.empty() ? Bytes{} : sink.requests.back().arguments; }
+    static Bytes head(std::initializer_list<uint8_t> h) {
+        Bytes b(24, 0);
+        std::copy(h.begin(), h.end(), b.begin());
+        return b;
+    }
+    // Feeds the page the poll the simulated module would send next.
+    void poll(sim::SimOldRadio& module, int firmware = 38) {
+        sim::StatusBlockBuilder b(firmware);
+        std::vector<uint8_t> block = b.bytes();
+        module.fillStatus(block, firmware);
+        page.ShowOldRadioStatus(CutOnlineStatus(block, firmware));
+    }
+};
+
+} // namespace
+
+TEST_F(OldRadioPageFixture, NewConfigurationDefaults) {
+    // Whatever the previous configuration held.
+    std::mt19937 random(7);
+    for (auto& b : actions.bytes()) b = uint8_t(random());
+    page.InitOldRadioTexts();
+    const int functions[] = {4, 5, 6, 7, 0};
+    for (int b = 0; b < OldRadioButtonCount; ++b) {
+        EXPECT_EQ(actions.button[b].functionZone, functions[b]) << b;
+        EXPECT_EQ(c.buttons[size_t(b)].function->currentIndex(), functions[b]);
+        EXPECT_EQ(c.buttons[size_t(b)].zone->currentIndex(), 0);
+        EXPECT_TRUE(c.buttons[size_t(b)].smsOn->text().isEmpty());
+        EXPECT_TRUE(c.buttons[size_t(b)].smsOff->text().isEmpty());
+        EXPECT_FALSE(c.buttons[size_t(b)].addNumber->isChecked());
+    }
+    EXPECT_EQ(actions.smsRecipients, 1);
+    EXPECT_EQ(actions.emailRecipients, 0);
+    EXPECT_EQ(actions.options, 0);
+    EXPECT_TRUE(c.qh_sendmask[0]->isChecked());
+    EXPECT_FALSE(c.qh_sendmask[1]->isChecked());
+    EXPECT_FALSE(c.qh_buzzer->isChecked());
+    EXPECT_TRUE(c.intervals[1]->isChecked());
+    for (int i = 0; i < OldRadioDeviceCount; ++i) {
+        EXPECT_TRUE(page.image().devices[size_t(i)].empty());
+        EXPECT_EQ(page.image().devices[size_t(i)].sensitivity(), 4);
+        EXPECT_EQ(page.image().deviceConfig[size_t(i)], OldRadioConfigByte(4, 0, 0, 0));
+    }
+    // The defaults travel through the page unchanged.
+    const Bytes before(actions.begin(), actions.end());
+    page.GUIToOldRadioActions();
+    EXPECT_EQ(Bytes(actions.begin(), actions.end()), before);
+}
+
+TEST_F(OldRadioPageFixture, RemoteReactionsRoundTrip) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        test::RandomFill fill(seed);
+        fill.bytes(actions.bytes());
+        for (int b = 0; b < OldRadioButtonCount; ++b) {
+            fill.narrowField(actions.button[b].smsOn, OldRadioSmsWidth);
+            fill.narrowField(actions.button[b].smsOff, OldRadioSmsWidth);
+        }
+        const OldRadioActions before = actions;
+        page.OldRadioActionsToGUI();
+        page.GUIToOldRadioActions();
+        for (int b = 0; b < OldRadioButtonCount; ++b) {
+            SCOPED_TRACE(b);
+            // A nibble without an item is kept as it was.
+            EXPECT_EQ(actions.button[b].functionZone, before.button[b].functionZone);
+            EXPECT_EQ(actions.button[b].addRemoteNumber, before.button[b].addRemoteNumber != 0 ? 1 : 0);
+            EXPECT_EQ(AnsiFieldToText(actions.button[b].smsOn, 31), AnsiFieldToText(before.button[b].smsOn, 31).left(30));
+            EXPECT_EQ(AnsiFieldToText(actions.button[b].smsOff, 31), AnsiFieldToText(before.button[b].smsOff, 31).left(30));
+            EXPECT_EQ(page.image().buttonConfig[size_t(b)], before.button[b].functionZone);
+        }
+        EXPECT_EQ(actions.smsRecipients, before.smsRecipients);
+        EXPECT_EQ(actions.options, before.options);
+        EXPECT_EQ(actions.emailRecipients, before.emailRecipients);
+        EXPECT_TRUE(std::equal(std::begin(before.unused323), std::end(before.unused323), actions.unused323));
+        EXPECT_EQ(page.image().buttonConfig[5] & 1, before.options & 1);
+        // A second pass changes nothing more.
+        const Bytes once(actions.begin(), actions.end());
+        page.OldRadioActionsToGUI();
+        page.GUIToOldRadioActions();
+        EXPECT_EQ(Bytes(actions.begin(), actions.end()), once) << seed;
+    }
+}
+
+TEST_F(OldRadioPageFixture, LongSmsIsCutTo30) {
+    c.buttons[2].smsOn->setText(QString(40, u'x'));
+    page.GUIToOldRadioActions();
+    EXPECT_EQ(AnsiFieldToText(actions.button[2].smsOn, 31), QString(30, u'x'));
+    EXPECT_EQ(actions.button[2].smsOn[30], 0);
+}
+
+TEST_F(OldRadioPageFixture, RequestsOfTheControls) {
+    c.qhprogram->setChecked(true);
+    EXPECT_EQ(last(), head({1}));
+    EXPECT_EQ(clears, 1);
+    c.qhprogram->setChecked(false);
+    EXPECT_EQ(last(), head({0}));
+    c.walk->setChecked(true);
+    EXPECT_EQ(last(), head({3}));
+    c.walk->setChecked(false);
+    EXPECT_EQ(last(), head({2}));
+    EXPECT_EQ(page.image().pollsSinceCommand, 0);
+    EXPECT_EQ(clears, 4);
+
+    h.feedback.answer = false;
+    c.deleteallsensors->click();
+    c.qh_del_all->click();
+    c.delete_temp_sensor_al->click();
+    EXPECT_EQ(sink.requests.size(), 4u) << "a confirmation answered No sends nothing";
+    EXPECT_EQ(h.feedback.questions.size(), 3);
+    h.feedback.answer = true;
+    c.deleteallsensors->click();
+    EXPECT_EQ(last(), head({4}));
+    EXPECT_EQ(page.image().pollsSinceDelete, 0);
+    c.sensorid->setValue(7);
+    c.delsensoridbutton->click();
+    EXPECT_EQ(last(), head({5, 7}));
+    c.qh_pilot_nr->setValue(12);
+    c.qh_del_pilot->click();
+    EXPECT_EQ(last(), head({8, 12}));
+    c.qh_del_all->click();
+    EXPECT_EQ(last(), head({9}));
+    c.temp_sensorid->setValue(3);
+    c.delete_temp_sensor->click();
+    EXPECT_EQ(last(), head({10, 3}));
+    c.delete_temp_sensor_al->click();
+    EXPECT_EQ(last(), head({11}));
+    for (const auto& r : sink.requests) {
+        EXPECT_EQ(r.command, CmdOldRadioRequest);
+        EXPECT_EQ(r.parameter, 0);
+    }
+
+    // Without the module nothing is sent; the configuration button says so.
+    present = false;
+    const size_t sent = sink.requests.size();
+    c.qh_del_pilot->click();
+    c.sendqhconfig->click();
+    EXPECT_EQ(sink.requests.size(), sent);
+    EXPECT_GE(h.feedback.errorBeeps, 1);
+}
+
+TEST_F(OldRadioPageFixture, ConfigurationRequestKeepsTheQueue) {
+    sim::SimOldRadio module;
+    module.sampleSite();
+    for (int k = 0; k < 8; ++k) poll(module);   // the device settings are on the page
+    c.intervals[2]->setChecked(true);
+    c.buttons[1].function->setCurrentIndex(3);
+    c.buttons[1].zone->setCurrentIndex(2);
+    c.qh_buzzer->setChecked(true);
+    c.qhtable->setIntValue(1, 9, 7);
+    const int clearsBefore = clears;
+    c.sendqhconfig->click();
+    ASSERT_EQ(sink.requests.size(), 1u);
+    const Bytes r = last();
+    EXPECT_EQ(clears, clearsBefore) << "a pending request stays in the queue";
+    EXPECT_EQ(r[0], 6);
+    EXPECT_EQ(r[1], 90);
+    EXPECT_EQ(r[2], OldRadioConfigByte(7, 0, 0, 0));     // detector 1, sensitivity typed
+    EXPECT_EQ(r[3], OldRadioConfigByte(4, 0, 0, 0));     // detector 2 as reported
+    EXPECT_EQ(r[4], OldRadioFixedConfigByte(0));         // a contact has no settings
+    EXPECT_EQ(r[18], 0x04);
+    EXPECT_EQ(r[19], 0x23);
+    EXPECT_EQ(r[23] & 1, 1);
+    EXPECT_EQ(page.image().pollsSinceCommand, 0);
+
+    // A detector cell whose text is in no list is refused, not sent as all ones.
+    c.qhtable->setComboCell(2, 10, {QStringLiteral("PULSE 9")}, 0);
+    c.sendqhconfig->click();
+    EXPECT_EQ(sink.requests.size(), 1u);
+    EXPECT_FALSE(h.feedback.statuses.isEmpty());
+}
+
+TEST_F(OldRadioPageFixture, GridsFollowTheSimulatedModule) {
+    sim::SimOldRadio module;
+    module.sampleSite();
+    h.records().moduleConfig.slot[4].firstInput = 24;
+    bool remoteShown = false;
+    for (int k = 0; k < 12; ++k) {
+        poll(module);
+        remoteShown = remoteShown || (c.pilotygrid->cellText(1, 0) == QStringLiteral("2") &&
+                                      c.pilotygrid->cellText(1, 6) == QStringLiteral("Dobry"));
+    }
+    EXPECT_TRUE(remoteShown);
+    kit::KitGrid* t = c.qhtable;
+    EXPECT_EQ(t->cellText(1, 0), QStringLiteral("1. (I25)"));
+    EXPECT_EQ(t->cellText(1, 1), QStringLiteral("PIR"));
+    EXPECT_EQ(t->cellText(1, 4), QStringLiteral("Dobry"));
+    EXPECT_EQ(t->cellText(1, 5), QStringLiteral("-58"));
+    EXPECT_EQ(t->cellText(1, 7), QStringLiteral("3.10"));
+    EXPECT_EQ(t->cellText(1, 8), QStringLiteral("Jest"));
+    EXPECT_EQ(t->cellText(1, 9), QStringLiteral("5"));
+    EXPECT_EQ(t->cellText(2, 7), QStringLiteral("<3V"));
+    EXPECT_EQ(t->cellText(3, 1), QStringLiteral("Ktr./Moduł IO"));
+    EXPECT_EQ(t->cellText(4, 8), QStringLiteral("Brak"));
+    EXPECT_EQ(t->item(4, 2)->background().color(), QColor(Qt::red));
+    EXPECT_EQ(t->item(2, 2)->background().color(), QColor(Qt::yellow));
+    EXPECT_EQ(t->item(5, 2)->background().color(), QColor(Qt::gray));
+    EXPECT_EQ(c.qhstat->cellText(0, 1), QStringLiteral("Jest"));
+    EXPECT_EQ(c.qhstat->cellText(2, 1), QStringLiteral("12.4"));
+    EXPECT_EQ(c.qhstat->cellText(6, 1), QStringLiteral("-101"));
+    EXPECT_EQ(c.tempgrid->cellText(1, 3), QStringLiteral("21.5"));
+    EXPECT_EQ(c.tempgrid->cellText(2, 3), QStringLiteral("Brak/awaria"));
+    EXPECT_EQ(c.tempgrid->cellText(2, 8), QStringLiteral("<3V"));
+    EXPECT_EQ(c.tempgrid->cellText(3, 2), QStringLiteral("Brak"));
+    EXPECT_EQ(c.tempgrid->cellText(4, 2), QStringLiteral("brak czujnika"));
+
+    // The switches follow the module, and setting them sends nothing.
+    {
+        std::lock_guard l(module.lock);
+        module.state[0] |= 0x40;
+    }
+    for (int k = 0; k < 2; ++k) poll(module);
+    EXPECT_TRUE(c.walk->isChecked());
+    EXPECT_TRUE(sink.requests.empty());
+
+    // A module without link.
+    module.noLink = true;
+    poll(module);
+    EXPECT_EQ(c.qhstat->cellText(0, 1), QStringLiteral("Brak"));
+    EXPECT_EQ(c.qhstat->cellText(2, 1), QStringLiteral("???"));
+    EXPECT_FALSE(c.qheditgroup->isEnabled());
+}
+
+TEST_F(OldRadioPageFixture, DeleteEmptiesTheRowAndHoldsTheFramesBack) {
+    sim::SimOldRadio module;
+    module.sampleSite();
+    for (int k = 0; k < 8; ++k) poll(module);
+    ASSERT_EQ(c.qhtable->cellText(2, 1), QStringLiteral("PIR"));
+    c.sensorid->setValue(2);
+    c.delsensoridbutton->click();
+    EXPECT_TRUE(c.qhtable->cellText(2, 1).isEmpty());
+    EXPECT_EQ(c.qhtable->cellText(1, 1), QStringLiteral("PIR"));
+    // The module has not yet deleted it: the next five polls leave the row empty.
+    for (int k = 0; k < 5; ++k) {
+        poll(module);
+        EXPECT_TRUE(c.qhtable->cellText(2, 1).isEmpty()) << k;
+    }
+}
+
+TEST_F(OldRadioPageFixture, EventsAnnouncedOnceWithoutWaiting) {
+    sim::SimOldRadio module;
+    {
+        std::lock_guard l(module.lock);
+        module.event = {0, 0, 12};
+    }
+    for (int k = 0; k < 10; ++k) poll(module);
+    EXPECT_EQ(h.feedback.popUps.count(QStringLiteral("Wszystkie czujniki zostały usunięte")), 1);
+}
+
+TEST_F(OldRadioPageFixture, OlderPanelShowsNoPhantomDetectors) {
+    sim::SimOldRadio module;
+    module.software = 20;
+    for (int k = 0; k < 12; ++k) poll(module, 29);
+    for (int r = 1; r <= OldRadioDeviceCount; ++r) EXPECT_NE(c.qhtable->cellText(r, 1), QStringLiteral("PIR")) << r;
+    for (const OldRadioDevice& d : page.image().devices) EXPECT_TRUE(d.empty());
+}
+
+TEST_F(OldRadioPageFixture, SignalPlotGetsDevicePoints) {
+    TrssiPlotWindow plot;
+    page.hooks.plot = &plot;
+    sim::SimOldRadio module;
+    module.sampleSite();
+    for (int k = 0; k < 12; ++k) poll(module);
+    EXPECT_GT(plot.rssiPlot->pointCount(0), 0);
+    EXPECT_EQ(plot.rssiPlot->lastPoint(0)->y(), -58);
+    EXPECT_GT(plot.rssiPlot->pointCount(16), 0);
+    EXPECT_EQ(plot.rssiPlot->pointCount(4), 0);
+    EXPECT_EQ(plot.rssiPlot->seriesCount(), 17);
+    // Device 4 has no link: a gap, no point.
+    EXPECT_EQ(plot.rssiPlot->pointCount(3), 0);
+    plot.ClearClick();
+    EXPECT_EQ(plot.rssiPlot->pointCount(0), 0);
+    const QString file = QDir::temp().filePath(QStringLiteral("kyr_oldradio_rssi.bmp"));
+    EXPECT_TRUE(plot.SaveTo(file));
+    QFile::remove(file);
+}
+
+// ---- against the simulated panel through the communication thread -----------------------------
+
+namespace {
+
+struct OldRadioPanelFixture : test::CommThreadFixture {
+    CommandTable table;
+    sim::SimCommandPanel panel;
+    sim::SimOldRadio module;
+
+    void go() {
+        module.sampleSite();
+        table.timings = CommandTableTimings{50, 20, 20, 5, 5};
+        start(sim::SimConfig(), true, sim::SimFraming::Xmodem, [this](Komunikacja& k) { InstallCommandTable(k, table); });
+        sim::InstallCommandHandlers(*simulator, panel);
+        sim::InstallOldRadioHandlers(*simulator, module);
+        ASSERT_TRUE(linkedUp());
+    }
+    size_t requestCount() {
+        std::lock_guard l(module.lock);
+        return module.requests.size();
+    }
+};
+
+} // namespace
+
+TEST_F(OldRadioPanelFixture, SubCommandsReachTheModuleAndAreConfirmed) {
+    go();
+    struct Case {
+        OldRadioRequest request;
+        QString text;
+    };
+    const Case cases[] = {
+        {*OldRadioPlainRequest(OldRadioProgramOn), Ids(1004)},
+        {*OldRadioPlainRequest(OldRadioWalkTestOn), Ids(1010)},
+        {*OldRadioNumberRequest(OldRadioDeleteDetector, 2), Ids(1007)},
+        {*OldRadioConfigRequest(30, {}, {4, 5, 6, 7, 0, 1}), Ids(1008)},
+        {*OldRadioNumberRequest(OldRadioDeleteRemote, 1), QString()},
+    };
+    for (const Case& c : cases) {
+        const size_t before = requestCount();
+        const int info = window.count(&test::RecordingCommWindow::infoBeeps);
+        ASSERT_TRUE(queue.QueueCommand(CmdOldRadioRequest, 0, c.request));
+        ASSERT_TRUE(test::WaitUntil([&] { return requestCount() > before; }));
+        {
+            std::lock_guard l(module.lock);
+            EXPECT_EQ(module.requests.back(), c.request);
+        }
+        ASSERT_TRUE(test::WaitUntil([&] { return window.count(&test::RecordingCommWindow::infoBeeps) > info; }));
+        if (!c.text.isEmpty()) EXPECT_TRUE(test::WaitUntil([&] { return window.hasMessage(c.text); })) << c.request[0];
+    }
+    std::lock_guard l(module.lock);
+    EXPECT_EQ(module.state[0] & 0x60, 0x60);
+    EXPECT_EQ(module.devices[1][5], 2);
+    EXPECT_EQ(module.interval, 30);
+}
+
+TEST_F(OldRadioPanelFixture, RefusedRequestShowsTheError) {
+    go();
+    {
+        std::lock_guard l(module.lock);
+        module.word = 0;
+    }
+    const int errors = window.count(&test::RecordingCommWindow::errorBeeps);
+    ASSERT_TRUE(queue.QueueCommand(CmdOldRadioRequest, 0, *OldRadioPlainRequest(OldRadioDeleteAllRemotes)));
+    ASSERT_TRUE(test::WaitUntil([&] { return window.count(&test::RecordingCommWindow::errorBeeps) > errors; }));
+    EXPECT_TRUE(test::WaitUntil([&] { return window.hasMessage(Ids(592)); }));
+}
+
+TEST_F(OldRadioPanelFixture, PollsCarryTheModule) {
+    go();
+    const int polls = window.pollCount();
+    ASSERT_TRUE(test::WaitUntil([&] { return window.pollCount() > polls + 2; }));
+    std::shared_ptr<const OnlineStatus> s;
+    {
+        std::lock_guard l(window.lock);
+        s = window.lastBlock.online;
+    }
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->ModulePresent(4));
+    const OldRadioPoll p = OldRadioPollOf(*s);
+    ASSERT_TRUE(p.frame);
+    EXPECT_EQ(p.moduleSoftware, 30);
+    ASSERT_TRUE(p.temperatures);
+    EXPECT_EQ((*p.temperatures)[5], 1);
+}
+
+// ---- screenshots -------------------------------------------------------------------------------
+
+#include "support/screenshots.h"
+
+TEST(OldRadioScreenshots, PageTabsAndSignalWindow) {
+    const QString dir = test::ScreenshotDir();
+    if (dir.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
+    for (Language language : {Language::Polish, Language::English}) {
+        test::LoadProgramTexts(language);
+        const QString suffix = language == Language::Polish ? QStringLiteral("pl") : QStringLiteral("en");
+        test::ModelHolder h;
+        h.records().moduleConfig.slot[4].firstInput = 24;
+        OldRadioPage page(*h.model, h.feedback);
+        TrssiPlotWindow plot;
+        page.hooks.plot = &plot;
+        page.InitOldRadioTexts();
+        sim::SimOldRadio module;
+        module.sampleSite();
+        for (int k = 0; k < 40; ++k) {
+            {
+                std::lock_guard l(module.lock);
+                module.devices[0][3] = uint8_t(int8_t(-58 - k % 7));
+                module.devices[1][3] = uint8_t(int8_t(-77 + k % 5));
+                module.state[2] = uint8_t(int8_t(-101 + k % 3));
+            }
+            sim::StatusBlockBuilder b(38);
+            std::vector<uint8_t> block = b.bytes();
+            module.fillStatus(block, 38);
+            page.ShowOldRadioStatus(CutOnlineStatus(block, 38));
+        }
+        page.resize(1100, 640);
+        page.show();
+        for (int tab = 0; tab < 3; ++tab) {
+            page.controls().nmibpage->setCurrentIndex(tab);
+            test::GrabWidget(page, dir + QStringLiteral("/oldradio_tab%1_%2.png").arg(tab).arg(suffix));
+        }
+        plot.show();
+        test::GrabWidget(plot, dir + QStringLiteral("/rssiplot_%1.png").arg(suffix));
+    }
+    test::LoadProgramTexts(Language::Polish);
+}
