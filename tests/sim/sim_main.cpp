@@ -99,12 +99,14 @@ int main(int argc, char** argv) {
     const QCommandLineOption nfcReader(QStringLiteral("nfc-reader"), QStringLiteral("Report the panel's NFC reader (the users window shows its NFC button)."));
     const QCommandLineOption codesFault(QStringLiteral("codes-fault"),
         QStringLiteral("short (the user codes come 100 bytes short), refuse-reset, refuse-master or drop-voice (stop after the first part of a voice file)."), QStringLiteral("kind"));
+    const QCommandLineOption hubBackupFault(QStringLiteral("hub-backup-fault"),
+        QStringLiteral("Spoil the radio hub's backup read: short (2000 of 3000 bytes), broken (breaks off) or silent."), QStringLiteral("kind"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Stop after <n> seconds (default: run until Ctrl+C)."), QStringLiteral("n"));
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
                   badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,
                   frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, lostBank, zeroDescriptors, shortBank, events, eventsCountBytes, eventsFault,
                   eventsFaultPacket, busy, modulesFound, scanFault, stuckShutters, masterCode, modemNotReady, nfcReader,
-                  codesFault, seconds});
+                  codesFault, hubBackupFault, seconds});
     p.process(app);
 
     if (int(p.isSet(pty)) + int(p.isSet(tcp)) + int(p.isSet(lan)) + int(p.isSet(bridge)) != 1)
@@ -181,6 +183,8 @@ int main(int argc, char** argv) {
         else if (f == QLatin1String("drop-voice")) commands.users.dropVoiceAfterFirstPart = true;
         else return fail(QStringLiteral("unknown user codes fault: ") + f);
     }
+    if (p.isSet(hubBackupFault) && !ParseHubBackupFault(p.value(hubBackupFault).toLatin1().constData(), commands.hubBackup.fault))
+        return fail(QStringLiteral("unknown hub backup fault: ") + p.value(hubBackupFault));
     SimModuleBus moduleBus;
     if (p.value(modulesFound) == QLatin1String("sample")) {
         moduleBus.detectSampleSite();
