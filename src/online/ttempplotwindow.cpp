@@ -9,6 +9,7 @@
 #include "image/feedback.h"
 #include "image/texts.h"
 #include "online/recorder_buttons.h"
+#include "widgets/bmp_file.h"
 #include "widgets/time_series_chart.h"
 
 namespace kyr {
@@ -105,15 +106,7 @@ void TtempPlotWindow::SaveBMPClick() {
 
 bool TtempPlotWindow::SaveTo(const QString& path) {
     const bool ok = tempPlot->saveBmp(path);
-    if (feedback) {
-        if (ok) {
-            feedback->infoBeep();
-        } else {
-            feedback->errorBeep();
-            feedback->captionedErrorBox(Tr(QStringLiteral("CAP_online_error")), Tr(QStringLiteral("MSG_online_file_failed")));
-        }
-    }
-    return ok;
+    return ReportBitmapSaved(feedback, ok);
 }
 
 } // namespace kyr

@@ -6,7 +6,10 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLegend>
+#include <QLineSeries>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -15,6 +18,7 @@
 #include "image/feedback.h"
 #include "image/texts.h"
 #include "widgets/flow_layout.h"
+#include "widgets/bmp_file.h"
 #include "widgets/time_series_chart.h"
 
 namespace kyr {
@@ -104,9 +108,16 @@ QWidget* TqhnRSSI::chartPage(TimeSeriesChart*& chart, QCheckBox*& marks, const c
     v->addWidget(chart, 1);
     auto* legend = new QGroupBox(page);
     auto* flow = new kit::FlowLayout(legend);
+    const QList<QAbstractSeries*> lines = chart->chart()->series();
     for (int k = 0; k < names.size(); ++k) {
         auto* box = new QCheckBox(names[k], legend);
         box->setChecked(true);
+        // The line's colour beside its box: the chart's own legend is hidden.
+        if (auto* line = qobject_cast<QLineSeries*>(lines.value(k))) {
+            QPixmap swatch(12, 12);
+            swatch.fill(line->color());
+            box->setIcon(QIcon(swatch));
+        }
         flow->addWidget(box);
         TimeSeriesChart* c = chart;
         connect(box, &QCheckBox::toggled, chart, [c, k](bool on) { c->setSeriesActive(k, on); });
@@ -176,15 +187,7 @@ bool TqhnRSSI::SaveTo(const QString& path) {
         writeSecond = false;
     bool ok = rssiPlot->saveBmp(path);
     if (ok && writeSecond) ok = shutterPlot->saveBmp(second);
-    if (feedback) {
-        if (ok) {
-            feedback->infoBeep();
-        } else {
-            feedback->errorBeep();
-            feedback->captionedErrorBox(Tr(QStringLiteral("CAP_online_error")), Tr(QStringLiteral("MSG_online_file_failed")));
-        }
-    }
-    return ok;
+    return ReportBitmapSaved(feedback, ok);
 }
 
 } // namespace kyr

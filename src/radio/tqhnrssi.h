@@ -6,6 +6,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include <QDateTime>
 
 #include "protocol/hub_status.h"
 #include "widgets/shell_window.h"
