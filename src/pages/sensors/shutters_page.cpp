@@ -131,7 +131,8 @@ QWidget* ShuttersPage::buildGroupEditor() {
     auto* radios = new QHBoxLayout;
     auto* buttons = new QButtonGroup(this);
     for (int g = 0; g < ShutterGroupCount; ++g) {
-        auto* b = new QRadioButton(QStringLiteral("Grupa%1").arg(g + 1));
+        auto* b = new QRadioButton;
+        captions_->custom([b, g] { b->setText(TrNumbered("CAP_shutters_group_item", g + 1)); });
         b->setObjectName(QStringLiteral("group%1").arg(g + 1));
         buttons->addButton(b, g);
         radios->addWidget(b);
