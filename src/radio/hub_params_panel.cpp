@@ -56,7 +56,7 @@ HubParamsPanel::HubParamsPanel(HubImage& image, QWidget* parent) : QWidget(paren
     captions_ = new kit::Captions(this);
     build();
     captions_->applyAll();
-    showPage(HubParamsPage::None);
+    clearTarget();
     colourSupervision();
     // Leaving the panel stores what it shows.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {

@@ -127,7 +127,11 @@ TEST_F(HubBackupTest, RoundTripThroughTheHub) {
 
 TEST_F(HubBackupTest, ShortOrBrokenReceiveSavesNothing) {
     go();
-    for (sim::HubBackupFault fault : {sim::HubBackupFault::Short, sim::HubBackupFault::Broken}) {
+    for (sim::HubBackupFault fault : {sim::HubBackupFault::Short, sim::HubBackupFault::Broken, sim::HubBackupFault::Silent}) {
+        {
+            std::lock_guard l(window.lock);
+            window.messages.clear();
+        }
         {
             std::lock_guard l(panel.hubBackup.lock);
             panel.hubBackup.fault = fault;
@@ -145,8 +149,9 @@ TEST_F(HubBackupTest, ShortOrBrokenReceiveSavesNothing) {
             return false;
         }));
         EXPECT_EQ(receivedCount(), 0u);
+        // Each failure is told, whatever came.
+        EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_hub_backup_incomplete")))) << int(fault);
     }
-    EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_hub_backup_incomplete"))));
 }
 
 TEST_F(HubBackupTest, RefusedFilesChangeNothing) {
