@@ -250,12 +250,14 @@ EnvSensorRow EnvSensorRowOf(const EnvSensorReadings& r, EnvKind kind, int i) {
         // A damaged reading may be NaN or huge; it is shown as the panel sent it, never as garbage digits.
         if (!noSensor && !supply) row.value = std::isfinite(e.value) ? fixed(e.value, 1) : QStringLiteral("???");
         row.state = supply ? Ids(530) : noSensor ? Ids(433) : TrId("MSG_online_ok");
+        row.fault = supply || noSensor;
         return row;
     }
     const bool noSensor = e.flags & EnvFlag::NoSensor;
     const bool noValue = kind == EnvKind::Tvoc && (e.flags & EnvFlag::TvocNoValue);
     if (!noSensor && !noValue) row.value = QString::number(qint64(e.value));
     row.state = noSensor ? Ids(433) : TrId("MSG_online_ok");
+    row.fault = noSensor;
     return row;
 }
 
@@ -373,6 +375,30 @@ StateImage ShutterImage(const ShutterStatus& s, bool moduleChannel) {
     if (s.upArrow()) return StateImage::UpArrow;
     if (s.downArrow()) return StateImage::DownArrow;
     return StateImage::None;
+}
+
+ShutterOnlineCells ShutterOnlineRow(int driver, const ShutterStatus& s) {
+    ShutterOnlineCells cells;
+    const bool module = driver >= 2 && driver <= 5;
+    if (!module && driver != 6) return cells;
+    cells.shown = true;
+    const int p = s.positionOrCode();
+    if (module) {
+        // Steps of 50 mA, under the column's own unit.
+        cells.current = QString::number(s.currentSteps() * 50);
+        const int fault = ShutterFaultIndex(s);
+        if (p > 100 || fault == 0) cells.position = QStringLiteral("???");
+        else cells.progress = p;
+        cells.state = ShutterFaultText(fault);
+    } else {
+        cells.state = RadioShutterStateText(p);
+        // The named states have no bar; a number past 100 is no position either.
+        const bool named = p == 22 || p == 23 || p == 24 || p == 30 || p == 31;
+        if (!named && p <= 100) cells.progress = p;
+        else if (!named) cells.position = QStringLiteral("???");
+    }
+    cells.image = ShutterImage(s, module);
+    return cells;
 }
 
 QString StrReplaceAll(QString text, const QString& old, const QString& replacement) {
