@@ -244,6 +244,10 @@ void InstallOnlineView(ApplicationWindows& windows) {
         plot->feedback = &okno;
         QObject::connect(page->showTemperatures, &QPushButton::clicked, plot, [plot] { toggle(plot); });
     }
+    if (TqhnRSSI* rssi = windows.ruvRSSI) {
+        rssi->chooseSaveFile = saveDialog;
+        rssi->feedback = &okno;
+    }
 
     // The online command buttons; the panel's answers come back through the command table.
     auto* commands = new OnlineCommands(*page, page->commandArea);

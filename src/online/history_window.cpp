@@ -105,15 +105,7 @@ void HistoryWindow::SaveBMPClick() {
 
 bool HistoryWindow::SaveTo(const QString& path) {
     const bool ok = SaveBmp24(bar_->image(), path);
-    if (feedback) {
-        if (ok) {
-            feedback->infoBeep();
-        } else {
-            feedback->errorBeep();
-            feedback->captionedErrorBox(Tr(QStringLiteral("CAP_online_error")), Tr(QStringLiteral("MSG_online_bmp_failed")));
-        }
-    }
-    return ok;
+    return ReportBitmapSaved(feedback, ok, "MSG_online_bmp_failed");
 }
 
 } // namespace kyr

@@ -9,6 +9,7 @@
 #include "image/feedback.h"
 #include "image/texts.h"
 #include "online/recorder_buttons.h"
+#include "widgets/bmp_file.h"
 #include "widgets/time_series_chart.h"
 
 namespace kyr {

@@ -389,6 +389,8 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
             const int n = receive(k, d.hubAnswer.data(), RequestBufferSize);
             d.hubAnswerLength = std::max(n, 0);
             if (n <= 0) {
+                // A backup read that brought neither the block nor an answer failed.
+                if (hubCommand == HubReadBackup) fail(k, TrId("MSG_hub_backup_incomplete"));
                 k.window().StopProgress();
                 return StepEnd::AfterStep;
             }

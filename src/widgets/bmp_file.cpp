@@ -3,6 +3,9 @@
 #include <QBuffer>
 #include <QSaveFile>
 
+#include "image/feedback.h"
+#include "image/texts.h"
+
 namespace kyr {
 
 bool SaveBmp24(const QImage& image, const QString& path) {
@@ -18,6 +21,17 @@ bool SaveBmp24(const QImage& image, const QString& path) {
         return false;
     }
     return file.commit();
+}
+
+bool ReportBitmapSaved(Feedback* feedback, bool saved, const char* failureTextId) {
+    if (!feedback) return saved;
+    if (saved) {
+        feedback->infoBeep();
+    } else {
+        feedback->errorBeep();
+        feedback->captionedErrorBox(Tr(QStringLiteral("CAP_online_error")), Tr(QString::fromLatin1(failureTextId)));
+    }
+    return saved;
 }
 
 } // namespace kyr

@@ -10,4 +10,9 @@ namespace kyr {
 // no half file behind. False when it cannot be written.
 bool SaveBmp24(const QImage& image, const QString& path);
 
+class Feedback;
+// What the user gets after a chart was saved: the information beep, or the error beep and
+// the box with `failureTextId`. Returns `saved`.
+bool ReportBitmapSaved(Feedback* feedback, bool saved, const char* failureTextId = "MSG_online_file_failed");
+
 } // namespace kyr

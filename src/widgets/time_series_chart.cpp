@@ -228,16 +228,7 @@ QImage TimeSeriesChart::toImage() const {
 bool TimeSeriesChart::saveBmp(const QString& path) const { return SaveBmp24(toImage(), path); }
 
 bool TimeSeriesChart::saveBmpTelling(const QString& path, Feedback* feedback) const {
-    const bool ok = saveBmp(path);
-    if (feedback) {
-        if (ok) {
-            feedback->infoBeep();
-        } else {
-            feedback->errorBeep();
-            feedback->captionedErrorBox(Tr(QStringLiteral("CAP_online_error")), Tr(QStringLiteral("MSG_online_file_failed")));
-        }
-    }
-    return ok;
+    return ReportBitmapSaved(feedback, saveBmp(path));
 }
 
 void TimeSeriesChart::saveBmpAs(const QString& defaultName,

@@ -335,8 +335,8 @@ TEST_F(CommandFixture, ShortScanLeavesTheTableAsItWas) {
 TEST_F(CommandFixture, HubBackupReadMustBeExactly3000Bytes) {
     go();
     {
-        std::lock_guard l(panel.lock);
-        for (size_t k = 0; k < 3000; ++k) panel.hubBackup[k] = uint8_t(k * 3);
+        std::lock_guard l(panel.hubBackup.lock);
+        for (size_t k = 0; k < 3000; ++k) panel.hubBackup.block[k] = uint8_t(k * 3);
     }
     Bytes args;
     ASSERT_TRUE(HubRequestArgs({2, HubReadBackup}, args));
@@ -345,8 +345,8 @@ TEST_F(CommandFixture, HubBackupReadMustBeExactly3000Bytes) {
     EXPECT_EQ(savedBackups[0][2999], uint8_t(2999 * 3));
     EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_hub_backup_received"))));
     {
-        std::lock_guard l(panel.lock);
-        panel.hubBackup.resize(2000);
+        std::lock_guard l(panel.hubBackup.lock);
+        panel.hubBackup.fault = sim::HubBackupFault::Short;
     }
     run(CmdHubRequest, 0, args);
     EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_hub_backup_incomplete"))));
@@ -367,10 +367,14 @@ TEST_F(CommandFixture, HubBackupWriteAndAnOrdinaryAnswer) {
         panel.hubAnswer[0] = '1';
     }
     EXPECT_EQ(run(CmdHubRequest, 0, args), (Bytes{22, 2, HubWriteBackup}));
-    ASSERT_TRUE(WaitUntil([&] { std::lock_guard l(panel.lock); return panel.writtenHubBackup.size() == 3000; }));
+    ASSERT_TRUE(WaitUntil([&] { std::lock_guard l(panel.hubBackup.lock); return panel.hubBackup.written.size() == 3000; }));
+    {
+        std::lock_guard b(panel.hubBackup.lock);
+        EXPECT_EQ(panel.hubBackup.written, backup);
+        EXPECT_EQ(panel.hubBackup.block, backup);   // the hub keeps what was written
+    }
     {
         std::lock_guard l(panel.lock);
-        EXPECT_EQ(panel.writtenHubBackup, backup);
         panel.hubAnswer[0] = '4';
         panel.hubAnswer[109] = 0x77;
     }

@@ -175,19 +175,15 @@ void InstallCommandHandlers(PanelSimulator& sim, SimCommandPanel& p) {
             std::lock_guard l(panel->lock);
             panel->hubRequests.emplace_back(m.begin() + 1, m.begin() + std::min(m.size(), 1 + n));
         }
-        if (command == 15) {
-            Msg backup;
-            if (!s.receive(backup, s.simulator().config().exchangeTimeoutMs)) return;
-            std::lock_guard l(panel->lock);
-            panel->writtenHubBackup.assign(backup.begin(), backup.begin() + std::min<size_t>(backup.size(), 3000));
-        }
+        if (IsHubBackupCommand(command) && !AnswerHubBackupRequest(s, command, panel->hubBackup, wordFor(*panel, 22, 48)))
+            return;
         const int32_t w = wordFor(*panel, 22, 48);
         if (w != -1) s.sendStatusWord(w);
         if (w != 48) return;
         std::vector<uint8_t> out;
         {
             std::lock_guard l(panel->lock);
-            out = command == 14 ? panel->hubBackup : panel->hubAnswer;
+            out = panel->hubAnswer;
         }
         if (!out.empty()) s.send(out);
     });

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 
+#include "sim/sim_hub_backup.h"
 #include "sim/sim_users.h"
 
 namespace kyr::sim {
@@ -40,7 +41,6 @@ struct SimCommandPanel {
     std::vector<std::vector<uint8_t>> eventPackets;
     std::vector<uint8_t> moduleScan = std::vector<uint8_t>(1260, 0);
     std::vector<uint8_t> hubAnswer;       // the answer to an ordinary hub request
-    std::vector<uint8_t> hubBackup = std::vector<uint8_t>(3000, 0);
     std::vector<uint8_t> userCodes = std::vector<uint8_t>(924, 0);
     std::vector<uint8_t> screenSet;       // the screens a read returns (uncompressed)
     int screenLengthExtra = 0;            // added to the length word of the screens answer
@@ -55,8 +55,9 @@ struct SimCommandPanel {
     std::vector<uint8_t> writtenUserCodes;
     std::vector<uint8_t> writtenScreens;  // decompressed
     std::array<std::vector<uint8_t>, 4> panelScreens;   // per touch panel: the last written, read back
-    std::vector<uint8_t> writtenHubBackup;
     std::vector<std::vector<uint8_t>> hubRequests;
+    // The hub's settings backup (sim_hub_backup.h).
+    SimHubBackup hubBackup;
     // User codes and voice messages (sim_users.h).
     SimUsersPanel users;
 

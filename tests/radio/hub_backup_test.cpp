@@ -1,0 +1,231 @@
+// The radio hub's settings backup from the menu to the file and back: read from the
+// simulated hub and saved as "backupORU.obcp", written back to the hub from the file; a
+// short receive saves nothing; a file of another length or of another panel is refused
+// and changes nothing; an existing file is replaced only when the user agrees.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "image/texts.h"
+#include "protocol/command_table.h"
+#include "protocol/commands.h"
+#include "protocol/hub_status.h"
+#include "radio/hub_backup_actions.h"
+#include "sim/sim_commands.h"
+#include "support/comm_thread_fixture.h"
+#include "support/page_fixture.h"
+#include "support/recording_feedback.h"
+
+using namespace kyr;
+using namespace kyr::test;
+
+namespace {
+
+const QString HubBackupTestPanel = QStringLiteral("KYR0123456789ABC");
+
+struct HubBackupTest : CommThreadFixture {
+    TextsLoaded texts;
+    CommandTable table;
+    sim::SimCommandPanel panel;
+    RecordingFeedback feedback;
+    HubImage image;
+    HubBackupActions actions{image, feedback};
+    QTemporaryDir dir;
+    std::mutex hookLock;
+    std::vector<HubBackupBlock> received;
+    QString chosenSave, chosenOpen;
+    int queued = 0;
+
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    void go() {
+        table.timings = CommandTableTimings{50, 20, 20, 5, 5};
+        table.hooks.SaveHubBackup = [this](const std::array<uint8_t, HubBackupSize>& b) {
+            std::lock_guard l(hookLock);
+            received.push_back(b);
+        };
+        start(sim::SimConfig(), true, sim::SimFraming::Xmodem, [this](Komunikacja& k) { InstallCommandTable(k, table); });
+        sim::InstallCommandHandlers(*simulator, panel);
+        ASSERT_TRUE(linkedUp());
+        actions.hubPresent = [] { return true; };
+        actions.boardId = [] { return HubBackupTestPanel; };
+        actions.queueHubRequest = [this](std::span<const uint8_t> args) {
+            ++queued;
+            queue.ClearCommandQueue();
+            return queue.QueueCommand(CmdHubRequest, 0, args);
+        };
+        actions.chooseSaveFile = [this](const QString&, const QString&) { return chosenSave; };
+        actions.chooseOpenFile = [this](const QString&, const QString&) { return chosenOpen; };
+    }
+    size_t receivedCount() {
+        std::lock_guard l(hookLock);
+        return received.size();
+    }
+    std::vector<uint8_t> hubBlock() {
+        std::lock_guard l(panel.hubBackup.lock);
+        return panel.hubBackup.block;
+    }
+    int hubWrites() {
+        std::lock_guard l(panel.hubBackup.lock);
+        return panel.hubBackup.writes;
+    }
+};
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+TEST_F(HubBackupTest, RoundTripThroughTheHub) {
+    go();
+    const std::vector<uint8_t> original = hubBlock();
+    ASSERT_TRUE(actions.ReadHubBackup());
+    ASSERT_TRUE(WaitUntil([&] { return receivedCount() == 1; }));
+    EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_hub_backup_received"))));
+    HubBackupBlock block;
+    {
+        std::lock_guard l(hookLock);
+        block = received[0];
+    }
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), original.begin()));
+
+    chosenSave = path("backup");   // no extension typed
+    ASSERT_TRUE(actions.SaveHubBackup(block, HubBackupTestPanel));
+    const QString file = path("backup.obcp");
+    const QByteArray bytes = readAll(file);
+    EXPECT_EQ(bytes.size(), HubBackupFileSize);
+    EXPECT_EQ(bytes.left(15), QByteArray("ORUBackup      "));
+    EXPECT_EQ(actions.hubBackupFileName, QStringLiteral("backup.obcp"));
+    EXPECT_EQ(feedback.infoBeeps, 1);
+
+    // The hub forgets its settings; the file brings them back.
+    {
+        std::lock_guard l(panel.hubBackup.lock);
+        std::fill(panel.hubBackup.block.begin(), panel.hubBackup.block.end(), uint8_t(0));
+    }
+    chosenOpen = file;
+    {
+        // The hub answers the write as any request.
+        std::lock_guard l(panel.lock);
+        panel.hubAnswer = {'0', 0};
+    }
+    ASSERT_TRUE(actions.WriteHubBackup());
+    EXPECT_EQ(actions.hubBackupFileName, file);
+    ASSERT_TRUE(WaitUntil([&] { return hubWrites() == 1; }));
+    EXPECT_EQ(hubBlock(), original);
+    EXPECT_TRUE(WaitUntil([&] { return window.hasMessage(Tr(QStringLiteral("MSG_hub_backup_sent"))); }));
+    EXPECT_EQ(feedback.questions.size(), 1);   // "Czy zapisać backup z pliku do RUV?"
+}
+
+TEST_F(HubBackupTest, ShortOrBrokenReceiveSavesNothing) {
+    go();
+    for (sim::HubBackupFault fault : {sim::HubBackupFault::Short, sim::HubBackupFault::Broken, sim::HubBackupFault::Silent}) {
+        {
+            std::lock_guard l(window.lock);
+            window.messages.clear();
+        }
+        {
+            std::lock_guard l(panel.hubBackup.lock);
+            panel.hubBackup.fault = fault;
+        }
+        const size_t pollsBefore = simulator->messages().size();
+        ASSERT_TRUE(actions.ReadHubBackup());
+        // The step has ended when the next poll goes out.
+        ASSERT_TRUE(WaitUntil([&] {
+            const auto m = simulator->messages();
+            bool sent = false;
+            for (size_t k = pollsBefore; k < m.size(); ++k) {
+                if (!m[k].empty() && m[k][0] == CmdHubRequest) sent = true;
+                else if (sent && !m[k].empty() && m[k][0] == CmdStatusPoll) return true;
+            }
+            return false;
+        }));
+        EXPECT_EQ(receivedCount(), 0u);
+        // Each failure is told, whatever came.
+        EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_hub_backup_incomplete")))) << int(fault);
+    }
+}
+
+TEST_F(HubBackupTest, RefusedFilesChangeNothing) {
+    go();
+    HubBackupBlock block{};
+    for (size_t k = 0; k < block.size(); ++k) block[k] = uint8_t(k);
+    const QByteArray good = EncodeHubBackupFile(block, HubBackupIdentifier(HubBackupTestPanel));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool exists;
+        QString error;
+    } const cases[] = {
+        {"one byte short", good.left(HubBackupFileSize - 1), true, QStringLiteral("To nie jest plik backupu")},
+        {"one byte more", good + QByteArray(1, '\0'), true, QStringLiteral("To nie jest plik backupu")},
+        {"empty", QByteArray(), true, QStringLiteral("To nie jest plik backupu")},
+        {"another header", QByteArray("KyrGS") + good.mid(5), true, QStringLiteral("To nie jest plik backupu")},
+        {"another panel", EncodeHubBackupFile(block, HubBackupIdentifier(QStringLiteral("KYR9999999999999"))), true,
+         QStringLiteral("Niezgodne ID centrali, zapis do RUV jest niemożliwy.")},
+        {"missing file", QByteArray(), false, Ids(141)},
+    };
+    const size_t sentBefore = simulator->messages().size();
+    for (const Case& c : cases) {
+        image.backup.fill(0x5A);
+        chosenOpen = path(c.name);
+        if (c.exists) {
+            ASSERT_TRUE(writeAll(chosenOpen, c.bytes)) << c.name;
+        }
+        feedback.errorBoxes.clear();
+        EXPECT_FALSE(actions.WriteHubBackup()) << c.name;
+        ASSERT_EQ(feedback.errorBoxes.size(), 1) << c.name;
+        EXPECT_EQ(feedback.errorBoxes[0], c.error) << c.name;
+        EXPECT_TRUE(std::all_of(image.backup.begin(), image.backup.end(), [](uint8_t b) { return b == 0x5A; })) << c.name;
+    }
+    EXPECT_EQ(queued, 0);
+    for (size_t k = sentBefore; k < simulator->messages().size(); ++k)
+        EXPECT_NE(simulator->messages()[k][0], CmdHubRequest);
+    // Saying No to the question reads nothing.
+    feedback.answer = false;
+    chosenOpen = path("good.obcp");
+    ASSERT_TRUE(writeAll(chosenOpen, good));
+    EXPECT_FALSE(actions.WriteHubBackup());
+    EXPECT_EQ(image.backup[0], 0x5A);
+    // Without a hub nothing is asked or sent.
+    feedback.answer = true;
+    feedback.questions.clear();
+    actions.hubPresent = [] { return false; };
+    EXPECT_FALSE(actions.WriteHubBackup());
+    EXPECT_FALSE(actions.ReadHubBackup());
+    EXPECT_TRUE(feedback.questions.isEmpty());
+}
+
+TEST_F(HubBackupTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
+    go();
+    HubBackupBlock block{};
+    block.fill(7);
+    chosenSave = path("backupORU.obcp");
+    ASSERT_TRUE(writeAll(chosenSave, QByteArray("old")));
+    feedback.answer = false;
+    EXPECT_FALSE(actions.SaveHubBackup(block, HubBackupTestPanel));
+    EXPECT_EQ(readAll(chosenSave), QByteArray("old"));
+    EXPECT_EQ(feedback.questions.size(), 1);
+    feedback.answer = true;
+    EXPECT_TRUE(actions.SaveHubBackup(block, HubBackupTestPanel));
+    EXPECT_EQ(readAll(chosenSave).size(), HubBackupFileSize);
+    // Saving the same block for the same panel twice gives the same file.
+    const QByteArray first = readAll(chosenSave);
+    EXPECT_TRUE(actions.SaveHubBackup(block, HubBackupTestPanel));
+    EXPECT_EQ(readAll(chosenSave), first);
+    // A folder that cannot be written to: the error box, no file.
+    chosenSave = path("no/such/folder/x.obcp");
+    EXPECT_FALSE(actions.SaveHubBackup(block, HubBackupTestPanel));
+    EXPECT_EQ(feedback.errorBoxes.value(0), Tr(QStringLiteral("IDS_HUBBK_save_failed")));
+    // Cancel in the dialog: nothing.
+    chosenSave.clear();
+    EXPECT_FALSE(actions.SaveHubBackup(block, HubBackupTestPanel));
+}
