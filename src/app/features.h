@@ -17,6 +17,7 @@ class ClockPanel;
 class TimersPage;
 class MonitoringPage;
 class ModulesPage;
+class PlcGatewayTab;
 class InputsPage;
 class OutputsPage;
 class EventsPage;
@@ -44,6 +45,7 @@ struct MainWindowPages {
     SensorsPage* sensors = nullptr;   // environment sensors and thermostats
     ShuttersPage* shutters = nullptr;
     TouchPanelTab* touch = nullptr;
+    PlcGatewayTab* plc = nullptr;     // the I/O gateway tab of the modules page
 };
 
 // Runs before the main window's creation sequence, whose reset of all settings already
