@@ -138,16 +138,17 @@ TEST_F(PlcSession, Screenshots) {
     if (HasFatalFailure()) return;
     Tokno& w = *windows->okno;
     ModulesPage& modules = *windows->pages.modules;
+    modules.UpdateModuleLists(modules.names().at(ModuleSlot::PowerlineHub), 0);
     for (const Language lang : {Language::Polish, Language::English}) {
         if (lang == Language::English) w.EnglishClick();
-        modules.UpdateModuleLists(modules.names().at(ModuleSlot::PowerlineHub), 0);
         modules.ShowModulePage(ModuleSlot::PowerlineHub, modules.names().at(ModuleSlot::PowerlineHub));
         ASSERT_EQ(modules.currentTab(), TabPowerlineHub);
         ASSERT_TRUE(waitFor([&] { return c().plcgateway->cellText(plc_gateway_grid::Link, 1) == Ids(185); }));
         ASSERT_TRUE(pollsGoOn(2));
         w.showPage(&modules);
         w.show();
-        QTest::qWait(300);
+        // The connection's pop-up has gone (it stays 2000 ms).
+        QTest::qWait(2500);
         const QString tag = lang == Language::Polish ? QStringLiteral("pl") : QStringLiteral("en");
         GrabWidget(w, dir + QStringLiteral("/plc_gateway_tab_%1.png").arg(tag));
     }

@@ -66,9 +66,11 @@ void PlcGatewayTab::build(QWidget* area) {
         c_.plcgateway->setTextCell(r, 1);
         c_.plcgateway->setCellEditable(r, 1, false);
     }
-    c_.plcgateway->fitColumnToText(0, 80);
-    c_.plcgateway->setColumnWidth(1, 120);
+    // Its height is fixed; its width follows the captions and values of the language.
     c_.plcgateway->fitToContents();
+    c_.plcgateway->fitColumnToText(0, 80);
+    c_.plcgateway->fitColumnToText(1, 110);
+    c_.plcgateway->setWidthFollowsColumns(true);
 
     // The nodes: header row, ID column.
     c_.plcgrid = new kit::KitGrid(plc_grid::Rows, plc_grid::Columns, 1, 1);
