@@ -262,7 +262,9 @@ void InstallOnlineView(ApplicationWindows& windows) {
     commands->chooseSaveFile = saveDialog;
     CommandTableHooks& th = connection.commandTable().hooks;
     th.AppendNetMonitor = [page](const QString& t) { RunInWindowThread(page, [page, t] { page->AppendNetMonitor(t); }); };
-    th.ShowBusDiagnostics = [commands](const QString& t) {
+    // The scan window's own route (a message box when it asked) stays before the memo.
+    th.ShowBusDiagnostics = [commands, before = th.ShowBusDiagnostics](const QString& t) {
+        if (before) before(t);
         RunInWindowThread(commands, [commands, t] { commands->ShowBusDiagnostics(t); });
     };
     th.ClearDiagnosticSwitch = [commands] { RunInWindowThread(commands, [commands] { commands->ClearDiagnosticSwitch(); }); };

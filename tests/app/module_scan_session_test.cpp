@@ -3,6 +3,7 @@
 // write; a short scan answer shows nothing.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QToolButton>
 
 #include "app/application.h"
@@ -109,4 +110,19 @@ TEST_F(ScanSession, AShortScanShowsNoWindow) {
     EXPECT_FALSE(scanWindow().isVisible());
     const auto& scan = link().commandTable().data.moduleScan;
     EXPECT_TRUE(std::all_of(scan.begin(), scan.end(), [](uint8_t b) { return b == 0; })) << "no partial table";
+}
+
+TEST_F(ScanSession, BusDiagnosticsAskedInTheScanWindowComeAsAMessageBox) {
+    commands.busText = "Magistrala 1: OK";
+    startPanel();
+    if (HasFatalFailure()) return;
+    scanWindow().show();
+    scanWindow().checkNETButtonClick();
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        box = scanWindow().findChild<QMessageBox*>();
+        return box && box->isVisible();
+    }));
+    EXPECT_EQ(box->text(), QStringLiteral("Magistrala 1: OK"));
+    box->close();
 }

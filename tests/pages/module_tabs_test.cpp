@@ -180,6 +180,7 @@ TEST_F(TabsFixture, DoorPhonePresetNotificationAndBolt) {
     c.rygielopen->click();
     ASSERT_EQ(sink.requests.size(), 1u);
     EXPECT_EQ(sink.requests[0].command, CmdOpenBolt);
+    EXPECT_EQ(sink.pollsDroppedAt, 0) << "the waiting polls go before the bolt is queued";
     EXPECT_TRUE(h.feedback.statuses.contains(Ids(772)));
 }
 
@@ -204,7 +205,9 @@ TEST_F(TabsFixture, NfcReadersTamperPushRulesAndButtons) {
     EXPECT_TRUE(c.nfcOutput->isEnabled());
     EXPECT_FALSE(c.nfcTimer1->isEnabled());
     c.nfcRelayOnButton->click();
+    EXPECT_EQ(sink.pollsDroppedAt, 0);
     c.delateBondingButton->click();
+    EXPECT_EQ(sink.pollsDroppedAt, 1);
     ASSERT_EQ(sink.requests.size(), 2u);
     EXPECT_EQ(sink.requests[0].command, CmdNfcRelay);
     EXPECT_EQ(sink.requests[0].parameter, 1);
