@@ -12,6 +12,7 @@
 #include "image/settings_image.h"
 #include "pages/modules/modules_page.h"
 #include "protocol/command_table.h"
+#include "protocol/commands.h"
 #include "sim/sim_commands.h"
 #include "sim/sim_modules.h"
 #include "support/connection_fixture.h"
@@ -125,4 +126,18 @@ TEST_F(ScanSession, BusDiagnosticsAskedInTheScanWindowComeAsAMessageBox) {
     }));
     EXPECT_EQ(box->text(), QStringLiteral("Magistrala 1: OK"));
     box->close();
+}
+
+TEST_F(ScanSession, AddressScreenButtonAsksEveryTouchPanelForItsAddressScreen) {
+    startPanel();
+    if (HasFatalFailure()) return;
+    scanWindow().show();
+    scanWindow().controls().sBitBtn1->click();
+    EXPECT_TRUE(feedback.popUps.contains(TrId("IDS_TOUCH_ADDRESS_HINT")));
+    // Command 43 with sub-command 2 reaches the panel.
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& m : simulator->messages())
+            if (m.size() >= 2 && m[0] == CmdTouchPanel && m[1] == 2) return true;
+        return false;
+    }));
 }
