@@ -15,7 +15,7 @@
 #include "protocol/commands.h"
 #include "sim/sim_commands.h"
 #include "sim/sim_modules.h"
-#include "support/connection_fixture.h"
+#include "support/module_bus_session.h"
 #include "widgets/grid_kit.h"
 
 using namespace kyr;
@@ -23,38 +23,11 @@ using namespace kyr::test;
 
 namespace {
 
-struct ScanSession : ConnectionFixture {
-    std::unique_ptr<ApplicationWindows> windows;
-    sim::SimCommandPanel commands;
-    sim::SimModuleBus bus;
-
+struct ScanSession : ModuleBusSession {
     void startPanel() {
-        sim::SimConfig config;
-        config.pollIntervalMs = 5;
-        simulator = std::make_unique<sim::PanelSimulator>(config);
-        sim::InstallCommandHandlers(*simulator, commands);
-        sim::InstallModuleHandlers(*simulator, bus);
-        QString error;
-        setPort(simulator->startPty(&error));
-        ASSERT_FALSE(port().isEmpty()) << error.toStdString();
-        windows = std::make_unique<ApplicationWindows>(environment());
-        aimAtSimulator(link());
-        link().commandTable().timings.scanDelayMs = 20;
-        ASSERT_TRUE(waitFor([&] { return link().state().usbPanelPresent.load(); }));
-        link().open_commClick();
-        ASSERT_TRUE(waitFor([&] { return link().state().panelConnected.load(); }));
+        ModuleBusSession::startPanel({}, [](ConnectionControl& c) { c.commandTable().timings.scanDelayMs = 20; });
     }
-    ConnectionControl& link() { return windows->okno->connection(); }
     Tsearchwindow& scanWindow() { return *windows->searchwindow; }
-
-    void TearDown() override {
-        if (windows) {
-            link().open_commClick();
-            waitFor([&] { return !link().state().commThreadRunning.load(); });
-        }
-        windows.reset();
-        ConnectionFixture::TearDown();
-    }
 };
 
 } // namespace

@@ -16,7 +16,7 @@
 #include "sim/sim_commands.h"
 #include "sim/sim_modules.h"
 #include "sim/sim_plc.h"
-#include "support/connection_fixture.h"
+#include "support/module_bus_session.h"
 #include "support/screenshots.h"
 #include "widgets/grid_kit.h"
 
@@ -25,41 +25,15 @@ using namespace kyr::test;
 
 namespace {
 
-struct PlcSession : ConnectionFixture {
-    std::unique_ptr<ApplicationWindows> windows;
-    sim::SimCommandPanel commands;
-    sim::SimModuleBus bus;
-
+struct PlcSession : ModuleBusSession {
     void startPanel(int nodes) {
-        sim::SimConfig config;
-        config.pollIntervalMs = 5;
-        simulator = std::make_unique<sim::PanelSimulator>(config);
-        sim::InstallCommandHandlers(*simulator, commands);
-        sim::InstallModuleHandlers(*simulator, bus);
-        sim::InstallPlcGateway(*simulator, bus, nodes);
-        QString error;
-        setPort(simulator->startPty(&error));
-        ASSERT_FALSE(port().isEmpty()) << error.toStdString();
-        windows = std::make_unique<ApplicationWindows>(environment());
-        aimAtSimulator(link());
-        ASSERT_TRUE(waitFor([&] { return link().state().usbPanelPresent.load(); }));
-        link().open_commClick();
-        ASSERT_TRUE(waitFor([&] { return link().state().panelConnected.load(); }));
+        ModuleBusSession::startPanel([this, nodes](sim::PanelSimulator& sim) { sim::InstallPlcGateway(sim, bus, nodes); });
     }
-    ConnectionControl& link() { return windows->okno->connection(); }
     PlcGatewayTab& tab() { return *windows->pages.plc; }
     const PlcGatewayTab::Controls& c() { return tab().controls(); }
     size_t ioCount() {
         std::lock_guard l(bus.lock);
         return bus.ioCommands.size();
-    }
-    void TearDown() override {
-        if (windows) {
-            link().open_commClick();
-            waitFor([&] { return !link().state().commThreadRunning.load(); });
-        }
-        windows.reset();
-        ConnectionFixture::TearDown();
     }
 };
 
