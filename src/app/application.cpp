@@ -2,6 +2,7 @@
 
 #include "app/connection_control.h"
 #include "app/connection_wiring.h"
+#include "app/online_page_states.h"
 #include "app/online_wiring.h"
 #include "app/module_scan_wiring.h"
 
@@ -96,6 +97,7 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(ruvRSSI, "ruvRSSI");
     create(APKQRForm, "APKQRForm");
     InstallOnlineView(*this);
+    InstallOnlinePageStates(*this);
     InstallMobileWindows(okno->model(), *okno, okno->codecs(), pages.options, {winscreen, androidscreen, APKQRForm},
                          MobileSiteSourcesOf(*okno, pages));
 }

@@ -44,7 +44,7 @@ public:
     void SetWaitCursor(bool w) override { call([&] { target_.SetWaitCursor(w); }); }
     void SetBusyIndicator(BusyColour c, bool v) override { call([&] { target_.SetBusyIndicator(c, v); }); }
     void ShowIncompatibleDevice() override { call([&] { target_.ShowIncompatibleDevice(); }); }
-    void StoreHandshake(const HandshakeReply& r, const QString& type) override {
+    void StoreHandshake(const HandshakeReply& r, int type) override {
         call([&] { target_.StoreHandshake(r, type); });
     }
     void ShowLinkUp() override { call([&] { target_.ShowLinkUp(); }); }

@@ -198,6 +198,7 @@ void ConnectionControl::buildControls() {
         connection_mode_->setItemText(0, Tr(QStringLiteral("CAP_conn_mode_usb")));
         connection_mode_->setItemText(1, Tr(QStringLiteral("CAP_conn_mode_lan")));
         connection_mode_->setItemText(2, Tr(QStringLiteral("CAP_conn_mode_cloud")));
+        if (connTypeId_ != 0) conn_type_->setText(Ids(connTypeId_));
         commsCombo_->setToolTip(Tr(QStringLiteral("CAP_conn_comms_hint")));
     });
 }
@@ -617,7 +618,7 @@ void ConnectionControl::SetBusyIndicator(BusyColour colour, bool visible) {
 
 void ConnectionControl::ShowIncompatibleDevice() { okno_.errorBox(Ids(415)); }
 
-void ConnectionControl::StoreHandshake(const HandshakeReply& reply, const QString& connectionType) {
+void ConnectionControl::StoreHandshake(const HandshakeReply& reply, int connectionTypeId) {
     SettingsContainer& c = okno_.model().container;
     c.panelFirmwareVersion = reply.firmwareVersion;
     c.panelHardwareVersion = reply.hardwareVersion;
@@ -627,7 +628,10 @@ void ConnectionControl::StoreHandshake(const HandshakeReply& reply, const QStrin
     // A new link may lead to another panel: what an earlier one confirmed is no baseline.
     baselineValid_ = false;
     if (hooks.setJammingBoxesVisible) hooks.setJammingBoxesVisible(!reply.lte());
-    if (!connectionType.isEmpty()) conn_type_->setText(connectionType);
+    if (connectionTypeId != 0) {
+        connTypeId_ = connectionTypeId;
+        conn_type_->setText(Ids(connTypeId_));
+    }
     std::copy(reply.panelId.begin(), reply.panelId.end(), okno_.model().panelId.begin());
     linkUpReply_ = reply;
 }

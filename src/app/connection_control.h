@@ -172,7 +172,7 @@ public:
     void SetWaitCursor(bool wait) override;
     void SetBusyIndicator(BusyColour colour, bool visible) override;
     void ShowIncompatibleDevice() override;
-    void StoreHandshake(const HandshakeReply& reply, const QString& connectionType) override;
+    void StoreHandshake(const HandshakeReply& reply, int connectionTypeId) override;
     void ShowLinkUp() override;
     void ShowLinkLost() override;
     void ShowConnectionFailed() override;
@@ -241,6 +241,7 @@ private:
     QAction *Odczytmenu_ = nullptr, *Zapismenu_ = nullptr, *manualPort_action_ = nullptr;
     QComboBox *connection_mode_ = nullptr, *commsCombo_ = nullptr;
     QLabel *usbpict_ = nullptr, *wii_ = nullptr, *conn_type_ = nullptr, *antena1_ = nullptr, *antena2_ = nullptr;
+    int connTypeId_ = 0;   // text number shown in conn_type_, so a language change can say it again
     QProgressBar* advprogress_ = nullptr;
     QColor busyColour_;
     QTimer showtimer_, ball_timer_, progress_timer_, commTimer_;

@@ -134,9 +134,11 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
     pages.mqtt = InstallMqttPage(site);
     {
         ConnectionControl& c = okno.connection();
+        // Read between polls: from the last poll's snapshot.
         auto position = [&c](int n) {
-            const std::span<const uint8_t> s = c.statusBlock().ShutterStatus(n);
-            return s.size() >= 2 ? int(s[1] & 0x7F) : -1;
+            const auto s = c.onlineStatus();
+            if (!s || !s->shutters || n < 0 || n >= int(s->shutters->size())) return -1;
+            return (*s->shutters)[size_t(n)].positionOrCode();
         };
         const SensorPages sensors = InstallSensorPages(site, c.commandSink(), [&c] { c.queue().ClearCommandQueue(); },
                                                        position, notificationDialog, pages.modules);

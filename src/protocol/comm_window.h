@@ -54,7 +54,8 @@ public:
     // (stored in the window thread: image reset, identifier, jamming boxes, connection
     // label), and the link coming up.
     virtual void ShowIncompatibleDevice() = 0;
-    virtual void StoreHandshake(const HandshakeReply& reply, const QString& connectionType) = 0;
+    // connectionTypeId: the text number of the link kind shown beside the antenna, 0 for none.
+    virtual void StoreHandshake(const HandshakeReply& reply, int connectionTypeId) = 0;
     virtual void ShowLinkUp() = 0;
     virtual void ShowLinkLost() = 0;
     // A network connection whose handshake failed for good.
@@ -86,7 +87,7 @@ public:
     void SetWaitCursor(bool) override {}
     void SetBusyIndicator(BusyColour, bool) override {}
     void ShowIncompatibleDevice() override {}
-    void StoreHandshake(const HandshakeReply&, const QString&) override {}
+    void StoreHandshake(const HandshakeReply&, int) override {}
     void ShowLinkUp() override {}
     void ShowLinkLost() override {}
     void ShowConnectionFailed() override {}

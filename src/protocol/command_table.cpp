@@ -81,7 +81,7 @@ bool WriteScreensArgs(int panel, const std::vector<uint8_t>& compressed, std::ve
 }
 
 bool HubRequestArgs(const std::vector<uint8_t>& request, std::vector<uint8_t>& out, const std::vector<uint8_t>& backup) {
-    if (request.size() < 2 || request[0] < 2 || request[0] > 255 || request.size() < request[0]) return false;
+    if (request.size() < 2 || request[0] < 2 || request.size() < request[0]) return false;
     out.assign(request.begin(), request.begin() + request[0]);
     if (request[1] == HubWriteBackup) {
         if (backup.size() != size_t(HubBackupSize)) return false;

@@ -313,18 +313,18 @@ bool Komunikacja::Handshake() {
     // XMODEM whatever the panel reports about its uplink.
     // A direct LAN connection stays one whatever uplink the panel uses for its cloud
     // link: the socket reaches the panel itself, which frames in blocks on it.
-    QString connectionType;
+    int connectionType = 0;
     if (!setup_.usb) {
         if (directConnection_) {
             flags_.directLink = true;
-            connectionType = Ids(417);
+            connectionType = 417;
         } else if (reply.uplink == 1) {
             flags_.directLink = true;
             flags_.bridgeLink = false;
-            connectionType = Ids(418);
+            connectionType = 418;
         } else if (reply.uplink == 0) {
             flags_.directLink = false;
-            connectionType = Ids(419);
+            connectionType = 419;
         }
     }
     window_.StoreHandshake(reply, connectionType);

@@ -399,6 +399,30 @@ StateImage ShutterImage(const ShutterStatus& s, bool moduleChannel) {
     return StateImage::None;
 }
 
+ShutterOnlineCells ShutterOnlineRow(int driver, const ShutterStatus& s) {
+    ShutterOnlineCells cells;
+    const bool module = driver >= 2 && driver <= 5;
+    if (!module && driver != 6) return cells;
+    cells.shown = true;
+    const int p = s.positionOrCode();
+    if (module) {
+        // Steps of 50 mA, under the column's own unit.
+        cells.current = QString::number(s.currentSteps() * 50);
+        const int fault = ShutterFaultIndex(s);
+        if (p > 100 || fault == 0) cells.position = QStringLiteral("???");
+        else cells.progress = p;
+        cells.state = ShutterFaultText(fault);
+    } else {
+        cells.state = RadioShutterStateText(p);
+        // The named states have no bar; a number past 100 is no position either.
+        const bool named = p == 22 || p == 23 || p == 24 || p == 30 || p == 31;
+        if (!named && p <= 100) cells.progress = p;
+        else if (!named) cells.position = QStringLiteral("???");
+    }
+    cells.image = ShutterImage(s, module);
+    return cells;
+}
+
 QString StrReplaceAll(QString text, const QString& old, const QString& replacement) {
     if (old.isEmpty()) return text;
     return text.replace(old, replacement);

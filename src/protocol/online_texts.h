@@ -140,6 +140,19 @@ QString ShutterFaultText(int index);
 QString RadioShutterStateText(int code);
 // The picture of a shutter row for a module channel (`moduleChannel`) or a radio controller.
 StateImage ShutterImage(const ShutterStatus& s, bool moduleChannel);
+// The online cells of one row of the shutters page's grid ("I[mA]", "Pos[%]", "Stan") for
+// the row's driver (index of the driver list: 0 none, 1 panel output, 2-5 shutter module
+// 1-4, 6 radio controller; any other has no online values).
+struct ShutterOnlineCells {
+    bool shown = false;        // false: the row's online cells (and "Toff") are emptied
+    QString current;           // motor current in mA; empty for a radio controller
+    int progress = -1;         // the position as a bar, 0-100; -1: no bar
+    QString position;          // the position cell's text where there is no bar
+    QString state;
+    StateImage image = StateImage::None;
+    bool operator==(const ShutterOnlineCells&) const = default;
+};
+ShutterOnlineCells ShutterOnlineRow(int driver, const ShutterStatus& s);
 
 // The modem's cell-information answer made readable (2G and LTE forms). `timeText` is the
 // local date and time; every received character is kept.

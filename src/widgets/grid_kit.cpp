@@ -34,6 +34,7 @@ enum Role {
     StepRole,
     SecretRole,
     ReadOnlyRole,
+    ProgressRole,
 };
 } // namespace
 
@@ -199,6 +200,24 @@ void KitGrid::setCellColors(int row, int column, const QColor& background, const
     if (!it) return;
     if (background.isValid()) it->setBackground(background);
     if (foreground.isValid()) it->setForeground(foreground);
+}
+
+void KitGrid::setCellProgress(int row, int column, int value) {
+    QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return;
+    if (value >= 0 && value <= 100) it->setData(ProgressRole, value);
+    else it->setData(ProgressRole, QVariant());
+}
+
+int KitGrid::cellProgress(int row, int column) const {
+    const QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return -1;
+    const QVariant v = it->data(ProgressRole);
+    return v.isValid() ? v.toInt() : -1;
+}
+
+void KitGrid::setCellIcon(int row, int column, const QIcon& icon) {
+    if (QTableWidgetItem* it = itemAt(row, column)) it->setIcon(icon);
 }
 
 CellKind KitGrid::cellKind(int row, int column) const {
@@ -511,6 +530,26 @@ void KitDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
+    if (const QVariant progress = index.data(ProgressRole); progress.isValid()) {
+        const int value = std::clamp(progress.toInt(), 0, 100);
+        const QRect frame = option.rect.adjusted(2, 3, -3, -4);
+        const QRect filled(frame.x(), frame.y(), frame.width() * value / 100, frame.height());
+        const QString text = QString::number(value);
+        painter->save();
+        painter->fillRect(frame, Qt::white);
+        painter->fillRect(filled, QColor(220, 0, 0));
+        painter->setPen(QColor(128, 128, 128));
+        painter->drawRect(frame);
+        // The number stays readable where the bar runs under it: white on red, black on white.
+        painter->setClipRect(filled);
+        painter->setPen(Qt::white);
+        painter->drawText(frame, Qt::AlignCenter, text);
+        painter->setClipRect(QRect(filled.right() + 1, frame.y(), frame.right() - filled.right(), frame.height() + 1));
+        painter->setPen(Qt::black);
+        painter->drawText(frame, Qt::AlignCenter, text);
+        painter->restore();
         return;
     }
     if (kind != CellKind::Check && kind != CellKind::Radio) {

@@ -70,6 +70,12 @@ public:
     void setChecked(int row, int column, bool checked);
     void setComboItems(int row, int column, const QStringList& items);  // keeps the index
     void setButtonCaption(int row, int column, const QString& caption);
+    // A bar across a cell (red on white, the value written on it) in place of its text,
+    // for 0-100; any other value takes the bar away.
+    void setCellProgress(int row, int column, int value);
+    int cellProgress(int row, int column) const;   // -1: no bar
+    // A picture before the cell's text; a null icon takes it away.
+    void setCellIcon(int row, int column, const QIcon& icon);
 
     // Checks a value typed into a cell of the column (all columns for -1). Returns the
     // text the cell keeps; a non-empty `message` is reported through validationMessage.

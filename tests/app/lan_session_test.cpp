@@ -101,6 +101,15 @@ TEST_P(SessionFixture, NetworkSessionCarriesTheCommunicationThread) {
     EXPECT_EQ(connection.flags().usesSingleFrames(), session.singleFrames);
     EXPECT_EQ(connection.connectionTypeLabel()->text(), Ids(session.labelId));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ShownInToolBar(w, connection.connectionTypeLabel()); }, 5000));
+    // The link kind follows a change of language made while connected.
+    const Language before = TextTable::instance().language();
+    TextTable::instance().setLanguage(Language::Polish);
+    const QString polishType = connection.connectionTypeLabel()->text();
+    EXPECT_EQ(polishType, Ids(session.labelId));
+    TextTable::instance().setLanguage(Language::English);
+    EXPECT_EQ(connection.connectionTypeLabel()->text(), Ids(session.labelId));
+    EXPECT_NE(connection.connectionTypeLabel()->text(), polishType);
+    TextTable::instance().setLanguage(before);
 
     connection.module_readClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return feedback.statuses.contains(Ids(133)); }, 20000));

@@ -20,7 +20,7 @@
 #include "online/tvirtualsms.h"
 #include <QPushButton>
 #include <QLineEdit>
-#include "support/connection_fixture.h"
+#include "support/windows_sim_fixture.h"
 #include "support/screenshots.h"
 
 using namespace kyr;
@@ -28,39 +28,12 @@ using namespace kyr::test;
 
 namespace {
 
-struct OnlineViewSim : ConnectionFixture {
-    std::unique_ptr<ApplicationWindows> windows;
+struct OnlineViewSim : WindowsSimFixture {
     sim::SimCommandPanel commands;
 
-    ApplicationWindows& startWindows(std::vector<uint8_t> block, int firmware = 38) {
-        sim::SimConfig config;
-        config.framing = sim::SimFraming::Xmodem;
-        config.pollIntervalMs = 5;
-        config.firmwareVersion = uint8_t(firmware);
-        simulator = std::make_unique<sim::PanelSimulator>(config);
-        simulator->setStatusBlock(std::move(block));
-        sim::InstallCommandHandlers(*simulator, commands);
-        QString error;
-        setPort(simulator->startPty(&error));
-        EXPECT_FALSE(port().isEmpty()) << error.toStdString();
-        windows = std::make_unique<ApplicationWindows>(environment());
-        aimAtSimulator(windows->okno->connection());
-        return *windows;
-    }
-    ConnectionControl& link() { return windows->okno->connection(); }
-    bool connect() {
-        if (!waitFor([&] { return link().state().usbPanelPresent.load(); })) return false;
-        link().openCommAction()->trigger();
-        return waitFor([&] { return link().state().panelConnected.load(); });
-    }
+    void prepareSimulator(sim::PanelSimulator& s) override { sim::InstallCommandHandlers(s, commands); }
     OnlinePage* page() { return windows->okno->findChild<OnlinePage*>(); }
     ModuleGridsPage* grids() { return windows->okno->findChild<ModuleGridsPage*>(); }
-    void TearDown() override {
-        if (windows && link().state().commThreadRunning) link().StopCommThread(true);
-        windows.reset();
-        if (simulator) simulator->stop();
-        ShellFixture::TearDown();
-    }
 };
 
 } // namespace

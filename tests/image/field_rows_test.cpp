@@ -41,7 +41,7 @@ TEST(FieldRows, EveryRowLiesInsideItsRecordWithItsDefaultInRange) {
             if (row.isBits()) {
                 EXPECT_GT(row.bitCount, 0);
                 EXPECT_LE(std::size_t(row.firstBit + row.bitCount), row.field.size * 8);
-                if (row.bitCount < 63) EXPECT_LT(row.maximum, int64_t(1) << row.bitCount);
+                if (row.bitCount < 63) { EXPECT_LT(row.maximum, int64_t(1) << row.bitCount); }
             } else if (row.kind == RowKind::Unsigned && row.field.size < 8) {
                 EXPECT_LT(row.maximum, int64_t(1) << (8 * row.field.size));
                 EXPECT_GE(row.minimum, 0);
@@ -73,8 +73,9 @@ TEST(FieldRows, OnlyOneOfRowsSharingBitsWritesTheDefault) {
             for (std::size_t j = i + 1; j < r.rows.size(); ++j) {
                 const FieldRow& a = r.rows[i];
                 const FieldRow& b = r.rows[j];
-                if (a.sharesBits && b.sharesBits && a.firstRecordBit() == b.firstRecordBit())
+                if (a.sharesBits && b.sharesBits && a.firstRecordBit() == b.firstRecordBit()) {
                     EXPECT_FALSE(a.writesDefault && b.writesDefault) << rowName(r, a);
+                }
             }
     }
 }
@@ -84,7 +85,7 @@ TEST(FieldRows, DefaultsAreWrittenFromTheRowsAndReadBack) {
         std::vector<uint8_t> bytes(r.size, 0);
         ApplyRowDefaults(r.rows, bytes);
         for (const FieldRow& row : r.rows)
-            if (row.writesDefault) EXPECT_EQ(ReadRow(row, bytes), row.defaultValue) << rowName(r, row);
+            if (row.writesDefault) { EXPECT_EQ(ReadRow(row, bytes), row.defaultValue) << rowName(r, row); }
     }
 }
 
@@ -97,7 +98,7 @@ TEST(FieldRows, DefaultsLeaveBytesNoRowNamesAlone) {
                 for (std::size_t bit = row.firstRecordBit(); bit < row.endRecordBit(); ++bit) named[bit] = true;
         ApplyRowDefaults(r.rows, bytes);
         for (std::size_t bit = 0; bit < named.size(); ++bit)
-            if (!named[bit]) EXPECT_EQ((bytes[bit / 8] >> (bit % 8)) & 1, (0xA5 >> (bit % 8)) & 1) << r.record << " bit " << bit;
+            if (!named[bit]) { EXPECT_EQ((bytes[bit / 8] >> (bit % 8)) & 1, (0xA5 >> (bit % 8)) & 1) << r.record << " bit " << bit; }
     }
 }
 

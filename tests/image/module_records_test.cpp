@@ -58,8 +58,9 @@ TEST_F(ModuleTableFixture, ResetWritesTheSlotPlanAndKeepsEverythingElse) {
         }
         for (int slot = 0; slot < ModuleSlotCount; ++slot)
             if (std::find(byte10Kept.begin(), byte10Kept.end(), slot) == byte10Kept.end()) expected.slot[slot].noLink = 0;
-        for (int k = 0; k < 1260; ++k)
+        for (int k = 0; k < 1260; ++k) {
             ASSERT_EQ(table[size_t(k)], expected[size_t(k)]) << "seed " << seed << " slot " << k / 28 << " byte " << k % 28;
+        }
         // Configured modules stay configured, on their bus.
         for (int slot = 0; slot < ModuleSlotCount; ++slot) {
             EXPECT_EQ(table.slot[slot].configured, before.slot[slot].configured);

@@ -66,7 +66,7 @@ TEST(MqttSettings, NewConfigurationDefaults) {
     EXPECT_EQ(getU16(m.data() + 112), 2);
     EXPECT_EQ(m[116], 0x3f);
     for (int k = 0; k < 120; ++k)
-        if (k != 112 && k != 114 && k != 115 && k != 116) EXPECT_EQ(m[k], 0) << k;
+        if (k != 112 && k != 114 && k != 115 && k != 116) { EXPECT_EQ(m[k], 0) << k; }
 }
 
 TEST(MqttSettings, BoardIdentifierIsExactlyTwoHexDigits) {
@@ -76,7 +76,7 @@ TEST(MqttSettings, BoardIdentifierIsExactlyTwoHexDigits) {
                           {"@1", -1},   {"/a", -1},   {"..", -1},   {" a", -1}, {"ą1", -1}};
     for (const Case& c : cases) {
         const auto v = ParseBoardId(QString::fromUtf8(c.text));
-        if (c.value < 0) EXPECT_FALSE(v.has_value()) << c.text;
+        if (c.value < 0) { EXPECT_FALSE(v.has_value()) << c.text; }
         else {
             ASSERT_TRUE(v.has_value()) << c.text;
             EXPECT_EQ(*v, c.value) << c.text;

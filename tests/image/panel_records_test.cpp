@@ -98,8 +98,9 @@ TEST(PanelLabelTables, ThermostatEntriesOfEveryPanelAndEachPanelsOwnRelayLink) {
         EXPECT_EQ(p.thermostat[2].showMinMax, 1);
         EXPECT_EQ(p.thermostat[2].insideSensor, 2);
         EXPECT_EQ(p.thermostat[2].outsideSensor, 3);
-        for (int k = 0; k < 8; ++k)
+        for (int k = 0; k < 8; ++k) {
             EXPECT_EQ(p.thermostat[k].relayPanel, links[n] == k + 1 ? 40 + n : 0) << "panel " << n << " entry " << k;
+        }
     }
 }
 

@@ -45,7 +45,7 @@ TEST_F(StepNamesFixture, TheConstantsAndTheDriversNameTheSameSteps) {
                        PageCodecs::ResetToDefaultsOrder(), PageCodecs::GUIToSettingsOrder(),
                        PageCodecs::SettingsToGUIOrder(), PageCodecs::OtherSteps()})
         for (const StepCall& call : order)
-            if (codecs.isStep(call.name)) EXPECT_EQ(constants.count(call.name), 1u) << call.name << " has no constant";
+            if (codecs.isStep(call.name)) { EXPECT_EQ(constants.count(call.name), 1u) << call.name << " has no constant"; }
 }
 
 } // namespace

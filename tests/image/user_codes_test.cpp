@@ -145,8 +145,9 @@ TEST(UserCodes, CodeRules) {
         {"2222", 5, true},  {"2222", 6, false},
         {"12345", 2, true},   // only the first four characters are looked at
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(IsValidUserCode(QString::fromLatin1(c.code), c.row, rows), c.valid) << c.code << " row " << c.row;
+    }
     // Polish letters are not letters to the C library's test on the code.
     EXPECT_TRUE(HasCodeShape(QStringLiteral("12ł4")));
 }

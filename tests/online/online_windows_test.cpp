@@ -227,8 +227,9 @@ TEST(OnlineCommands, WhatWorksOnWhichLink) {
         {B::RestartPanel, L::Usb, true},  {B::RestartPanel, L::DirectLan, false}, {B::RestartPanel, L::Bridge, false},
         {B::SetClock, L::Bridge, true},   {B::RestartModem, L::Bridge, true}, {B::ServiceMode, L::DirectLan, true},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(OnlineButtonRefusal(c.button, c.link).isEmpty(), c.works) << int(c.button) << " " << int(c.link);
+    }
 }
 
 TEST(OnlineCommands, EachButtonQueuesItsRequest) {
@@ -339,7 +340,7 @@ TEST(SmsSimulator, RequestTextFitsItsField) {
         ASSERT_EQ(args.size(), size_t(SimulatedSmsField)) << n;
         const int letters = int(std::count(args.begin(), args.end(), uint8_t('a')));
         EXPECT_EQ(letters, std::min(n, 160)) << n;
-        if (n < 160) EXPECT_EQ(args[size_t(n)], 0);
+        if (n < 160) { EXPECT_EQ(args[size_t(n)], 0); }
     }
 }
 

@@ -277,8 +277,9 @@ TEST_F(CommFixture, NewConfigurationKeepsTheNotifications) {
     EXPECT_TRUE(c.alarmZones[0]->isChecked());
     EXPECT_FALSE(c.panicLoud->isChecked());
     for (int b = 0; b < SystemEventCount; ++b)
-        for (int k = 0; k < 86; ++k)
+        for (int k = 0; k < 86; ++k) {
             ASSERT_EQ(r.systemEvents[size_t(94 * b + k)], before[size_t(94 * b + k)]) << b << " " << k;
+        }
     EXPECT_EQ(Utf8FieldToText(r.wifiSettings.data() + 130, 60), QStringLiteral("ntp.example.com"));
 }
 

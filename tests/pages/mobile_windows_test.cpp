@@ -283,8 +283,9 @@ TEST_F(SiteFixture, TheKeyAndItsCodeShowOnlyWhenAskedFor) {
     EXPECT_TRUE(c.bridgeconnect->isChecked());
     const QString path = dir.filePath(QStringLiteral("site.png"));
     ASSERT_TRUE(window.saveImage(path));
-    if (!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+    if (!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()) {
         EXPECT_EQ(Decoded(path), window.connectionText());
+    }
     // Hidden again when the window is closed.
     window.hide();
     EXPECT_FALSE(window.codeShown());
@@ -308,8 +309,9 @@ TEST(StoreCodes, BothCodesDecodeToTheirAddresses) {
     for (int s = 0; s < 2; ++s) {
         const QString path = dir.filePath(QStringLiteral("store%1.png").arg(s));
         ASSERT_TRUE(form.saveImage(s, path));
-        if (!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        if (!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()) {
             EXPECT_EQ(Decoded(path), QString::fromLatin1(s == 0 ? AndroidStoreAddress : IosStoreAddress));
+        }
     }
     EXPECT_FALSE(form.saveImage(0, dir.filePath(QStringLiteral("no/such/folder/x.png"))));
     EXPECT_EQ(feedback.errorBoxes.size(), 1);

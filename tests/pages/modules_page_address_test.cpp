@@ -123,6 +123,7 @@ TEST_F(AddressFixture, TabsShowTheAddressSwitches) {
             << k.name;
     }
     // Tabs of modules without an address have no switches.
-    for (ModuleTab t : {TabOldRadio, TabKeyfobReceiver, TabPowerSupply, TabRadioHub, TabEmpty})
+    for (ModuleTab t : {TabOldRadio, TabKeyfobReceiver, TabPowerSupply, TabRadioHub, TabEmpty}) {
         EXPECT_EQ(c.dip[size_t(t)], nullptr) << t;
+    }
 }

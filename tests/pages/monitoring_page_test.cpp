@@ -122,8 +122,9 @@ TEST_F(MonitoringFixture, RandomRoundTrip) {
         const MonitoringConfig expected = expectedConfig(m);
         page.MonitoringConfigToGUI();
         page.GUIToMonitoringConfig();
-        for (size_t k = 0; k < sizeof(MonitoringConfig); ++k)
+        for (size_t k = 0; k < sizeof(MonitoringConfig); ++k) {
             ASSERT_EQ(m[k], expected[k]) << "seed " << seed << " GPRSCFG byte " << k << " protocol " << int(expected.protocol);
+        }
         page.MonitoringConfigToGUI();
         page.GUIToMonitoringConfig();
         EXPECT_EQ(copyOf(m.bytes()), copyOf(expected.bytes())) << "seed " << seed;
@@ -250,8 +251,9 @@ TEST_F(MonitoringFixture, EditableCellsFollowProtocolAndFormat) {
     c.formatradio->button(1)->click();
     EXPECT_TRUE(g()->isCellEditable(GprsRow::TestCode, 1));
     EXPECT_FALSE(page.gprssettingsCanEditCell(GprsRow::Key, 0));
-    for (int row : {GprsRow::Key, GprsRow::Address, GprsRow::Port, GprsRow::TestPeriod, GprsRow::Encryption})
+    for (int row : {GprsRow::Key, GprsRow::Address, GprsRow::Port, GprsRow::TestPeriod, GprsRow::Encryption}) {
         EXPECT_TRUE(g()->isCellEditable(row, 1)) << row;
+    }
 }
 
 TEST_F(MonitoringFixture, HexKeyOnlyTakesHexadecimalDigits) {
@@ -299,8 +301,9 @@ TEST_F(MonitoringFixture, LongestTextsStayInsideTheirFields) {
         for (int k = f.offset; k < f.offset + f.size; ++k) inField[size_t(k)] = true;
     }
     // Bytes of no text field: only what their own controls store.
-    for (int k : {0, 97, 98, 99, 100, 101, 102, 103, 166, 168, 169, 170, 199})
+    for (int k : {0, 97, 98, 99, 100, 101, 102, 103, 166, 168, 169, 170, 199}) {
         EXPECT_FALSE(inField[size_t(k)]) << k;
+    }
     EXPECT_EQ(m[97], before[97]);
     EXPECT_EQ(m[170], before[170]);
     EXPECT_EQ(m[176], 0);

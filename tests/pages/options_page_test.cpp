@@ -132,10 +132,12 @@ TEST_F(OptionsFixture, GeneralOptionsRandomRoundTrip) {
         page.GUIToGeneralOptions();
         expectedOptions(options);
         expectedWifi(wifi);
-        for (size_t k = 0; k < sizeof(GeneralOptions); ++k)
+        for (size_t k = 0; k < sizeof(GeneralOptions); ++k) {
             ASSERT_EQ(r.generalOptions[k], options[k]) << "seed " << seed << " OPT byte " << k;
-        for (size_t k = 0; k < sizeof(WifiSettings); ++k)
+        }
+        for (size_t k = 0; k < sizeof(WifiSettings); ++k) {
             ASSERT_EQ(r.wifiSettings[k], wifi[k]) << "seed " << seed << " WIFI byte " << k;
+        }
         // What the program stored comes back byte for byte.
         page.GeneralOptionsToGUI();
         page.GUIToGeneralOptions();
@@ -180,8 +182,9 @@ TEST_F(OptionsFixture, EmailSettingsRandomRoundTrip) {
         page.EmailSettingsToGUI();
         page.GUIToEmailSettings();
         expectedEmail(e);
-        for (size_t k = 0; k < sizeof(EmailSettings); ++k)
+        for (size_t k = 0; k < sizeof(EmailSettings); ++k) {
             ASSERT_EQ(r.emailSettings[k], e[k]) << "seed " << seed << " SMTP byte " << k;
+        }
         page.EmailSettingsToGUI();
         page.GUIToEmailSettings();
         EXPECT_EQ(copyOf(r.emailSettings.bytes()), copyOf(e.bytes()));

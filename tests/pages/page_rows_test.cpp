@@ -47,8 +47,8 @@ TEST_F(PageRowsFixture, TheInputsPageBindsEveryRowOfItsRecords) {
     const kit::BindingTable copies = page.bindings().copyable();
     for (const FieldRow& row : input_rows::all) {
         if (row.sharesBits) continue;   // the output number travels in the sensitivity's bytes
-        if (row.copyable) EXPECT_TRUE(copies.covers(row.field)) << row.captionKey;
-        else if (!row.isBits()) EXPECT_FALSE(copies.covers(row.field)) << row.captionKey;
+        if (row.copyable) { EXPECT_TRUE(copies.covers(row.field)) << row.captionKey; }
+        else if (!row.isBits()) { EXPECT_FALSE(copies.covers(row.field)) << row.captionKey; }
     }
     const FieldRow globals[] = {general_option_rows::inputGroup1, general_option_rows::inputGroup2,
                                 general_option_rows::lockTime1,   general_option_rows::lockTime2,

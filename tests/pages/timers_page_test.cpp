@@ -230,8 +230,9 @@ TEST_F(TimersFixture, DeletingTheOnlyEntryEmptiesItsDateAndTime) {
     g->setCellText(1, TimerColumn::Time, QStringLiteral("12:00:00"));
     page.timergrid1ButtonClick(3, 1, TimerColumn::Remove);
     ASSERT_EQ(g->rowCount(), 2);
-    for (int col : {TimerColumn::Year, TimerColumn::Month, TimerColumn::Day, TimerColumn::Time})
+    for (int col : {TimerColumn::Year, TimerColumn::Month, TimerColumn::Day, TimerColumn::Time}) {
         EXPECT_TRUE(g->cellText(1, col).isEmpty()) << col;
+    }
     EXPECT_EQ(g->cellText(1, TimerColumn::State), QStringLiteral("1 ON"));
 }
 
@@ -248,8 +249,9 @@ TEST_F(TimersFixture, ChoosingAModeLeavesOneEntry) {
         const bool off = mode == TimerMode::Off || mode == TimerMode::Astronomical;
         EXPECT_EQ(grid(0)->cellText(1, TimerColumn::State), off ? QStringLiteral("0 OFF") : QStringLiteral("1 ON")) << mode;
         EXPECT_EQ(c.astro->isVisibleTo(&page), mode == TimerMode::Astronomical) << mode;
-        for (int col = TimerColumn::State; col <= TimerColumn::WeekDay; ++col)
+        for (int col = TimerColumn::State; col <= TimerColumn::WeekDay; ++col) {
             EXPECT_EQ(grid(0)->cellKind(1, col) != kit::CellKind::Fixed, TimerCellEditable(mode, col)) << mode << " " << col;
+        }
     }
 }
 

@@ -108,7 +108,7 @@ TEST_F(TouchFixture, TheTabBindsEveryRowOfThePanelRecord) {
     }
     const kit::BindingTable copies = tab->bindings().copyable();
     for (const FieldRow& row : panel_rows::all)
-        if (row.field.offset != offsetof(PanelSettings, chartInterval)) EXPECT_TRUE(copies.covers(row.field)) << row.captionKey;
+        if (row.field.offset != offsetof(PanelSettings, chartInterval)) { EXPECT_TRUE(copies.covers(row.field)) << row.captionKey; }
     bool walked = false;
     for (const RecordRows& r : AllRecordRows()) walked = walked || r.record == "PanelSettings";
     EXPECT_TRUE(walked);
@@ -136,8 +136,9 @@ TEST_F(TouchFixture, RelayLinkOfEveryPanelSurvivesABuild) {
     show(0);
     codecs.GUIToSettings();
     for (int n = 0; n < 4; ++n)
-        for (int k = 0; k < 8; ++k)
+        for (int k = 0; k < 8; ++k) {
             EXPECT_EQ(PanelSettingsOf(r, n).thermostat[k].relayPanel, links[n] == k + 1 ? 40 + n : 0) << n << " " << k;
+        }
 }
 
 TEST_F(TouchFixture, ThermostatEightPickedAndShownAgain) {

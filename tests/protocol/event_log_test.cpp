@@ -93,11 +93,13 @@ TEST_P(EventReadOfCount, ArrivesInPacketsOfFiftyWithItsProgressTexts) {
     QStringList shown = messages();
     shown.erase(std::remove_if(shown.begin(), shown.end(), [&](const QString& t) { return !expected.contains(t); }), shown.end());
     EXPECT_EQ(shown, expected);
-    for (int r = 0; r < count; ++r)
+    for (int r = 0; r < count; ++r) {
         ASSERT_TRUE(SameRecord(table.data.events, r, sim::SimCommandPanel::EventRecordFor(r))) << "record " << r;
+    }
     // The slots past the count stay zero; the last packet of 11500 went to byte 732800.
-    for (int r = count; r < std::min(count + 60, EventCapacity); ++r)
+    for (int r = count; r < std::min(count + 60, EventCapacity); ++r) {
         ASSERT_TRUE(SameRecord(table.data.events, r, Bytes(64, 0))) << "record " << r;
+    }
     EXPECT_EQ(refreshed.load(), count == 0 ? 0 : 1);
     EXPECT_EQ(window.count(&RecordingCommWindow::infoBeeps), infoBefore + 1);
     EXPECT_EQ(window.count(&RecordingCommWindow::errorBeeps), errorBefore);

@@ -60,7 +60,7 @@ TEST(HandshakeReplyParse, ShortOrForeignRepliesChangeNothing) {
         HandshakeReply out;
         out.firmwareVersion = 99;
         EXPECT_EQ(ParseHandshakeReply(c.bytes.data(), int(c.bytes.size()), out), c.expected) << c.name;
-        if (c.expected != HandshakeParse::Ok) EXPECT_EQ(out.firmwareVersion, 99) << c.name;
+        if (c.expected != HandshakeParse::Ok) { EXPECT_EQ(out.firmwareVersion, 99) << c.name; }
     }
 }
 

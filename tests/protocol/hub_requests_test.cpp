@@ -50,7 +50,7 @@ TEST(HubRequests, SettingsAreWrittenOnlyAfterTheyWereRead) {
     EXPECT_EQ((*request)[1], HubWriteSettings);
     // Everything but the interval goes back as the hub gave it, its own bytes included.
     for (size_t k = 2; k < answer.size(); ++k)
-        if (k != 242 && k != 243) EXPECT_EQ((*request)[k], answer[k]) << k;
+        if (k != 242 && k != 243) { EXPECT_EQ((*request)[k], answer[k]) << k; }
     EXPECT_EQ((*request)[242], 90);
     EXPECT_EQ((*request)[243], 0);
 }

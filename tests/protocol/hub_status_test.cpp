@@ -357,8 +357,9 @@ TEST(HubStatus, LinkQualityClasses) {
     } const cases[] = {{-60, 100, 3}, {-40, 75, 3},  {-40, 74, 2},  {-90, 95, 2},  {-90, 67, 1}, {-90, 39, 1},
                        {-91, 39, 0},  {0, 0, 0},     {-128, 0, 0},  {127, 255, 3}, {-70, 59, 2}, {-100, 100, 2},
                        {-50, 50, 1}};
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(ClassifyLinkQuality(int8_t(c.rssi), uint8_t(c.lqi)), c.level) << c.rssi << " " << c.lqi;
+    }
 }
 
 TEST_F(HubTexts, SignalLevelTexts) {

@@ -283,8 +283,9 @@ TEST_F(OnlineTexts, NfcTagEvents) {
         {133, "Przypisano tag NFC dla kodu głównego"}, {199, "Przypisano tag NFC dla kodu głównego"},
         {255, "Błąd: taki tag NFC jest już wprogramowany !"}, {99, ""}, {0, ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(NfcTagEventText(DecodeNfcTagEvent(uint8_t(c.value))), QString::fromUtf8(c.text)) << c.value;
+    }
     EXPECT_EQ(DecodeNfcTagEvent(232), (NfcTagEvent{NfcTagEvent::Kind::Deleted, 32}));
     EXPECT_EQ(DecodeNfcTagEvent(150), (NfcTagEvent{NfcTagEvent::Kind::Assigned, 0}));
 }

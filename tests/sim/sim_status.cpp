@@ -321,7 +321,17 @@ std::vector<uint8_t> BusyPanelBlock(int firmwareVersion, int step) {
     b.troubleByte(0, (k % 2) ? 0x20 : 0x00).troubleByte(1, (k % 6 == 0) ? 0x08 : 0);
     b.alarm(k % 2 ? 0 : 65, 1);
     for (int p = 0; p < 4; ++p) b.partition(p, uint8_t(1 + (k + p) % 6), (k + p) % 3 == 0 ? 0x01 : 0);
-    for (int i = 0; i < status::ShutterCount; ++i) b.shutter(i, 0x40 | 0x80, uint8_t((k * 5 + i) % 101), 0);
+    for (int i = 0; i < status::ShutterCount; ++i) {
+        // Most shutters rise and fall; a few show each kind of trouble.
+        const uint8_t position = uint8_t((k * 5 + i * 7) % 101);
+        switch (i % 8) {
+        case 3: b.shutter(i, 0x40, position, 0x08); break;                        // no 230 V
+        case 5: b.shutter(i, uint8_t(0x40 | (k % 8)), uint8_t(0x80 | position), 0); break;   // going down
+        case 6: b.shutter(i, 0x00, 0, 0); break;                                   // no shutter
+        case 7: b.shutter(i, 0x40, position, 0x40); break;                         // calibrating
+        default: b.shutter(i, uint8_t(0x40 | 0x80 | (3 + i % 5)), position, 0); break;   // going up
+        }
+    }
     b.clock(2026, 12, 17, 10, (k / 60) % 60, k % 60).csq(int8_t(k % 32)).ipAddress({192, 168, 1, 20});
     b.wifi(2, true, int8_t(k % 5), {0x24, 0x0a, 0xc4, 0, 0x11, 0x22}).operatorName("SIMNET");
     return b.bytes();

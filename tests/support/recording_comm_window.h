@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include "image/texts.h"
 #include "protocol/comm_window.h"
 
 namespace kyr::test {
@@ -56,10 +57,10 @@ public:
         std::lock_guard l(lock);
         ++incompatible;
     }
-    void StoreHandshake(const HandshakeReply& r, const QString& type) override {
+    void StoreHandshake(const HandshakeReply& r, int type) override {
         std::lock_guard l(lock);
         lastReply = r;
-        connectionType = type;
+        connectionType = type ? Ids(type) : QString();
     }
     void ShowLinkUp() override {
         std::lock_guard l(lock);

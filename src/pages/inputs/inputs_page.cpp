@@ -27,9 +27,12 @@
 #include "image/settings_model.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
+#include "online/current_state_view.h"
 #include "pages/inputs/line_kind_icons.h"
 #include "pages/inputs/search2eolc_window.h"
 #include "pages/notify/notification_editor.h"
+#include "protocol/online_status.h"
+#include "protocol/online_texts.h"
 #include "widgets/bit_bindings.h"
 #include "widgets/collapsible_panel.h"
 #include "widgets/flow_layout.h"
@@ -311,6 +314,8 @@ QWidget* InputsPage::buildEditor() {
     auto* header = new QHBoxLayout;
     header->addWidget(c_.caption, 1);
     header->addWidget(c_.location, 1);
+    c_.onlineState = new CurrentStateView(QStringLiteral("inputball"), QStringLiteral("input_R"),
+                                          QStringLiteral("CAP_online_state_input"));
 
     auto* body = new kit::FlowLayout;
     body->addBlock(settings);
@@ -320,6 +325,7 @@ QWidget* InputsPage::buildEditor() {
     auto* v = new QVBoxLayout(editor);
     v->setContentsMargins(0, 0, 0, 0);
     v->addLayout(header);
+    v->addWidget(c_.onlineState, 0, Qt::AlignLeft);
     v->addLayout(body, 1);
     v->addWidget(c_.globalOptions);
     return editor;
@@ -459,6 +465,7 @@ void InputsPage::InputToGUI(int n) {
     NotificationToGUI(r.restore, *c_.restore);
     CountInputZones();
     rules_->run();
+    showOnlineState(n);
 }
 
 void InputsPage::storeNotifications(InputRecord& r) {
@@ -641,6 +648,26 @@ void InputsPage::connectionClosed() { lineValuesFresh_ = false; }
 void InputsPage::setLineValues(const LineValues& values, bool freshSinceConnect) {
     lineValues_ = values;
     lineValuesFresh_ = freshSinceConnect;
+}
+
+void InputsPage::ShowOnlineState(std::shared_ptr<const OnlineStatus> status) {
+    online_ = std::move(status);
+    showOnlineState(browser_->current());
+}
+
+void InputsPage::showOnlineState(int n) {
+    if (!online_ || !online_->system || n < 0 || n >= InputCount) {
+        c_.onlineState->showOffline();
+        return;
+    }
+    const OnlineStateMasks masks = online_->system->masks();
+    c_.onlineState->showState(CurrentInputState(masks, n));
+    // A poll too short to carry the line values leaves the value empty, never stale.
+    static const LineValues noValues{};
+    const bool failure = ((masks.inputsFailure >> n) & 1u) != 0;
+    c_.onlineState->setLineText(online_->lineValues || failure
+                                    ? CurrentInputLineText(masks, online_->lineValues ? *online_->lineValues : noValues, n)
+                                    : QString());
 }
 
 void InputsPage::I1Click() {

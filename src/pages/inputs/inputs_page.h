@@ -14,6 +14,7 @@
 //   page to settings:  GUIToInputPage()
 #include <array>
 #include <functional>
+#include <memory>
 #include <QPointer>
 #include <QWidget>
 
@@ -40,8 +41,10 @@ class QTreeWidgetItem;
 
 namespace kyr {
 
+class CurrentStateView;
 class Feedback;
 class ModuleNames;
+struct OnlineStatus;
 class NotificationEditor;
 class SettingsModel;
 class Tsearch2EOLCWindow;
@@ -94,6 +97,9 @@ public:
     void connectionClosed();
     void setLineValues(const LineValues& values, bool freshSinceConnect);
     bool lineValuesFresh() const { return lineValuesFresh_; }
+    // The shown input's state in the last status poll (`inputball`, `input_R`); null while
+    // no panel is connected. Kept to show another input at once when the user picks it.
+    void ShowOnlineState(std::shared_ptr<const OnlineStatus> status);
     // "Identyfikacja typu wejść": lists the readings in the detection window.
     void I1Click();
     // The detection window's confirmation.
@@ -151,6 +157,7 @@ public:
         kit::TrackEdit *lockTime1, *lockTime2;
         QSpinBox *counterViolations, *counterClearTime;
         QCheckBox *impulseLine, *noInfoEvents;
+        CurrentStateView* onlineState;   // `inputball` and `input_R`
     };
     const Controls& controls() const { return c_; }
     const kit::BindingTable& bindings() const { return table_; }
@@ -173,6 +180,7 @@ private:
     bool impulseLine() const;
     void storeNotifications(InputRecord& record);
     void storeShownInput();
+    void showOnlineState(int n);
 
     SettingsModel& model_;
     Feedback& feedback_;
@@ -190,6 +198,7 @@ private:
     InputRecord clipboard_{};
     LineValues lineValues_{};
     bool lineValuesFresh_ = false;
+    std::shared_ptr<const OnlineStatus> online_;
 };
 
 } // namespace kyr

@@ -24,7 +24,10 @@
 #include "image/settings_model.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
+#include "online/current_state_view.h"
 #include "pages/notify/notification_editor.h"
+#include "protocol/online_status.h"
+#include "protocol/online_texts.h"
 #include "widgets/bit_bindings.h"
 #include "widgets/flow_layout.h"
 #include "widgets/grid_kit.h"
@@ -407,6 +410,7 @@ QWidget* OutputsPage::buildEditor() {
     auto* header = new QHBoxLayout;
     header->addWidget(c_.caption, 1);
     header->addWidget(c_.location, 1);
+    c_.onlineState = new CurrentStateView(QStringLiteral("outputball"), QString(), QStringLiteral("CAP_online_state_output"));
     auto* body = new kit::FlowLayout;
     body->addBlock(first);
     body->addBlock(second);
@@ -415,6 +419,7 @@ QWidget* OutputsPage::buildEditor() {
     auto* v = new QVBoxLayout(editor);
     v->setContentsMargins(0, 0, 0, 0);
     v->addLayout(header);
+    v->addWidget(c_.onlineState, 0, Qt::AlignLeft);
     v->addLayout(body);
     v->addLayout(notifications);
     v->addStretch(1);
@@ -504,6 +509,20 @@ void OutputsPage::OutputToGUI(int n) {
     browser_->markShown();
     NotificationToGUI(r.switchOn, *c_.switchOn);
     NotificationToGUI(r.switchOff, *c_.switchOff);
+    showOnlineState(n);
+}
+
+void OutputsPage::ShowOnlineState(std::shared_ptr<const OnlineStatus> status) {
+    online_ = std::move(status);
+    showOnlineState(browser_->current());
+}
+
+void OutputsPage::showOnlineState(int n) {
+    if (!online_ || !online_->system || n < 0 || n >= OutputCount) {
+        c_.onlineState->showOffline();
+        return;
+    }
+    c_.onlineState->showState(CurrentOutputState(online_->system->masks(), n));
 }
 
 void OutputsPage::storeNotifications(OutputRecord& r) {

@@ -12,6 +12,7 @@
 //   page to settings:  GUIToOutputPage()
 #include <array>
 #include <functional>
+#include <memory>
 #include <QWidget>
 
 #include "image/output_records.h"
@@ -33,8 +34,10 @@ class QTreeWidgetItem;
 
 namespace kyr {
 
+class CurrentStateView;
 class Feedback;
 class ModuleNames;
+struct OnlineStatus;
 class NotificationEditor;
 class SettingsModel;
 
@@ -62,6 +65,10 @@ public:
     bool listHandlersAttached() const { return browser_->handlersAttached(); }
 
     QString OutputLocationText(int n) const;
+
+    // The shown output's state in the last status poll (`outputball`); null while no panel
+    // is connected. Kept to show another output at once when the user picks it.
+    void ShowOnlineState(std::shared_ptr<const OnlineStatus> status);
 
     // Switches every other technical control source off when `sender` is on.
     void SelectOutputSource(QWidget* sender);
@@ -102,6 +109,7 @@ public:
         std::array<QCheckBox*, 4> nfcRelays, nfcButtons;
         NotificationEditor *switchOn, *switchOff;
         QPushButton *previous, *next, *mapping;
+        CurrentStateView* onlineState;   // `outputball`
     };
     const Controls& controls() const { return c_; }
     const kit::BindingTable& bindings() const { return table_; }
@@ -117,6 +125,7 @@ private:
     QWidget* buildEditor();
     void buildBindings();
     void storeNotifications(OutputRecord& record);
+    void showOnlineState(int n);
 
     SettingsModel& model_;
     Feedback& feedback_;
@@ -128,6 +137,7 @@ private:
     kit::Rules* rules_ = nullptr;
     kit::RecordBrowser* browser_ = nullptr;
     std::function<void(QWidget* anchor)> openOutputMapping_;
+    std::shared_ptr<const OnlineStatus> online_;
 };
 
 } // namespace kyr

@@ -20,9 +20,11 @@
 #include "image/settings_model.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
+#include "online/state_images.h"
 #include "pages/notify/sendreq_window.h"
 #include "protocol/command_sink.h"
 #include "protocol/commands.h"
+#include "protocol/online_status.h"
 #include "widgets/flow_layout.h"
 #include "widgets/grid_kit.h"
 
@@ -46,6 +48,7 @@ ShuttersPage::ShuttersPage(SettingsModel& model, Feedback& feedback, CommandSink
                            QWidget* parent)
     : QWidget(parent), model_(model), feedback_(feedback), commands_(commands), dialog_(std::move(notificationDialog)) {
     setObjectName(QStringLiteral("shutterspage"));
+    stateImages_.fill(StateImage::None);
     captions_ = new kit::Captions(this);
     QLabel* title = captions_->pageTitle(QStringLiteral("CAP_shutters_page"));
 
@@ -98,6 +101,18 @@ QWidget* ShuttersPage::buildGrid() {
         c_.grid->fitToContents();
         // Room for a name of 20 characters.
         c_.grid->fitColumnToText(ShutterColumn::Name, c_.grid->fontMetrics().horizontalAdvance(QStringLiteral("Salon taras zachód")) + 12);
+        // The online columns get room for their widest value at once, so that the grid
+        // keeps its width while the polls come.
+        const QFontMetrics fm = c_.grid->fontMetrics();
+        int state = 0;
+        for (int f = 0; f <= 9; ++f) state = std::max(state, fm.horizontalAdvance(ShutterFaultText(f)));
+        for (int code : {22, 23, 24, 30}) state = std::max(state, fm.horizontalAdvance(RadioShutterStateText(code)));
+        const auto widen = [this](int column, int width) {
+            c_.grid->setColumnWidth(column, std::max(c_.grid->columnWidth(column), width));
+        };
+        widen(ShutterColumn::Current, fm.horizontalAdvance(QStringLiteral("3150")) + 16);
+        widen(ShutterColumn::Position, fm.horizontalAdvance(QStringLiteral("100")) + 40);
+        widen(ShutterColumn::State, state + 20 + 24);
         c_.grid->setWidthFollowsColumns(true);
     });
     // A module motor is 1-8: another channel is refused and the row's own motor offered.
@@ -131,7 +146,8 @@ QWidget* ShuttersPage::buildGroupEditor() {
     auto* radios = new QHBoxLayout;
     auto* buttons = new QButtonGroup(this);
     for (int g = 0; g < ShutterGroupCount; ++g) {
-        auto* b = new QRadioButton(QStringLiteral("Grupa%1").arg(g + 1));
+        auto* b = new QRadioButton;
+        captions_->custom([b, g] { b->setText(TrNumbered("CAP_shutters_group_item", g + 1)); });
         b->setObjectName(QStringLiteral("group%1").arg(g + 1));
         buttons->addButton(b, g);
         radios->addWidget(b);
@@ -340,6 +356,44 @@ void ShuttersPage::GUIToShutterGroup() {
 }
 
 void ShuttersPage::UpdateShutterChannelFlags() { kyr::UpdateShutterChannelFlags(model_.records.shutters, model_.records.channelMaps); }
+
+void ShuttersPage::ShowShutterStatus(const OnlineStatus& status) {
+    if (!status.shutters) return;
+    const int used = model_.records.shutters.shutterCount;
+    if (used == 0 || used > ShutterCount) {
+        ClearShutterStatus();
+        return;
+    }
+    c_.grid->setUpdatesEnabled(false);
+    for (int row = 1; row < GridRows; ++row) {
+        // Rows past the number of shutters show nothing of an earlier poll.
+        const int driver = row <= used ? c_.grid->intValue(row, ShutterColumn::Driver) : ShutterDriver::None;
+        const ShutterOnlineCells cells = ShutterOnlineRow(driver, (*status.shutters)[size_t(row - 1)]);
+        if (!cells.shown && row <= used) c_.grid->setCellText(row, ShutterColumn::Toff, QString());
+        showOnlineCells(row, cells);
+    }
+    c_.grid->setUpdatesEnabled(true);
+}
+
+void ShuttersPage::ClearShutterStatus() {
+    c_.grid->setUpdatesEnabled(false);
+    for (int row = 1; row < GridRows; ++row) showOnlineCells(row, ShutterOnlineCells{});
+    c_.grid->setUpdatesEnabled(true);
+}
+
+void ShuttersPage::showOnlineCells(int row, const ShutterOnlineCells& cells) {
+    c_.grid->setCellText(row, ShutterColumn::Current, cells.current);
+    c_.grid->setCellProgress(row, ShutterColumn::Position, cells.progress);
+    c_.grid->setCellText(row, ShutterColumn::Position, cells.progress >= 0 ? QString::number(cells.progress) : cells.position);
+    c_.grid->setCellText(row, ShutterColumn::State, cells.state);
+    StateImage& shown = stateImages_[size_t(row - 1)];
+    if (shown != cells.image) c_.grid->setCellIcon(row, ShutterColumn::State, StateImageIcon(cells.image));
+    shown = cells.image;
+}
+
+StateImage ShuttersPage::stateImage(int row) const {
+    return row >= 1 && row <= ShutterCount ? stateImages_[size_t(row - 1)] : StateImage::None;
+}
 
 void ShuttersPage::groupsradioClick(int group) {
     if (group < 0 || group >= ShutterGroupCount || group == group_) return;

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "image/shutter_records.h"
+#include "protocol/online_texts.h"
 #include "widgets/page_kit.h"
 
 class QButtonGroup;
@@ -27,6 +28,7 @@ namespace kyr {
 
 class CommandSink;
 class Feedback;
+struct OnlineStatus;
 class SettingsModel;
 class Tsendreqwindow;
 namespace kit {
@@ -63,6 +65,14 @@ public:
     void calibrateClick();
     void failshutterClick();
 
+    // The online columns ("I[mA]", "Pos[%]", "Stan") from one status poll, for rows 1 to
+    // the number of shutters of the settings, by the driver each row shows.
+    void ShowShutterStatus(const OnlineStatus& status);
+    // No panel connected: the online columns of every row are emptied.
+    void ClearShutterStatus();
+    // The state picture a row shows (rows 1-32).
+    StateImage stateImage(int row) const;
+
     // Empties the command queue before a command (the connection's queue).
     std::function<void()> clearQueue;
     // The position the last status poll reported for shutter n (0-31); -1 when none.
@@ -89,6 +99,7 @@ private:
     QWidget* buildGroupEditor();
     void driverChanged(int row);
     void fillRow(int row);
+    void showOnlineCells(int row, const ShutterOnlineCells& cells);
 
     SettingsModel& model_;
     Feedback& feedback_;
@@ -108,6 +119,7 @@ private:
         bool toffKept = false;
     };
     std::array<Loaded, ShutterCount> loaded_{};
+    std::array<StateImage, ShutterCount> stateImages_{};
 };
 
 } // namespace kyr
