@@ -2,6 +2,7 @@
 
 #include "app/connection_control.h"
 #include "app/connection_wiring.h"
+#include "app/env_online_wiring.h"
 #include "app/online_page_states.h"
 #include "app/online_wiring.h"
 #include "app/module_scan_wiring.h"
@@ -98,6 +99,7 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(APKQRForm, "APKQRForm");
     InstallOnlineView(*this);
     InstallOnlinePageStates(*this);
+    InstallEnvOnlineView(*this);
     InstallMobileWindows(okno->model(), *okno, okno->codecs(), pages.options, {winscreen, androidscreen, APKQRForm},
                          MobileSiteSourcesOf(*okno, pages));
 }

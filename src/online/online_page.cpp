@@ -198,10 +198,12 @@ OnlinePage::OnlinePage(QWidget* parent) : QWidget(parent) {
         showOutputs = button("showouts", "CAP_online_show_outputs");
         showTemperatures = button("showtemperatures", "CAP_online_show_temperatures");
         showSms = button("showvirtualsms", "CAP_online_show_sms");
+        showSensors = button("envsesnsorsshow", "CAP_envonline_show");
         l->addWidget(showInputs, 0, 0);
         l->addWidget(showOutputs, 0, 1);
         l->addWidget(showTemperatures, 1, 0);
         l->addWidget(showSms, 1, 1);
+        l->addWidget(showSensors, 2, 0);
         middle->addWidget(g);
     }
     commandArea = new QWidget(this);

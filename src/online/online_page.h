@@ -85,6 +85,7 @@ public:
     QPushButton* showOutputs = nullptr;      // "Podgląd stanu wyjść"
     QPushButton* showTemperatures = nullptr; // "Wykres temperatur"
     QPushButton* showSms = nullptr;          // SMS command simulator
+    QPushButton* showSensors = nullptr;      // "Podgląd stanu czujników"
     // Where the online command buttons go (their feature fills it).
     QWidget* commandArea = nullptr;
 

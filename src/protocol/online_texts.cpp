@@ -250,12 +250,14 @@ EnvSensorRow EnvSensorRowOf(const EnvSensorReadings& r, EnvKind kind, int i) {
         // A damaged reading may be NaN or huge; it is shown as the panel sent it, never as garbage digits.
         if (!noSensor && !supply) row.value = std::isfinite(e.value) ? fixed(e.value, 1) : QStringLiteral("???");
         row.state = supply ? Ids(530) : noSensor ? Ids(433) : TrId("MSG_online_ok");
+        row.fault = supply || noSensor;
         return row;
     }
     const bool noSensor = e.flags & EnvFlag::NoSensor;
     const bool noValue = kind == EnvKind::Tvoc && (e.flags & EnvFlag::TvocNoValue);
     if (!noSensor && !noValue) row.value = QString::number(qint64(e.value));
     row.state = noSensor ? Ids(433) : TrId("MSG_online_ok");
+    row.fault = noSensor;
     return row;
 }
 

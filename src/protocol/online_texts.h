@@ -100,6 +100,7 @@ struct EnvSensorRow {
     bool present = false;       // false: the row is cleared
     QString value;              // empty when the sensor has no value
     QString state;              // "ok", "brak czujnika", "Problem z zasilaniem"
+    bool fault = false;         // the state names a fault (no sensor, supply problem)
     std::array<StateImage, 3> alarms{StateImage::None, StateImage::None, StateImage::None};   // (a), (b), gradient
 };
 enum class EnvKind { Temperature, Humidity, Co2, Tvoc };

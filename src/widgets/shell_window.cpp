@@ -13,4 +13,9 @@ ShellWindow::ShellWindow(const QString& captionId, QWidget* parent) : QWidget(pa
 
 void ShellWindow::retranslate() { setWindowTitle(Tr(captionId_)); }
 
+void ShellWindow::setCaptionId(const QString& captionId) {
+    captionId_ = captionId;
+    setWindowTitle(Tr(captionId_));
+}
+
 } // namespace kyr

@@ -13,6 +13,8 @@ public:
     explicit ShellWindow(const QString& captionId, QWidget* parent = nullptr);
 
     QString captionId() const { return captionId_; }
+    // Another caption, from now on in every language.
+    void setCaptionId(const QString& captionId);
 
 public Q_SLOTS:
     // Called on every language change (and once by the constructor of this base).

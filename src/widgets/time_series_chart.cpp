@@ -60,7 +60,9 @@ void TimeSeriesChart::setHistoryLimit(int points) {
 }
 
 int TimeSeriesChart::addSeries(const QString& name) {
-    series_.push_back(Series{name});
+    Series added;
+    added.name = name;
+    series_.push_back(std::move(added));
     newSegment(int(series_.size()) - 1);
     return int(series_.size()) - 1;
 }

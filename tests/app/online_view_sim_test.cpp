@@ -29,9 +29,6 @@ using namespace kyr::test;
 namespace {
 
 struct OnlineViewSim : WindowsSimFixture {
-    sim::SimCommandPanel commands;
-
-    void prepareSimulator(sim::PanelSimulator& s) override { sim::InstallCommandHandlers(s, commands); }
     OnlinePage* page() { return windows->okno->findChild<OnlinePage*>(); }
     ModuleGridsPage* grids() { return windows->okno->findChild<ModuleGridsPage*>(); }
 };

@@ -14,6 +14,7 @@
 #include "sim/sim_commands.h"
 #include "sim/sim_shutters.h"
 #include "sim/sim_discovery.h"
+#include "sim/sim_env.h"
 #include "sim/sim_modules.h"
 #include "sim/sim_plc.h"
 #include "sim/sim_status.h"
@@ -103,12 +104,18 @@ int main(int argc, char** argv) {
     const QCommandLineOption nfcReader(QStringLiteral("nfc-reader"), QStringLiteral("Report the panel's NFC reader (the users window shows its NFC button)."));
     const QCommandLineOption codesFault(QStringLiteral("codes-fault"),
         QStringLiteral("short (the user codes come 100 bytes short), refuse-reset, refuse-master or drop-voice (stop after the first part of a voice file)."), QStringLiteral("kind"));
+    const QCommandLineOption envSensors(QStringLiteral("env-sensors"),
+        QStringLiteral("Report environment sensor readings (sensors 1-6 of each kind) that move every second, with alarms, "
+                       "the thermostats' states and the analog input's value."));
+    const QCommandLineOption envFault(QStringLiteral("env-fault"),
+        QStringLiteral("With the sensor readings, sensor 2 fails: no-sensor (every kind), supply (temperature) or no-value (TVOC)."),
+        QStringLiteral("kind"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Stop after <n> seconds (default: run until Ctrl+C)."), QStringLiteral("n"));
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
                   badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,
                   frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, lostBank, zeroDescriptors, shortBank, events, eventsCountBytes, eventsFault,
                   eventsFaultPacket, busy, modulesFound, scanFault, plcGateway, plcFault, stuckShutters, masterCode, modemNotReady, nfcReader,
-                  codesFault, seconds});
+                  codesFault, envSensors, envFault, seconds});
     p.process(app);
 
     if (int(p.isSet(pty)) + int(p.isSet(tcp)) + int(p.isSet(lan)) + int(p.isSet(bridge)) != 1)
@@ -185,6 +192,9 @@ int main(int argc, char** argv) {
         else if (f == QLatin1String("drop-voice")) commands.users.dropVoiceAfterFirstPart = true;
         else return fail(QStringLiteral("unknown user codes fault: ") + f);
     }
+    SimEnvSensors env;
+    if (p.isSet(envFault) && !ParseEnvSensorFault(p.value(envFault).toStdString(), &env.fault))
+        return fail(QStringLiteral("unknown sensor fault: ") + p.value(envFault));
     SimModuleBus moduleBus;
     if (p.value(modulesFound) == QLatin1String("sample")) {
         moduleBus.detectSampleSite();
@@ -272,11 +282,15 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const int limit = p.value(seconds).toInt();
     int busyStep = -1;
+    const std::vector<uint8_t> quietBlock = simulator.statusBlock();
+    const bool moving = p.isSet(busy) || p.isSet(envSensors) || p.isSet(envFault);
     while (!quit && (limit <= 0 || std::chrono::steady_clock::now() - start < std::chrono::seconds(limit))) {
         const int second = int(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
-        if (p.isSet(busy) && second != busyStep) {
+        if (moving && second != busyStep) {
             busyStep = second;
-            simulator.setStatusBlock(BusyPanelBlock(config.firmwareVersion, busyStep));
+            std::vector<uint8_t> block = p.isSet(busy) ? BusyPanelBlock(config.firmwareVersion, busyStep) : quietBlock;
+            if (p.isSet(envSensors) || p.isSet(envFault)) env.apply(block, config.firmwareVersion, busyStep);
+            simulator.setStatusBlock(std::move(block));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

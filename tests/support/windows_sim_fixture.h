@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "sim/panel_simulator.h"
+#include "sim/sim_commands.h"
 #include "support/connection_fixture.h"
 
 namespace kyr::test {
@@ -13,8 +14,11 @@ namespace kyr::test {
 struct WindowsSimFixture : ConnectionFixture {
     std::unique_ptr<ApplicationWindows> windows;
 
-    // Runs on the simulator before it starts (command handlers, switches).
-    virtual void prepareSimulator(sim::PanelSimulator&) {}
+    sim::SimCommandPanel commands;
+
+    // Runs on the simulator before it starts (command handlers, switches); by default the
+    // panel's other commands are answered as sim_commands does.
+    virtual void prepareSimulator(sim::PanelSimulator& s) { sim::InstallCommandHandlers(s, commands); }
 
     ApplicationWindows& startWindows(std::vector<uint8_t> block, int firmware = 38) {
         sim::SimConfig config;

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,7 +19,9 @@
 #include "image/texts.h"
 #include "pages/notify/sendreq_window.h"
 #include "pages/sensors/decimal_binding.h"
+#include "online/status_grid.h"
 #include "pages/sensors/record_list.h"
+#include "pages/sensors/sensor_status_rows.h"
 #include "widgets/record_browser.h"
 
 namespace kyr {
@@ -41,10 +44,7 @@ SensorTab::SensorTab(const EnvSensorKind& kind, SettingsModel& model, DialogAcce
     browser_ = new kit::RecordBrowser(c_.list, nullptr, this);
     browser_->show = [this](int n) { SensorToGUI(n); };
     browser_->store = [this](int n) { GUIToSensor(n); };
-    browser_->name = [this](int n) {
-        std::span<uint8_t> r = record(n);
-        return r.empty() ? QString() : Utf8FieldToText(r.data() + kind_.name.offset, SensorNameWidth);
-    };
+    browser_->name = [this](int n) { return sensorName(n); };
     browser_->rebuild(EnvSensorCount);
     RefreshList();
 }
@@ -56,6 +56,21 @@ QWidget* SensorTab::buildEditor() {
     c_.caption = new QLabel;
     kit::SetTitleFont(c_.caption);
     outer->addWidget(c_.caption);
+
+    // The shown sensor's live reading, one row under the column captions.
+    c_.statusGrid = new TableGrid(SensorStatusGridName(kind_.kind), 1, SensorReadingColumnIds(kind_.kind));
+    c_.statusGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto fitGrid = [grid = c_.statusGrid, kind = kind_.kind] {
+        grid->retranslate();
+        FitSensorReadingColumns(*grid, 0, kind);
+        grid->horizontalHeader()->setStretchLastSection(false);
+        int width = 2 * grid->frameWidth();
+        for (int c = 0; c < grid->columnCount(); ++c) width += grid->columnWidth(c);
+        grid->setFixedSize(width, 2 * grid->frameWidth() + grid->horizontalHeader()->sizeHint().height() + grid->rowHeight(0));
+    };
+    fitGrid();
+    captions_->custom(fitGrid);
+    outer->addWidget(c_.statusGrid);
 
     auto label = [this](const char* captionKey, QWidget* buddy) {
         auto* l = new QLabel;
@@ -205,6 +220,37 @@ void SensorTab::SensorToGUI(int n) {
     table_.load(r);
     c_.caption->setText(SensorListCaption(kind_, section(), n));
     browser_->markShown();
+    if (readings_) showKeptReading();
+}
+
+QString SensorStatusGridName(SensorKind kind) {
+    switch (kind) {
+    case SensorKind::Temperature: return QStringLiteral("temperaturegrid");
+    case SensorKind::Humidity: return QStringLiteral("humiditygrid");
+    case SensorKind::Co2: return QStringLiteral("co2grid");
+    case SensorKind::Tvoc: return QStringLiteral("tvocgrid");
+    }
+    return QString();
+}
+
+void SensorTab::ShowReading(const EnvSensorReadings* readings) {
+    if (readings) readings_ = *readings;
+    else readings_.reset();
+    showKeptReading();
+}
+
+void SensorTab::showKeptReading() {
+    const int n = selected();
+    if (!readings_ || n < 0 || n >= EnvSensorCount) {
+        ClearSensorRow(*c_.statusGrid, 0, 0, kind_.kind);
+        return;
+    }
+    ShowSensorRow(*c_.statusGrid, 0, 0, kind_.kind, EnvSensorRowOf(*readings_, EnvKindOf(kind_.kind), n));
+}
+
+QString SensorTab::sensorName(int n) const {
+    std::span<uint8_t> r = record(n);
+    return r.empty() ? QString() : Utf8FieldToText(r.data() + kind_.name.offset, SensorNameWidth);
 }
 
 void SensorTab::GUIToSensor(int n) {

@@ -7,10 +7,12 @@
 // RefreshList(), <Kind>SensorToGUI -> SensorToGUI(selected()), GUITo<Kind>Sensor ->
 // GUIToSensor(selected()).
 #include <functional>
+#include <optional>
 #include <span>
 #include <QWidget>
 
 #include "image/sensor_records.h"
+#include "protocol/online_status.h"
 #include "widgets/page_kit.h"
 
 class QComboBox;
@@ -24,6 +26,7 @@ class QTreeWidget;
 namespace kyr {
 
 class SettingsModel;
+class TableGrid;
 class Tsendreqwindow;
 namespace kit {
 class RecordBrowser;
@@ -50,6 +53,13 @@ public:
     // The caption the notification dialog gets.
     QString notificationCaption(Notification which) const;
 
+    // The status poll's readings: the shown sensor's reading goes into the one-row status
+    // grid (emptied when the sensor is not present or the poll carried no readings). The
+    // readings are kept, so that choosing another sensor shows its reading at once.
+    void ShowReading(const EnvSensorReadings* readings);
+    // The sensor's name as stored (empty when none).
+    QString sensorName(int n) const;
+
     const EnvSensorKind& kind() const { return kind_; }
     kit::RecordBrowser& browser() const { return *browser_; }
 
@@ -62,6 +72,7 @@ public:
         kit::TrackEdit* interval;
         QListWidget* options;
         QPushButton *notifyA, *notifyB, *notifyGradient, *notifyFailure;
+        TableGrid* statusGrid;   // temperaturegrid, humiditygrid, co2grid, tvocgrid
     };
     const Controls& controls() const { return c_; }
 
@@ -69,6 +80,7 @@ private:
     std::span<uint8_t> section() const;
     std::span<uint8_t> record(int n) const;
     QWidget* buildEditor();
+    void showKeptReading();
 
     const EnvSensorKind& kind_;
     SettingsModel& model_;
@@ -77,6 +89,10 @@ private:
     Controls c_{};
     kit::BindingTable table_;
     kit::RecordBrowser* browser_ = nullptr;
+    std::optional<EnvSensorReadings> readings_;
 };
+
+// Object name of a kind's status grid: "temperaturegrid", "humiditygrid", "co2grid", "tvocgrid".
+QString SensorStatusGridName(SensorKind kind);
 
 } // namespace kyr

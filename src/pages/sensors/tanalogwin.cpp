@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -246,10 +247,16 @@ void Tanalogwin::showGauge() {
 }
 
 void Tanalogwin::setGaugeValue(double value) {
+    // A damaged reading (not a number, infinite) leaves the needle where it was.
+    if (!std::isfinite(value)) {
+        c_.gaugeText->setText(QStringLiteral("??? ") + c_.unit->text());
+        return;
+    }
     const double span = gaugeMaximum_ - gaugeMinimum_;
     const double part = span > 0 ? (value - gaugeMinimum_) / span : 0;
     c_.gauge->setValue(int(std::lround(std::clamp(part, 0.0, 1.0) * 1000)));
-    c_.gaugeText->setText(QString::number(value) + u' ' + c_.unit->text());
+    // As the online page's row "Wejście AI" shows it.
+    c_.gaugeText->setText(QLocale().toString(value, 'f', 1) + u' ' + c_.unit->text());
 }
 
 void Tanalogwin::saveanalogsettingsClick() {

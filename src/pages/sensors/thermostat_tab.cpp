@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,8 @@
 #include "image/settings_model.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
+#include "online/state_images.h"
+#include "protocol/online_texts.h"
 #include "pages/sensors/decimal_binding.h"
 #include "pages/sensors/record_list.h"
 #include "widgets/record_browser.h"
@@ -53,7 +56,26 @@ QWidget* ThermostatTab::buildEditor() {
     auto* outer = new QVBoxLayout(content);
     c_.caption = new QLabel;
     kit::SetTitleFont(c_.caption);
-    outer->addWidget(c_.caption);
+
+    // The running state, shown once a poll has told it.
+    c_.thermoStateBox = new QGroupBox;
+    c_.thermoStateBox->setObjectName(QStringLiteral("thermoStateBox"));
+    captions_->title(c_.thermoStateBox, QStringLiteral("CAP_envonline_thermo_state"));
+    c_.thermoImage = new QLabel;
+    c_.thermoImage->setObjectName(QStringLiteral("thermoImage"));
+    c_.thermoImage->setFixedSize(20, 20);
+    c_.thermoText = new QLabel;
+    c_.thermoText->setObjectName(QStringLiteral("thermoText"));
+    c_.thermoText->setTextFormat(Qt::PlainText);
+    c_.thermoText->setMinimumWidth(c_.thermoText->fontMetrics().horizontalAdvance(QStringLiteral("nieaktywny")) + 8);
+    auto* stateRow = new QHBoxLayout(c_.thermoStateBox);
+    stateRow->addWidget(c_.thermoImage);
+    stateRow->addWidget(c_.thermoText, 1);
+    c_.thermoStateBox->hide();
+    auto* top = new QHBoxLayout;
+    top->addWidget(c_.caption, 1);
+    top->addWidget(c_.thermoStateBox);
+    outer->addLayout(top);
 
     auto label = [this](const char* key, QWidget* buddy) {
         auto* l = new QLabel;
@@ -242,6 +264,20 @@ void ThermostatTab::ThermostatToGUI(int n) {
     ScheduleDayToGUI(day_, n);
     c_.caption->setText(ThermostatListCaption(model_.records.thermostats, n));
     browser_->markShown();
+    // Another thermostat: its state from the last poll at once.
+    if (shownMask_) ShowThermostatState(*shownMask_, n);
+}
+
+bool ThermostatTab::ShowThermostatState(uint8_t mask, int n) {
+    if (n < 0 || n >= ThermostatCount) return false;
+    shownMask_ = mask;
+    c_.thermoStateBox->show();
+    const bool active = (model_.records.thermostats.thermostat[n].flags1 >> ThermostatFlag1::Active) & 1;
+    const ImageText state = ThermostatState(mask, n, active);
+    c_.thermoImage->setPixmap(StateImagePixmap(state.image));
+    c_.thermoImage->setProperty("stateImage", int(state.image));
+    c_.thermoText->setText(state.text);
+    return true;
 }
 
 void ThermostatTab::GUIToThermostat(int n) {

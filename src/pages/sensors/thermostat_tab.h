@@ -5,6 +5,7 @@
 // Driver calls (window thread): ResetThermostats, RefreshThermostatList,
 // ThermostatToGUI(selected()), GUIToThermostat(selected()).
 #include <array>
+#include <optional>
 #include <QWidget>
 
 #include "image/thermostat_records.h"
@@ -51,6 +52,13 @@ public:
 
     kit::RecordBrowser& browser() const { return *browser_; }
 
+    // The running state of the shown thermostat from the status poll's mask (bit n:
+    // thermostat n+1 on): "ON", "OFF" or, for a thermostat not active in its record,
+    // "nieaktywny". The first call shows the box "Aktualny stan". Nothing happens for a
+    // thermostat index outside 0-7 (false).
+    bool ShowThermostatState(uint8_t mask, int thermostat);
+    bool ShowThermostatState(uint8_t mask) { return ShowThermostatState(mask, selected()); }
+
     struct Controls {
         QTreeWidget* list;
         QLabel* caption;
@@ -65,6 +73,9 @@ public:
         std::array<QTimeEdit*, SchedulePeriods> times;
         std::array<QComboBox*, SchedulePeriods> periodPresets;
         QPushButton *copyDay, *copyThermostat;
+        QGroupBox* thermoStateBox;     // "Aktualny stan", hidden until the first poll that carries the states
+        QLabel* thermoImage;           // the state picture
+        QLabel* thermoText;            // "ON", "OFF", "nieaktywny"
     };
     const Controls& controls() const { return c_; }
 
@@ -78,6 +89,7 @@ private:
     kit::BindingTable table_;
     kit::RecordBrowser* browser_ = nullptr;
     int day_ = 0;
+    std::optional<uint8_t> shownMask_;
 };
 
 } // namespace kyr
