@@ -11,6 +11,7 @@
 #include "protocol/lzjb.h"
 #include "protocol/online_status.h"
 #include "protocol/online_texts.h"
+#include "protocol/plc_gateway.h"
 #include "protocol/troubles.h"
 
 using namespace kyr;
@@ -66,8 +67,21 @@ void touchTexts(const OnlineStatus& s) {
         (void)KeyfobSupplyText(*s.keyfob);
     }
     if (s.powerSupply) (void)PowerSupplyStateText(s.powerSupply->stateCode());
-    if (s.plc)
+    if (s.plc) {
         for (int i = -1; i <= 8; ++i) (void)MacText(s.plc->node(i).mac());
+        // The I/O gateway tab's rules over the same bytes.
+        const PlcGatewayStatus& g = *s.plc;
+        for (int i = -1; i <= 8; ++i) {
+            const PlcNodeCells cells = PlcNodeRowCells(g.node(i));
+            if (g.node(i).empty() && !cells.text[2].isEmpty()) __builtin_trap();
+        }
+        for (int row = -1; row <= plc_grid::Rows; ++row)
+            for (int column = -1; column <= plc_grid::Columns; ++column) {
+                (void)PlcNodeCellColour(g, row, column);
+                if (PlcNodeCellEditable(g, row, column) && PlcNodeCellFixed(g, row, column)) __builtin_trap();
+            }
+        (void)PlcReportedLocalControl(g);
+    }
     if (s.logic) (void)ScriptErrorAnnouncement(*s.logic);
     if (s.shutters)
         for (const ShutterStatus& sh : *s.shutters) {

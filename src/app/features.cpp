@@ -23,6 +23,7 @@
 #include "pages/modules/module_tabs.h"
 #include "pages/notify/sendreq_window.h"
 #include "pages/modules/modules_page.h"
+#include "pages/modules/plc_gateway_tab.h"
 #include "pages/monitoring/monitoring_install.h"
 #include "pages/mqtt/mqtt_install.h"
 #include "pages/options/options_install.h"
@@ -121,6 +122,15 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
                           [doorPhoneDialog](const QString& caption, EventNotification& n) {
                               return doorPhoneDialog().ShowNotificationDialog(caption, n);
                           });
+    if (pages.modules) {
+        ConnectionControl& c = okno.connection();
+        pages.plc = InstallPlcGatewayTab(site, *pages.modules, &c.commandSink());
+        // The gateway's commands go out only while a connected panel reports it.
+        pages.plc->gatewayPresent = [&c] {
+            const auto status = c.onlineStatus();
+            return c.state().commThreadRunning.load() && status && status->ModulePresent(ModuleSlot::PowerlineHub);
+        };
+    }
 
     pages.logic = InstallLogic(okno, site, pages);
     pages.mqtt = InstallMqttPage(site);

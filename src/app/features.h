@@ -17,6 +17,7 @@ class ClockPanel;
 class TimersPage;
 class MonitoringPage;
 class ModulesPage;
+class PlcGatewayTab;
 class InputsPage;
 class OutputsPage;
 class EventsPage;
@@ -48,6 +49,7 @@ struct MainWindowPages {
     TouchPanelTab* touch = nullptr;
     HubPage* hub = nullptr;           // the radio hub
     OldRadioPage* oldRadio = nullptr;   // the older radio module
+    PlcGatewayTab* plc = nullptr;     // the I/O gateway tab of the modules page
 };
 
 // Runs before the main window's creation sequence, whose reset of all settings already

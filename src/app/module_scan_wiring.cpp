@@ -14,6 +14,7 @@
 #include "pages/inputs/inputs_page.h"
 #include "pages/modules/modules_page.h"
 #include "pages/outputs/outputs_page.h"
+#include "pages/touch/touch_panel_tab.h"
 #include "protocol/command_table.h"
 
 namespace kyr {
@@ -79,6 +80,8 @@ void InstallModuleScanWindows(ApplicationWindows& windows) {
         if (kind == MapKind::Inputs) inputsMap->runModal();
         else outputsMap->runModal();
     };
+    // "Pokaż ekran zmiany adresu": the touch panels' own address screen request.
+    if (TouchPanelTab* touch = windows.pages.touch) parts.showAddressScreen = [touch] { touch->AdvGlassButton8Click(); };
     parts.beforeScan = modules->hooks.beforeModuleScan;
     parts.linkOpen = modules->hooks.linkOpen;
     // Bus diagnostics asked for here come as a message box; others only as a status text.

@@ -22,6 +22,7 @@
 #include "online/status_grid.h"
 #include "widgets/time_series_chart.h"
 #include "pages/modules/modules_page.h"
+#include "pages/modules/plc_gateway_tab.h"
 #include "pages/options/options_page.h"
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -155,6 +156,14 @@ void InstallOnlineView(ApplicationWindows& windows) {
     chain(hooks.ShowPowerSupplyStatus, withPoll([grids](const OnlineStatus& s, const OnlineEvents&) { grids->ShowPowerSupplyStatus(s); }));
     chain(hooks.RefreshPanelStatus, withPoll([grids](const OnlineStatus& s, const OnlineEvents&) { grids->RefreshPanelStatus(s); }));
     chain(hooks.ShowPlcStatus, withPoll([grids](const OnlineStatus& s, const OnlineEvents&) { grids->ShowPlcStatus(s); }));
+    // The modules page's I/O gateway tab keeps its copy of the gateway from the same poll.
+    if (PlcGatewayTab* plc = windows.pages.plc) {
+        chain(hooks.ShowPlcStatus, withPoll([plc](const OnlineStatus& s, const OnlineEvents&) {
+                  const ModuleRecord* m = s.Module(ModuleSlot::PowerlineHub);
+                  if (m && s.plc) plc->ShowPlcStatus(*m, *s.plc);
+              }));
+        plc->nodeFlagsReloaded = [grids] { grids->ResetPlcNodes(); };
+    }
     chain(hooks.ShowExpanderOutputs, withPoll([grids](const OnlineStatus& s, const OnlineEvents&) { grids->ShowExpanderOutputs(s); }));
     chain(hooks.ShowExpanderInputs, withPoll([grids](const OnlineStatus& s, const OnlineEvents&) { grids->ShowExpanderInputs(s); }));
     chain(hooks.ShowEnvSensorStatus, withPoll([grids](const OnlineStatus& s, const OnlineEvents&) { grids->ShowEnvSensorStatus(s); }));
@@ -257,7 +266,9 @@ void InstallOnlineView(ApplicationWindows& windows) {
     commands->chooseSaveFile = saveDialog;
     CommandTableHooks& th = connection.commandTable().hooks;
     th.AppendNetMonitor = [page](const QString& t) { RunInWindowThread(page, [page, t] { page->AppendNetMonitor(t); }); };
-    th.ShowBusDiagnostics = [commands](const QString& t) {
+    // The scan window's own route (a message box when it asked) stays before the memo.
+    th.ShowBusDiagnostics = [commands, before = th.ShowBusDiagnostics](const QString& t) {
+        if (before) before(t);
         RunInWindowThread(commands, [commands, t] { commands->ShowBusDiagnostics(t); });
     };
     th.ClearDiagnosticSwitch = [commands] { RunInWindowThread(commands, [commands] { commands->ClearDiagnosticSwitch(); }); };

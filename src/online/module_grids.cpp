@@ -392,29 +392,12 @@ void ModuleGridsPage::ShowPlcStatus(const OnlineStatus& s) {
     plcgrid->setUpdatesEnabled(false);
     for (int i = 0; i < PlcGatewayStatus::NodeCount; ++i) {
         const IoNodeStatus d = g.node(i);
-        if (d.empty()) {
-            for (int c = 2; c <= 9; ++c)
-                if (c != 8) plcgrid->setCell(i, c, QString());
-            plcgrid->setCellImage(i, 3, StateImage::None);
-            plcgrid->setCellImage(i, 7, StateImage::None);
-            plcgrid->setCell(i, 1, Ids(186));
-            continue;
-        }
-        plcgrid->setCell(i, 1, VersionText(d.version()));
-        plcgrid->setCell(i, 2, MacText(d.mac()));
-        const ImageText out = PlcNodeOutput(d);
-        plcgrid->setCellImage(i, 3, out.image);
-        plcgrid->setCell(i, 3, out.text);
-        if (d.outputWatts() == 65535) {
-            for (int c = 4; c <= 6; ++c) plcgrid->setCell(i, c, QStringLiteral("---"));
-        } else {
-            plcgrid->setCell(i, 4, num(d.outputVolts()));
-            plcgrid->setCell(i, 5, fixed(d.outputCurrentTenths() / 10.0, 1));
-            plcgrid->setCell(i, 6, num(d.outputWatts()));
-        }
-        plcgrid->setCellImage(i, 7, d.inputActive() ? StateImage::Active : StateImage::Normal);
-        plcgrid->setCell(i, 7, PlcInputEventText(d));
-        plcgrid->setCell(i, 9, num(d.bitErrorRate()));
+        const PlcNodeCells cells = PlcNodeRowCells(d);
+        for (int c = 1; c <= 9; ++c)
+            if (c != 8) plcgrid->setCell(i, c, cells.text[size_t(c)]);
+        plcgrid->setCellImage(i, 3, cells.output);
+        plcgrid->setCellImage(i, 7, cells.input);
+        if (d.empty()) continue;
         const QColor row = !d.linked() ? OnlineColour::Red() : d.warning() ? OnlineColour::Yellow() : QColor();
         plcgrid->setCell(i, 0, num(i + 1), row);
     }

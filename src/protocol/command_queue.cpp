@@ -42,6 +42,18 @@ void CommandQueue::ClearCommandQueue() {
     count_ = 0;
 }
 
+void CommandQueue::dropWaitingPolls() {
+    std::lock_guard lock(CommandQueueLock);
+    int kept = 0;
+    for (int k = 0; k < count_; ++k) {
+        if (requests_[size_t(k)].command == CmdStatusPoll) continue;
+        if (kept != k) requests_[size_t(kept)] = std::move(requests_[size_t(k)]);
+        ++kept;
+    }
+    for (int k = kept; k < count_; ++k) requests_[size_t(k)] = CommandRequest{};
+    count_ = kept;
+}
+
 int CommandQueue::CommandQueueCount() const {
     std::lock_guard lock(CommandQueueLock);
     return count_;

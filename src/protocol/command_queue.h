@@ -30,6 +30,8 @@ public:
     // The oldest request, or command 0 on an empty queue.
     CommandRequest TakeCommand();
     void ClearCommandQueue();
+    // Removes the status polls that wait; the other requests keep their order.
+    void dropWaitingPolls() override;
     int CommandQueueCount() const;
 
     // CommandSink: the same as QueueCommand.

@@ -15,6 +15,10 @@ public:
     virtual ~CommandSink() = default;
     // False when the request was refused (the queue is full).
     virtual bool queue(int32_t command, int32_t parameter, std::span<const uint8_t> arguments = {}) = 0;
+    // Takes the status polls that wait out of the queue, so that the next request goes out
+    // right after the one being sent. Requests a user asked for stay where they are: none
+    // is dropped behind the user's back. Sinks without polls do nothing.
+    virtual void dropWaitingPolls() {}
 };
 
 // Queues a request and, when it is refused, tells the user: error beep and a status

@@ -332,6 +332,30 @@ QString PlcInputEventText(const IoNodeStatus& node) {
     }
 }
 
+PlcNodeCells PlcNodeRowCells(const IoNodeStatus& d) {
+    PlcNodeCells c;
+    if (d.empty()) {
+        c.text[1] = Ids(186);
+        return c;
+    }
+    c.text[1] = VersionText(d.version());
+    c.text[2] = MacText(d.mac());
+    const ImageText out = PlcNodeOutput(d);
+    c.output = out.image;
+    c.text[3] = out.text;
+    if (d.outputWatts() == 65535) {
+        for (int k = 4; k <= 6; ++k) c.text[size_t(k)] = QStringLiteral("---");
+    } else {
+        c.text[4] = QString::number(d.outputVolts());
+        c.text[5] = QLocale().toString(d.outputCurrentTenths() / 10.0, 'f', 1);
+        c.text[6] = QString::number(d.outputWatts());
+    }
+    c.input = d.inputActive() ? StateImage::Active : StateImage::Normal;
+    c.text[7] = PlcInputEventText(d);
+    c.text[9] = QString::number(d.bitErrorRate());
+    return c;
+}
+
 int ShutterFaultIndex(const ShutterStatus& s) {
     const uint8_t f = s.faults();
     if (f & 0x20) return 2;

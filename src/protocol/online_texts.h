@@ -125,6 +125,14 @@ QStringList EnvModuleRows(uint8_t flags);
 // shown as text beside no picture.
 ImageText PlcNodeOutput(const IoNodeStatus& node);
 QString PlcInputEventText(const IoNodeStatus& node);
+// The cells of a node's row in a PLC node grid, columns 1-9 (column 8, the local-control
+// box, is left to the grid), with the pictures of the output and input event columns. An
+// empty place shows "Brak" in column 1 and nothing else.
+struct PlcNodeCells {
+    std::array<QString, 10> text;
+    StateImage output = StateImage::None, input = StateImage::None;
+};
+PlcNodeCells PlcNodeRowCells(const IoNodeStatus& node);
 
 // Shutter rows: the fault index of a shutter-module channel (0-9, see the texts) and the
 // state of a radio shutter controller.

@@ -3,6 +3,7 @@
 // write; a short scan answer shows nothing.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QToolButton>
 
 #include "app/application.h"
@@ -11,9 +12,10 @@
 #include "image/settings_image.h"
 #include "pages/modules/modules_page.h"
 #include "protocol/command_table.h"
+#include "protocol/commands.h"
 #include "sim/sim_commands.h"
 #include "sim/sim_modules.h"
-#include "support/connection_fixture.h"
+#include "support/module_bus_session.h"
 #include "widgets/grid_kit.h"
 
 using namespace kyr;
@@ -21,38 +23,11 @@ using namespace kyr::test;
 
 namespace {
 
-struct ScanSession : ConnectionFixture {
-    std::unique_ptr<ApplicationWindows> windows;
-    sim::SimCommandPanel commands;
-    sim::SimModuleBus bus;
-
+struct ScanSession : ModuleBusSession {
     void startPanel() {
-        sim::SimConfig config;
-        config.pollIntervalMs = 5;
-        simulator = std::make_unique<sim::PanelSimulator>(config);
-        sim::InstallCommandHandlers(*simulator, commands);
-        sim::InstallModuleHandlers(*simulator, bus);
-        QString error;
-        setPort(simulator->startPty(&error));
-        ASSERT_FALSE(port().isEmpty()) << error.toStdString();
-        windows = std::make_unique<ApplicationWindows>(environment());
-        aimAtSimulator(link());
-        link().commandTable().timings.scanDelayMs = 20;
-        ASSERT_TRUE(waitFor([&] { return link().state().usbPanelPresent.load(); }));
-        link().open_commClick();
-        ASSERT_TRUE(waitFor([&] { return link().state().panelConnected.load(); }));
+        ModuleBusSession::startPanel({}, [](ConnectionControl& c) { c.commandTable().timings.scanDelayMs = 20; });
     }
-    ConnectionControl& link() { return windows->okno->connection(); }
     Tsearchwindow& scanWindow() { return *windows->searchwindow; }
-
-    void TearDown() override {
-        if (windows) {
-            link().open_commClick();
-            waitFor([&] { return !link().state().commThreadRunning.load(); });
-        }
-        windows.reset();
-        ConnectionFixture::TearDown();
-    }
 };
 
 } // namespace
@@ -109,4 +84,33 @@ TEST_F(ScanSession, AShortScanShowsNoWindow) {
     EXPECT_FALSE(scanWindow().isVisible());
     const auto& scan = link().commandTable().data.moduleScan;
     EXPECT_TRUE(std::all_of(scan.begin(), scan.end(), [](uint8_t b) { return b == 0; })) << "no partial table";
+}
+
+TEST_F(ScanSession, BusDiagnosticsAskedInTheScanWindowComeAsAMessageBox) {
+    commands.busText = "Magistrala 1: OK";
+    startPanel();
+    if (HasFatalFailure()) return;
+    scanWindow().show();
+    scanWindow().checkNETButtonClick();
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        box = scanWindow().findChild<QMessageBox*>();
+        return box && box->isVisible();
+    }));
+    EXPECT_EQ(box->text(), QStringLiteral("Magistrala 1: OK"));
+    box->close();
+}
+
+TEST_F(ScanSession, AddressScreenButtonAsksEveryTouchPanelForItsAddressScreen) {
+    startPanel();
+    if (HasFatalFailure()) return;
+    scanWindow().show();
+    scanWindow().controls().sBitBtn1->click();
+    EXPECT_TRUE(feedback.popUps.contains(TrId("IDS_TOUCH_ADDRESS_HINT")));
+    // Command 43 with sub-command 2 reaches the panel.
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& m : simulator->messages())
+            if (m.size() >= 2 && m[0] == CmdTouchPanel && m[1] == 2) return true;
+        return false;
+    }));
 }

@@ -180,6 +180,7 @@ TEST_F(TabsFixture, DoorPhonePresetNotificationAndBolt) {
     c.rygielopen->click();
     ASSERT_EQ(sink.requests.size(), 1u);
     EXPECT_EQ(sink.requests[0].command, CmdOpenBolt);
+    EXPECT_EQ(sink.pollsDroppedAt, 0) << "the waiting polls go before the bolt is queued";
     EXPECT_TRUE(h.feedback.statuses.contains(Ids(772)));
 }
 
@@ -204,7 +205,9 @@ TEST_F(TabsFixture, NfcReadersTamperPushRulesAndButtons) {
     EXPECT_TRUE(c.nfcOutput->isEnabled());
     EXPECT_FALSE(c.nfcTimer1->isEnabled());
     c.nfcRelayOnButton->click();
+    EXPECT_EQ(sink.pollsDroppedAt, 0);
     c.delateBondingButton->click();
+    EXPECT_EQ(sink.pollsDroppedAt, 1);
     ASSERT_EQ(sink.requests.size(), 2u);
     EXPECT_EQ(sink.requests[0].command, CmdNfcRelay);
     EXPECT_EQ(sink.requests[0].parameter, 1);
@@ -217,4 +220,29 @@ TEST_F(TabsFixture, NfcReadersTamperPushRulesAndButtons) {
     EXPECT_EQ(r.generalOptions.nfcPush[1], 0);
     EXPECT_EQ(table.slot[33].tamperZone, 2) << "kept when written back";
     EXPECT_EQ(tabs.lastNfcReader(), 0);
+}
+
+TEST_F(TabsFixture, LeavingTheNfcTabStoresTheReaderShown) {
+    ModuleConfigTable& table = r.moduleConfig;
+    table.slot[32].configured = 1;
+    table.slot[8].configured = 1;   // an input expander beside it
+    ResetNfcSection(*reinterpret_cast<NfcSection*>(r.nfcReaders.data()));
+    page.FillModuleLists();
+    page.ShowModulePage(32, page.names().at(32));
+    ASSERT_EQ(page.currentTab(), TabNfcReader);
+    c.nfcRelayTime->setValue(99);
+    c.nfcPush->setChecked(true);
+    page.controls().NFCstrefatamper->setCurrentIndex(3);
+    EXPECT_EQ(r.nfcReaders[1], 2) << "not stored on every change";
+    page.ShowModulePage(8, page.names().at(8));
+    EXPECT_EQ(page.currentTab(), TabInputExpander);
+    EXPECT_EQ(r.nfcReaders[1], 99);
+    EXPECT_EQ(r.generalOptions.nfcPush[0], 1);
+    EXPECT_EQ(table.slot[32].tamperZone, 3);
+    // New records coming in are not overwritten by what the tab showed before.
+    page.ShowModulePage(32, page.names().at(32));
+    c.nfcRelayTime->setValue(50);
+    r.nfcReaders[1] = 7;
+    page.FillModuleLists();
+    EXPECT_EQ(r.nfcReaders[1], 7);
 }

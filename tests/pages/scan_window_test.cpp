@@ -295,3 +295,64 @@ TEST_F(MapWindowFixture, LinesPastThePanelAreYellowAndCannotBeSaved) {
     EXPECT_TRUE(outputs.savedevicesbuttonClick());
     EXPECT_EQ(table.slot[15].firstOutput, 16);
 }
+
+TEST_F(MapWindowFixture, OutputWindowClosesOnLosingTheFocusUnlessItHoldsAnUnsavedMap) {
+    configure(14, 8, 8, false);
+    configure(15, 24, 8, false);
+    // Nothing changed: losing the focus closes it.
+    outputs.showFilled();
+    ASSERT_TRUE(outputs.isVisible());
+    EXPECT_FALSE(outputs.unsavedChanges());
+    outputs.FormDeactivate();
+    EXPECT_FALSE(outputs.isVisible());
+    // A renumbered map not yet saved keeps the window open.
+    outputs.showFilled();
+    outputs.RenumbuttonClick();
+    EXPECT_TRUE(outputs.unsavedChanges());
+    outputs.FormDeactivate();
+    EXPECT_TRUE(outputs.isVisible());
+    EXPECT_EQ(table.slot[15].firstOutput, 24) << "nothing stored behind the user's back";
+    ASSERT_TRUE(outputs.savedevicesbuttonClick());
+    EXPECT_FALSE(outputs.unsavedChanges());
+    // The inputs window is closed only by the user.
+    inputs.showFilled();
+    inputs.FormDeactivate();
+    EXPECT_TRUE(inputs.isVisible());
+    inputs.hide();
+}
+
+TEST_F(MapWindowFixture, OutputWindowStaysUnderItsOwnMessageBox) {
+    configure(14, 36, 8, false);   // past the panel: the save is refused with a box
+    outputs.showFilled();
+    bool closedUnderBox = false;
+    struct BoxFeedback : test::RecordingFeedback {
+        std::function<void()> whileShown;
+        void errorBox(const QString& t) override {
+            RecordingFeedback::errorBox(t);
+            if (whileShown) whileShown();
+        }
+    } feedback;
+    feedback.whileShown = [&] {
+        outputs.FormDeactivate();
+        closedUnderBox = !outputs.isVisible();
+    };
+    outputs.attach(*h.model, names, feedback);
+    // The map is as filled: only the box could keep the window open.
+    EXPECT_FALSE(outputs.unsavedChanges());
+    EXPECT_FALSE(outputs.savedevicesbuttonClick());
+    EXPECT_EQ(feedback.errorBoxes.size(), 1);
+    EXPECT_FALSE(closedUnderBox);
+    EXPECT_TRUE(outputs.isVisible());
+    outputs.FormDeactivate();
+    EXPECT_FALSE(outputs.isVisible()) << "once the box is gone, losing the focus closes it";
+}
+
+TEST_F(MapWindowFixture, OutputWindowRunModallyIsNotClosedByLosingTheFocus) {
+    configure(14, 8, 8, false);
+    outputs.setWindowModality(Qt::ApplicationModal);
+    outputs.showFilled();
+    outputs.FormDeactivate();
+    EXPECT_TRUE(outputs.isVisible());
+    outputs.hide();
+    outputs.setWindowModality(Qt::NonModal);
+}

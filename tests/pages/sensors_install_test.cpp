@@ -12,6 +12,7 @@
 #include "pages/sensors/sensor_tab.h"
 #include "pages/sensors/sensors_install.h"
 #include "pages/sensors/sensors_page.h"
+#include "pages/sensors/shutters_page.h"
 #include "support/fake_command_sink.h"
 #include "support/page_fixture.h"
 #include "widgets/grid_kit.h"

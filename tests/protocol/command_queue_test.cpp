@@ -77,3 +77,28 @@ TEST(CommandQueue, ManyThreadsQueueWhileOneTakes) {
     taker.join();
     EXPECT_EQ(taken + refused, 2000);
 }
+
+TEST(CommandQueue, DroppingWaitingPollsKeepsEveryOtherRequestInOrder) {
+    CommandQueue q;
+    const uint8_t args[] = {7, 8};
+    ASSERT_TRUE(q.QueueCommand(CmdStatusPoll, 0));
+    ASSERT_TRUE(q.QueueCommand(CmdWriteSettings, 0));
+    ASSERT_TRUE(q.QueueCommand(CmdStatusPoll, 0));
+    ASSERT_TRUE(q.QueueCommand(CmdIoModule, 3, args));
+    ASSERT_TRUE(q.QueueCommand(CmdStatusPoll, 0));
+    q.dropWaitingPolls();
+    EXPECT_EQ(q.CommandQueueCount(), 2);
+    CommandRequest r = q.TakeCommand();
+    EXPECT_EQ(r.command, CmdWriteSettings);
+    r = q.TakeCommand();
+    EXPECT_EQ(r.command, CmdIoModule);
+    EXPECT_EQ(r.parameter, 3);
+    EXPECT_EQ(r.arguments, (std::vector<uint8_t>{7, 8}));
+    EXPECT_EQ(q.TakeCommand().command, 0);
+    // Room again for ten.
+    for (int k = 0; k < CommandQueue::Capacity; ++k) EXPECT_TRUE(q.QueueCommand(CmdStatusPoll, 0));
+    q.dropWaitingPolls();
+    EXPECT_EQ(q.CommandQueueCount(), 0);
+    q.dropWaitingPolls();
+    EXPECT_EQ(q.CommandQueueCount(), 0);
+}

@@ -18,6 +18,7 @@
 #include "sim/sim_env.h"
 #include "sim/sim_modules.h"
 #include "sim/sim_oldradio.h"
+#include "sim/sim_plc.h"
 #include "sim/sim_status.h"
 
 using namespace kyr::sim;
@@ -96,6 +97,9 @@ int main(int argc, char** argv) {
         QStringLiteral("Slots (0-44, comma-separated) the module bus scan finds, each on bus 1 with version 2.0; "
                        "\"sample\": an expander, a faulty output expander, a keypad, two NFC readers and the radio hub."), QStringLiteral("slots"));
     const QCommandLineOption scanFault(QStringLiteral("scan-fault"), QStringLiteral("Spoil the module bus scan: short (1000 of 1260 bytes) or silent."), QStringLiteral("kind"));
+    const QCommandLineOption plcGateway(QStringLiteral("plc-gateway"),
+        QStringLiteral("Report the powerline I/O gateway with <n> nodes (0-8; node 2 retransmits, node 3 has no link); command 77 acts on them."), QStringLiteral("n"));
+    const QCommandLineOption plcFault(QStringLiteral("plc-fault"), QStringLiteral("Spoil command 77: refuse (status word 0) or silent (no status word)."), QStringLiteral("kind"));
     const QCommandLineOption stuckShutters(QStringLiteral("stuck-shutters"), QStringLiteral("Take the shutter commands but move no shutter (a motor failure)."));
     const QCommandLineOption masterCode(QStringLiteral("master-code"), QStringLiteral("The master code the user codes ask for (default 1234)."), QStringLiteral("code"), QStringLiteral("1234"));
     const QCommandLineOption modemNotReady(QStringLiteral("modem-not-ready"), QStringLiteral("Report the modem as not yet initialised (voice messages are refused)."));
@@ -114,7 +118,7 @@ int main(int argc, char** argv) {
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
                   badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,
                   frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, lostBank, zeroDescriptors, shortBank, events, eventsCountBytes, eventsFault,
-                  eventsFaultPacket, busy, modulesFound, scanFault, stuckShutters, masterCode, modemNotReady, nfcReader,
+                  eventsFaultPacket, busy, modulesFound, scanFault, plcGateway, plcFault, stuckShutters, masterCode, modemNotReady, nfcReader,
                   codesFault, envSensors, envFault, hubBackupFault, seconds});
     AddHubOptions(p);
     AddOldRadioOptions(p);
@@ -227,6 +231,17 @@ int main(int argc, char** argv) {
     // The panel's other commands: status words, the event log, the module scan and more.
     InstallCommandHandlers(simulator, commands);
     InstallModuleHandlers(simulator, moduleBus);
+    if (p.isSet(plcGateway)) {
+        const int nodes = p.value(plcGateway).toInt(&numberOk);
+        if (!numberOk || nodes < 0 || nodes > 8) return fail(QStringLiteral("--plc-gateway takes 0-8 nodes"));
+        InstallPlcGateway(simulator, moduleBus, nodes);
+    }
+    if (p.isSet(plcFault)) {
+        const QString f = p.value(plcFault);
+        if (f == QLatin1String("refuse")) moduleBus.words[77] = 0;
+        else if (f == QLatin1String("silent")) moduleBus.words[77] = -1;
+        else return fail(QStringLiteral("unknown PLC fault: ") + f);
+    }
     SimShutterPanel shutters;
     shutters.stuck = p.isSet(stuckShutters);
     InstallShutterHandlers(simulator, shutters);

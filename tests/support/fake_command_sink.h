@@ -16,6 +16,10 @@ public:
     };
     std::vector<Request> requests;
     bool accept = true;
+    // Requests queued when the polls were last dropped (-1: never).
+    int pollsDroppedAt = -1;
+
+    void dropWaitingPolls() override { pollsDroppedAt = int(requests.size()); }
 
     bool queue(int32_t command, int32_t parameter, std::span<const uint8_t> arguments) override {
         if (!accept) return false;

@@ -1,6 +1,9 @@
 #include "pages/modules/module_map_window.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -143,6 +146,7 @@ void ModuleMapWindow::showMap() {
 
 void ModuleMapWindow::FillMapGrid() {
     if (model_) map_.Fill(model_->records.moduleConfig);
+    filled_ = map_.entries();
     showMap();
     // The outputs window starts at its first row; the inputs window keeps its selection.
     selectRow(map_.kind() == MapKind::Outputs ? 1 : std::min(std::max(selectedRow_, 1), map_.size()));
@@ -189,15 +193,38 @@ void ModuleMapWindow::downlistbuttonClick() {
 bool ModuleMapWindow::savedevicesbuttonClick() {
     if (!model_) return false;
     if (!map_.StoreInto(model_->records.moduleConfig)) {
-        if (feedback_)
+        if (feedback_) {
+            // The box takes the focus; the window stays under it.
+            ownBoxOpen_ = true;
             feedback_->errorBox(Tr(map_.kind() == MapKind::Inputs ? QStringLiteral("MSG_map_inputs_past_panel")
                                                                    : QStringLiteral("MSG_map_outputs_past_panel")));
+            ownBoxOpen_ = false;
+        }
         return false;
     }
+    filled_ = map_.entries();
     if (afterStore) afterStore();
     if (feedback_) feedback_->remindToSend();
     hide();
     return true;
+}
+
+void ModuleMapWindow::changeEvent(QEvent* event) {
+    ShellWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible()) return;
+    // Judged once the focus has settled on the window that took it.
+    QTimer::singleShot(0, this, [this] {
+        if (!isActiveWindow()) FormDeactivate();
+    });
+}
+
+void ModuleMapWindow::FormDeactivate() {
+    if (map_.kind() != MapKind::Outputs || !isVisible() || isModal() || ownBoxOpen_) return;
+    // A window of its own (a message box over it) keeps it open.
+    if (QWidget* active = QApplication::activeWindow(); active && active != this && isAncestorOf(active)) return;
+    // Closing would drop the user's renumbering or moves without a word: it stays open.
+    if (unsavedChanges()) return;
+    hide();
 }
 
 } // namespace kyr

@@ -49,6 +49,11 @@ public:
     void downlistbuttonClick();
     // Stores the map and closes; a map with lines past the panel is refused with a message.
     bool savedevicesbuttonClick();
+    // The outputs window closes when it loses the focus, but not while it runs modally,
+    // not under its own message box, and not while it holds a map that was not stored.
+    void FormDeactivate();
+    // The map differs from what the module table held when the window was filled.
+    bool unsavedChanges() const { return map_.entries() != filled_; }
 
     struct Controls {
         kit::KitGrid* grid;
@@ -57,6 +62,9 @@ public:
         QLabel *legend, *note;
     };
     const Controls& controls() const { return c_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void showMap();
@@ -69,6 +77,8 @@ private:
     kit::Captions* captions_ = nullptr;
     Controls c_{};
     int selectedRow_ = 1;
+    std::vector<MapEntry> filled_;
+    bool ownBoxOpen_ = false;
 };
 
 class Tinp_window : public ModuleMapWindow {

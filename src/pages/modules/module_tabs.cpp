@@ -338,7 +338,10 @@ void ModuleTabs::varpowiadomienieClick() {
 
 void ModuleTabs::rygielopenClick() {
     feedback_.showStatus(Ids(772));
-    if (sink_) QueueOrReport(*sink_, feedback_, CmdOpenBolt, 0);
+    if (!sink_) return;
+    // The bolt opens at once, not after the polls that wait.
+    sink_->dropWaitingPolls();
+    QueueOrReport(*sink_, feedback_, CmdOpenBolt, 0);
 }
 
 // ---- NFC readers ------------------------------------------------------------------------------
@@ -470,12 +473,14 @@ int ModuleTabs::shownNfcReader() const {
 void ModuleTabs::nfcRelayOnButtonClick() {
     const int reader = shownNfcReader();
     if (reader < 0 || !sink_) return;
+    sink_->dropWaitingPolls();
     QueueOrReport(*sink_, feedback_, CmdNfcRelay, reader);
 }
 
 void ModuleTabs::delateBondingButtonClick() {
     const int reader = shownNfcReader();
     if (reader < 0 || !sink_) return;
+    sink_->dropWaitingPolls();
     QueueOrReport(*sink_, feedback_, CmdDeletePairedPhones, reader);
 }
 

@@ -337,7 +337,11 @@ int ModulesPage::shownIndex(ModuleFamily family) const { return shown_[size_t(fa
 
 ModuleTab ModulesPage::currentTab() const { return ModuleTab(c_.tabs->currentIndex()); }
 
-void ModulesPage::showTab(ModuleTab tab) { c_.tabs->setCurrentIndex(int(tab)); }
+void ModulesPage::showTab(ModuleTab tab) {
+    // Leaving the NFC tab stores the reader it showed (new records are not overwritten).
+    if (currentTab() == TabNfcReader && tab != TabNfcReader && !showingNewRecords_) GUIToNFC();
+    c_.tabs->setCurrentIndex(int(tab));
+}
 
 GeneralOptionsCodec::View ModulesPage::generalOptionsView() {
     GeneralOptionsCodec::View view;
