@@ -376,7 +376,7 @@ TEST_F(OldRadioPanelFixture, SubCommandsReachTheModuleAndAreConfirmed) {
             EXPECT_EQ(module.requests.back(), c.request);
         }
         ASSERT_TRUE(test::WaitUntil([&] { return window.count(&test::RecordingCommWindow::infoBeeps) > info; }));
-        if (!c.text.isEmpty()) EXPECT_TRUE(test::WaitUntil([&] { return window.hasMessage(c.text); })) << c.request[0];
+        if (!c.text.isEmpty()) { EXPECT_TRUE(test::WaitUntil([&] { return window.hasMessage(c.text); })) << c.request[0]; }
     }
     std::lock_guard l(module.lock);
     EXPECT_EQ(module.state[0] & 0x60, 0x60);
