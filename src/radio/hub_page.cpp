@@ -347,7 +347,8 @@ void HubPage::DecodeHubStatus(std::span<const uint8_t> answer, bool requestAnswe
         grids->ShowSettingsSummaries(image);
         const int item = sensorsInterwal->findText(QString::number(image.pollInterval));
         if (item >= 0) sensorsInterwal->setCurrentIndex(item);
-        ShowDeviceParams(image.selectedKind, image.selectedPosition);
+        // The panel shows what the hub sent; switching devices would store the old values first.
+        if (reloadDeviceParams) reloadDeviceParams();
     }
     grids->ShowHubGrids(image, hubStatus());
     if (passesSinceToggle > HubPassesBeforeSwitchFollows) {

@@ -89,6 +89,7 @@ public:
     // from the page.
     std::function<void(int kind, int position)> showDeviceParams;
     std::function<void()> storeDeviceParams, keyfobConfigToGUI, guiToKeyfobConfig;
+    std::function<void()> reloadDeviceParams;   // the shown device again from the image, storing nothing
     std::function<void()> showSignalWindow, readBackup, writeBackup;
 
     // ---- decoding ----------------------------------------------------------------------

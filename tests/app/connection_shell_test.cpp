@@ -54,7 +54,8 @@ struct WholeProgram : ConnectionFixture {
     }
 
     bool connectNow() {
-        if (!waitFor([&] { return link().state().usbPanelPresent.load(); })) return false;
+        // The detection must have found this simulator's terminal, not one of an earlier run.
+        if (!waitFor([&] { return link().state().usbPanelPresent.load() && link().usbPortName() == port(); })) return false;
         link().open_commClick();
         return waitFor([&] { return link().state().panelConnected.load(); });
     }

@@ -58,7 +58,8 @@ struct UsersProgram : ConnectionFixture {
     TUsersWindow& users() { return *windows->UsersWindow; }
     kit::KitGrid& grid() { return *users().usersgrid; }
     bool connectNow() {
-        if (!waitFor([&] { return link().state().usbPanelPresent.load(); })) return false;
+        // The detection must have found this simulator's terminal, not one of an earlier run.
+        if (!waitFor([&] { return link().state().usbPanelPresent.load() && link().usbPortName() == port(); })) return false;
         link().open_commClick();
         return waitFor([&] { return link().state().panelConnected.load(); });
     }

@@ -10,7 +10,10 @@
 #include <QTableWidget>
 
 #include "image/texts.h"
+#include "protocol/hub_device_params.h"
+#include "radio/hub_keyfob_tab.h"
 #include "radio/hub_page.h"
+#include "radio/hub_params_panel.h"
 #include "sim/sim_hub.h"
 #include "support/screenshots.h"
 #include "support/settings_fixture.h"
@@ -122,6 +125,51 @@ TEST_F(HubSessionFixture, PollsFillTheGridsAndRequestsReachTheHub) {
         hub.linkLost = true;
     }
     EXPECT_TRUE(waitFor([&] { return cell(page, g.ruvOnlineGrid, 0, 1) == TrId("IDS_186"); }));
+}
+
+// The device settings panel and the keyfob buttons sit on the page: a row shows its device,
+// a settings answer shows the hub's values without storing the old ones over them, and the
+// panel's values travel in the next settings write.
+TEST_F(HubSessionFixture, TheDevicePanelShowsAndWritesTheHubsSettings) {
+    HubPage& page = connectWithHub();
+    ASSERT_TRUE(connectUsb());
+    ASSERT_TRUE(readSettings());
+    HubGrids& g = *page.grids;
+    ASSERT_TRUE(waitFor([&] { return cell(page, g.alarmdevgrid, 1, 1) == QStringLiteral("Radio 1"); }));
+    auto* panel = page.paramsHost->findChild<HubParamsPanel*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(page.keyfobSettingsHost->findChild<HubKeyfobTab*>(), nullptr);
+
+    page.nimbPage->setCurrentIndex(0);
+    g.alarmdevgrid->setCurrentCell(1, 1);
+    EXPECT_EQ(panel->targetKind(), 0);
+    EXPECT_EQ(panel->targetPosition(), 0);
+
+    // The hub holds other values for device 0 than the panel shows.
+    const int type = page.image.deviceRadio[0][0];
+    HubDeviceParams wanted = panel->deviceParams();
+    wanted.supervision = wanted.supervision == 9 ? 7 : 9;
+    HubDeviceConfig config{};
+    ASSERT_TRUE(StoreHubDeviceParams(type, wanted, config));
+    {
+        std::lock_guard l(hub.lock);
+        std::copy(config.begin(), config.end(), hub.settings.begin());
+    }
+    page.ReadHubSettings();
+    ASSERT_TRUE(hubGot({2, 7}));
+    ASSERT_TRUE(waitFor([&] { return page.image.settingsRead && panel->deviceParams() == wanted; }))
+        << panel->deviceParams().supervision;
+    EXPECT_EQ(page.image.deviceConfig[0], config);
+
+    // Edited on the panel, written to the hub.
+    panel->maxNoTransmTime->setValue(wanted.supervision == 9 ? 4 : 6);
+    page.HubWriteSettings();
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard l(hub.lock);
+        for (const auto& r : hub.requests)
+            if (r.size() == 255 && r[1] == 6) return HubDeviceParamsOf(type, HubDeviceConfig{r[2], r[3], r[4], r[5], r[6], r[7]}).supervision == panel->maxNoTransmTime->value();
+        return false;
+    }));
 }
 
 } // namespace

@@ -62,7 +62,8 @@ struct ConnectionFixture : ShellFixture {
     bool waitFor(const std::function<bool()>& condition, int ms = 20000) { return QTest::qWaitFor(condition, ms); }
 
     bool connectUsb() {
-        if (!waitFor([&] { return connection().state().usbPanelPresent.load(); })) return false;
+        // The detection must have found this simulator's terminal, not one of an earlier run.
+        if (!waitFor([&] { return connection().state().usbPanelPresent.load() && connection().usbPortName() == port(); })) return false;
         connection().openCommAction()->trigger();
         return waitFor([&] { return connection().state().panelConnected.load(); });
     }

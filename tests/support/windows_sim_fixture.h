@@ -37,7 +37,8 @@ struct WindowsSimFixture : ConnectionFixture {
     }
     ConnectionControl& link() { return windows->okno->connection(); }
     bool connect() {
-        if (!waitFor([&] { return link().state().usbPanelPresent.load(); })) return false;
+        // The detection must have found this simulator's terminal, not one of an earlier run.
+        if (!waitFor([&] { return link().state().usbPanelPresent.load() && link().usbPortName() == port(); })) return false;
         link().openCommAction()->trigger();
         return waitFor([&] { return link().state().panelConnected.load(); });
     }
