@@ -49,7 +49,12 @@ void StepHubSelection(HubPage& page, int step) {
 
 // The device parameter panel, the keyfob buttons, the backup actions and the signal window
 // on the hub page.
-HubParamsPanel* JoinHubPageParts(Tokno& okno, HubPage* page) {
+struct HubPageParts {
+    HubParamsPanel* params = nullptr;
+    HubKeyfobTab* keyfobs = nullptr;
+};
+
+HubPageParts JoinHubPageParts(Tokno& okno, HubPage* page) {
     ConnectionControl& c = okno.connection();
 
     auto* params = new HubParamsPanel(page->image, page->paramsHost);
@@ -105,7 +110,7 @@ HubParamsPanel* JoinHubPageParts(Tokno& okno, HubPage* page) {
             w->raise();
         }
     };
-    return params;
+    return {params, keyfobs};
 }
 
 } // namespace
@@ -133,11 +138,13 @@ HubPage* InstallHubPage(Tokno& okno) {
     };
 
     // The settings reset: the hub keyfob record and the hub's own part.
-    HubParamsPanel* params = JoinHubPageParts(okno, page);
+    const HubPageParts parts = JoinHubPageParts(okno, page);
 
-    okno.codecs().install(step::ResetHubSettings, [page, params, &records] {
+    okno.codecs().install(step::ResetHubSettings, [page, parts, &records] {
         ResetHubKeyfobRecord(records);
-        params->clearTarget();
+        // The tab shows the emptied record, so the next build does not bring the old one back.
+        parts.keyfobs->HubKeyfobConfigToGUI();
+        parts.params->clearTarget();
         page->ResetHubSettings();
     });
 

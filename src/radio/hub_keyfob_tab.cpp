@@ -83,7 +83,7 @@ HubKeyfobTab::HubKeyfobTab(SettingsModel& model, HubImage& image, QWidget* paren
         auto* form = new QGridLayout(box);
         form->addWidget(kit::RowLabel(captions_, hub_keyfob_rows::function, k.function), 0, 0);
         form->addWidget(k.function, 0, 1);
-        form->addLayout(zones, 1, 1);
+        form->addLayout(zones, 1, 0, 1, 2);   // the whole width: four zone names need it
         form->addWidget(kit::RowLabel(captions_, keyfob_rows::smsOn, k.smsOn), 2, 0);
         form->addWidget(k.smsOn, 2, 1);
         form->addWidget(kit::RowLabel(captions_, keyfob_rows::smsOff, k.smsOff), 3, 0);
