@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "image/texts.h"
+#include "widgets/chart_buttons.h"
 
 namespace kyr {
 
@@ -18,24 +19,18 @@ struct RecorderButtons {
     void retranslate() const {
         record->setText(Tr(QStringLiteral("CAP_online_record")));
         stop->setText(Tr(QStringLiteral("CAP_online_stop")));
-        clear->setText(Tr(QStringLiteral("CAP_online_clear")));
-        save->setText(Tr(QStringLiteral("CAP_online_save_bmp")));
+        ChartButtons{clear, save}.retranslate();
     }
 };
 
 template <class Window>
 RecorderButtons AddRecorderButtons(Window* window, QHBoxLayout* row) {
-    auto button = [&](const char* name) {
-        auto* b = new QPushButton(window);
-        b->setObjectName(QString::fromLatin1(name));
-        row->addWidget(b);
-        return b;
-    };
-    RecorderButtons b{button("RecordButton"), button("StopButton"), button("ClearButton"), button("SaveBMPButton")};
+    RecorderButtons b{AddChartButton(window, row, "RecordButton"), AddChartButton(window, row, "StopButton")};
     QObject::connect(b.record, &QPushButton::clicked, window, &Window::RecordClick);
     QObject::connect(b.stop, &QPushButton::clicked, window, &Window::StopClick);
-    QObject::connect(b.clear, &QPushButton::clicked, window, &Window::ClearClick);
-    QObject::connect(b.save, &QPushButton::clicked, window, &Window::SaveBMPClick);
+    const ChartButtons chart = AddChartButtons(window, row);
+    b.clear = chart.clear;
+    b.save = chart.save;
     return b;
 }
 

@@ -308,6 +308,8 @@ void HubPage::retranslate() {
     saveRUVButton->setToolTip(Tr(QStringLiteral("HUB_btn_save_hint")));
     readRUVButton->setToolTip(Tr(QStringLiteral("HUB_btn_read_hint")));
     grids->retranslate();
+    // Events from now on are told in the new language.
+    eventTexts_ = HubEventTexts();
     // The list's own texts ("out of range") follow the language too.
     if (range) RefreshDeviceList();
 }

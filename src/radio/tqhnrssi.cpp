@@ -19,6 +19,7 @@
 #include "image/texts.h"
 #include "widgets/flow_layout.h"
 #include "widgets/bmp_file.h"
+#include "widgets/chart_buttons.h"
 #include "widgets/time_series_chart.h"
 
 namespace kyr {
@@ -72,16 +73,11 @@ TqhnRSSI::TqhnRSSI(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_TqhnRS
     l->addWidget(pages, 1);
 
     auto* buttons = new QHBoxLayout;
-    ClearButton = new QPushButton(this);
-    ClearButton->setObjectName(QStringLiteral("ClearButton"));
-    SaveBMPButton = new QPushButton(this);
-    SaveBMPButton->setObjectName(QStringLiteral("SaveBMPButton"));
-    buttons->addWidget(ClearButton);
-    buttons->addWidget(SaveBMPButton);
+    const ChartButtons chartButtons = AddChartButtons(this, buttons);
+    ClearButton = chartButtons.clear;
+    SaveBMPButton = chartButtons.save;
     buttons->addStretch(1);
     l->addLayout(buttons);
-    connect(ClearButton, &QPushButton::clicked, this, &TqhnRSSI::ClearClick);
-    connect(SaveBMPButton, &QPushButton::clicked, this, &TqhnRSSI::SaveBMPClick);
 
     rssiPlotTimer = new QTimer(this);
     rssiPlotTimer->setObjectName(QStringLiteral("rssiPlotTimer"));
@@ -142,8 +138,7 @@ void TqhnRSSI::retranslate() {
     if (!legends_.empty())
         if (auto* noise = legends_.front()->findChildren<QCheckBox*>().value(HubDevicePositions))
             noise->setText(Tr(QStringLiteral("CAP_hubrssi_noise")));
-    ClearButton->setText(Tr(QStringLiteral("CAP_online_clear")));
-    SaveBMPButton->setText(Tr(QStringLiteral("CAP_online_save_bmp")));
+    ChartButtons{ClearButton, SaveBMPButton}.retranslate();
 }
 
 void TqhnRSSI::HubAnswerDecoded(const HubImage& snapshot, bool deviceStatus) {

@@ -11,6 +11,7 @@
 
 #include "image/feedback.h"
 #include "image/texts.h"
+#include "widgets/chart_buttons.h"
 #include "widgets/time_series_chart.h"
 
 namespace kyr {
@@ -24,12 +25,9 @@ QString rssiSeriesName(int series) {
 TrssiPlotWindow::TrssiPlotWindow(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_TrssiPlotWindow"), parent) {
     auto* l = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
-    ClearButton = new QPushButton(this);
-    ClearButton->setObjectName(QStringLiteral("ClearButton"));
-    SaveBMPButton = new QPushButton(this);
-    SaveBMPButton->setObjectName(QStringLiteral("SaveBMPButton"));
-    buttons->addWidget(ClearButton);
-    buttons->addWidget(SaveBMPButton);
+    const ChartButtons chartButtons = AddChartButtons(this, buttons);
+    ClearButton = chartButtons.clear;
+    SaveBMPButton = chartButtons.save;
     buttons->addStretch(1);
     l->addLayout(buttons);
 
@@ -59,8 +57,6 @@ TrssiPlotWindow::TrssiPlotWindow(QWidget* parent) : ShellWindow(QStringLiteral("
     l->addWidget(showRSSIMarksCheckBox);
 
     connect(showRSSIMarksCheckBox, &QCheckBox::toggled, this, &TrssiPlotWindow::showRSSIMarksCheckBoxClick);
-    connect(ClearButton, &QPushButton::clicked, this, &TrssiPlotWindow::ClearClick);
-    connect(SaveBMPButton, &QPushButton::clicked, this, &TrssiPlotWindow::SaveBMPClick);
     resize(900, 620);
     retranslate();
 }
@@ -74,8 +70,7 @@ void TrssiPlotWindow::retranslate() {
     legendBox->setTitle(Tr(QStringLiteral("CAP_qh_rssi_legend")));
     for (int i = 0; i < SeriesCount; ++i) seriesBoxes[size_t(i)]->setText(rssiSeriesName(i));
     showRSSIMarksCheckBox->setText(Tr(QStringLiteral("CAP_qh_rssi_marks")));
-    ClearButton->setText(Tr(QStringLiteral("CAP_online_clear")));
-    SaveBMPButton->setText(Tr(QStringLiteral("CAP_online_save_bmp")));
+    ChartButtons{ClearButton, SaveBMPButton}.retranslate();
 }
 
 void TrssiPlotWindow::AddPoints(const std::vector<OldRadioPlotPoint>& points, const QDateTime& time) {
