@@ -53,12 +53,7 @@ struct WholeProgram : ConnectionFixture {
         return a;
     }
 
-    bool connectNow() {
-        // The detection must have found this simulator's terminal, not one of an earlier run.
-        if (!waitFor([&] { return link().state().usbPanelPresent.load() && link().usbPortName() == port(); })) return false;
-        link().open_commClick();
-        return waitFor([&] { return link().state().panelConnected.load(); });
-    }
+    bool connectNow() { return connectUsbOf(link()); }
     bool closeNow() {
         link().open_commClick();
         return waitFor([&] { return !link().state().commThreadRunning.load(); });

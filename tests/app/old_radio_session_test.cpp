@@ -43,9 +43,7 @@ struct OldRadioSession : ConnectionFixture {
         ASSERT_FALSE(port().isEmpty()) << error.toStdString();
         windows = std::make_unique<ApplicationWindows>(environment());
         aimAtSimulator(link());
-        ASSERT_TRUE(waitFor([&] { return link().state().usbPanelPresent.load(); }));
-        link().open_commClick();
-        ASSERT_TRUE(waitFor([&] { return link().state().panelConnected.load(); }));
+        ASSERT_TRUE(connectUsbOf(link()));
     }
     ConnectionControl& link() { return windows->okno->connection(); }
     OldRadioPage& page() { return *windows->pages.oldRadio; }

@@ -57,12 +57,7 @@ struct UsersProgram : ConnectionFixture {
     ConnectionControl& link() { return windows->okno->connection(); }
     TUsersWindow& users() { return *windows->UsersWindow; }
     kit::KitGrid& grid() { return *users().usersgrid; }
-    bool connectNow() {
-        // The detection must have found this simulator's terminal, not one of an earlier run.
-        if (!waitFor([&] { return link().state().usbPanelPresent.load() && link().usbPortName() == port(); })) return false;
-        link().open_commClick();
-        return waitFor([&] { return link().state().panelConnected.load(); });
-    }
+    bool connectNow() { return connectUsbOf(link()); }
 };
 
 } // namespace

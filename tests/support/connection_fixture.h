@@ -61,11 +61,13 @@ struct ConnectionFixture : ShellFixture {
 
     bool waitFor(const std::function<bool()>& condition, int ms = 20000) { return QTest::qWaitFor(condition, ms); }
 
-    bool connectUsb() {
+    bool connectUsb() { return connectUsbOf(connection()); }
+    // The same for a program started by the test itself (its own main window).
+    bool connectUsbOf(ConnectionControl& c) {
         // The detection must have found this simulator's terminal, not one of an earlier run.
-        if (!waitFor([&] { return connection().state().usbPanelPresent.load() && connection().usbPortName() == port(); })) return false;
-        connection().openCommAction()->trigger();
-        return waitFor([&] { return connection().state().panelConnected.load(); });
+        if (!waitFor([&] { return c.state().usbPanelPresent.load() && c.usbPortName() == port(); })) return false;
+        c.openCommAction()->trigger();
+        return waitFor([&] { return c.state().panelConnected.load(); });
     }
 
     // A few more status polls reached the panel: the thread has run passes since, so a

@@ -32,9 +32,7 @@ struct ModuleBusSession : ConnectionFixture {
         windows = std::make_unique<ApplicationWindows>(environment());
         aimAtSimulator(link());
         if (beforeConnect) beforeConnect(link());
-        ASSERT_TRUE(waitFor([&] { return link().state().usbPanelPresent.load(); }));
-        link().open_commClick();
-        ASSERT_TRUE(waitFor([&] { return link().state().panelConnected.load(); }));
+        ASSERT_TRUE(connectUsbOf(link()));
     }
     ConnectionControl& link() { return windows->okno->connection(); }
 

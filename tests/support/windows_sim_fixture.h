@@ -36,12 +36,7 @@ struct WindowsSimFixture : ConnectionFixture {
         return *windows;
     }
     ConnectionControl& link() { return windows->okno->connection(); }
-    bool connect() {
-        // The detection must have found this simulator's terminal, not one of an earlier run.
-        if (!waitFor([&] { return link().state().usbPanelPresent.load() && link().usbPortName() == port(); })) return false;
-        link().openCommAction()->trigger();
-        return waitFor([&] { return link().state().panelConnected.load(); });
-    }
+    bool connect() { return connectUsbOf(link()); }
     void TearDown() override {
         if (windows && link().state().commThreadRunning) link().StopCommThread(true);
         windows.reset();
