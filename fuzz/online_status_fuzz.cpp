@@ -88,6 +88,8 @@ void touchTexts(const OnlineStatus& s) {
             (void)ShutterFaultText(ShutterFaultIndex(sh));
             (void)RadioShutterStateText(sh.positionOrCode());
             (void)ShutterImage(sh, true);
+            // Every driver the grid may hold, known or not, against the panel's bytes.
+            for (int driver = -1; driver <= 8; ++driver) (void)ShutterOnlineRow(driver, sh);
         }
     if (s.thermostatStates)
         for (int t = -1; t <= 8; ++t) (void)ThermostatState(*s.thermostatStates, t, true);
