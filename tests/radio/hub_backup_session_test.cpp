@@ -1,6 +1,6 @@
 // The radio hub's settings backup through the whole program, with the program's own
-// pauses, against the simulated panel set up as the simulator program sets it up for
-// "--hub-devices sample" (the panel's other commands first, then the hub): the backup is
+// pauses, against the simulated panel set up as the simulator program sets it up for its
+// "--hub-devices" option (the panel's other commands first, then the hub): the backup is
 // read into a file from the hub page's menu, the hub loses a device and a setting, the
 // file is written back from the menu, and the hub read again is the hub from before.
 #include <gtest/gtest.h>
@@ -91,6 +91,8 @@ struct HubBackupSession : ConnectionFixture {
         return waitLong([&] { return countOf(CmdStatusPoll) >= before + polls; });
     }
 
+    void restoreTheHub(const QStringList& hubOptions);
+
     void TearDown() override {
         if (windows && link().state().commThreadRunning.load()) {
             link().open_commClick();
@@ -103,17 +105,19 @@ struct HubBackupSession : ConnectionFixture {
 
 } // namespace
 
-TEST_F(HubBackupSession, ABackupWrittenBackRestoresTheHub) {
-    ASSERT_NO_FATAL_FAILURE(startPanel({QStringLiteral("--hub-devices"), QStringLiteral("sample")}));
+// Reads the backup into a file, takes the device at position 2 and a setting from the hub,
+// writes the file back and reads the hub again.
+void HubBackupSession::restoreTheHub(const QStringList& hubOptions) {
+    ASSERT_NO_FATAL_FAILURE(startPanel(hubOptions));
     HubPage& hubPage = page();
     ASSERT_TRUE(waitLong([&] { return hubPage.hubPresent(); }));
     hubPage.nimbPage->setCurrentIndex(0);
     hubPage.selectKind(0);
 
     ASSERT_TRUE(readHub());
-    ASSERT_TRUE(waitLong([&] { return hubPage.image.settingsRead && seen().serials[0] != 0; }));
+    ASSERT_TRUE(waitLong([&] { return hubPage.image.settingsRead && getU32(seen().serials.data()) != 0; }));
     const Seen before = seen();
-    ASSERT_NE(getU32(before.serials.data() + 6 * 2), 0u);   // the I/O module at position 3
+    ASSERT_NE(getU32(before.serials.data() + 6 * 1), 0u);
 
     // "Odczyt backupu ustawień z RUV", the file dialog answered with a file of the test's.
     const QString file = dir.filePath(QStringLiteral("ruv.obcp"));
@@ -126,14 +130,14 @@ TEST_F(HubBackupSession, ABackupWrittenBackRestoresTheHub) {
     ASSERT_FALSE(feedback.statuses.contains(incomplete)) << feedback.statuses.join(QStringLiteral(" | ")).toStdString();
     ASSERT_EQ(QFileInfo(file).size(), HubBackupFileSize);
 
-    // The hub loses the I/O module at position 3 and the supervision time of position 1.
+    // The hub loses its device at position 2 and the supervision time of position 1.
     {
         std::lock_guard l(hub.lock);
-        hub.devices[2] = sim::SimHubDevice{};
+        hub.devices[1] = sim::SimHubDevice{};
         hub.settings[0] = uint8_t(hub.settings[0] + 5);
     }
     ASSERT_TRUE(readHub());
-    ASSERT_TRUE(waitLong([&] { return getU32(seen().serials.data() + 6 * 2) == 0; }));
+    ASSERT_TRUE(waitLong([&] { return getU32(seen().serials.data() + 6 * 1) == 0; }));
     ASSERT_TRUE(waitLong([&] { return seen().configs[0][0] == uint8_t(before.configs[0][0] + 5); }));
 
     // "Zapis backupu ustawień do RUV" with the file: the hub is as it was.
@@ -148,4 +152,12 @@ TEST_F(HubBackupSession, ABackupWrittenBackRestoresTheHub) {
     EXPECT_EQ(feedback.errorBoxes, errorsBefore);
     ASSERT_TRUE(readHub());
     EXPECT_TRUE(waitLong([&] { return seen() == before; }));
+}
+
+TEST_F(HubBackupSession, ABackupWrittenBackRestoresTheSampleHub) {
+    restoreTheHub({QStringLiteral("--hub-devices"), QStringLiteral("sample")});
+}
+
+TEST_F(HubBackupSession, ABackupWrittenBackRestoresAHubOfDeviceTypes) {
+    restoreTheHub({QStringLiteral("--hub-devices"), QStringLiteral("1,6,0,2")});
 }
