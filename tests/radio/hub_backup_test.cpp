@@ -4,15 +4,18 @@
 // and changes nothing; an existing file is replaced only when the user agrees.
 #include <gtest/gtest.h>
 
+#include <QCommandLineParser>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "image/texts.h"
 #include "protocol/command_table.h"
 #include "protocol/commands.h"
+#include "protocol/hub_requests.h"
 #include "protocol/hub_status.h"
 #include "radio/hub_backup_actions.h"
 #include "sim/sim_commands.h"
+#include "sim/sim_hub.h"
 #include "support/comm_thread_fixture.h"
 #include "support/page_fixture.h"
 #include "support/recording_feedback.h"
@@ -28,6 +31,7 @@ struct HubBackupTest : CommThreadFixture {
     TextsLoaded texts;
     CommandTable table;
     sim::SimCommandPanel panel;
+    sim::SimHubPanel hub;   // installed by the tests of the simulated hub
     RecordingFeedback feedback;
     HubImage image;
     HubBackupActions actions{image, feedback};
@@ -69,6 +73,22 @@ struct HubBackupTest : CommThreadFixture {
     int hubWrites() {
         std::lock_guard l(panel.hubBackup.lock);
         return panel.hubBackup.writes;
+    }
+    // The step of the last hub request has ended: a status poll went out after it.
+    bool hubStepEnded(size_t messagesBefore) {
+        return WaitUntil([&] {
+            const auto m = simulator->messages();
+            bool sent = false;
+            for (size_t k = messagesBefore; k < m.size(); ++k) {
+                if (!m[k].empty() && m[k][0] == CmdHubRequest) sent = true;
+                else if (sent && !m[k].empty() && m[k][0] == CmdStatusPoll) return true;
+            }
+            return false;
+        });
+    }
+    void forgetMessages() {
+        std::lock_guard l(window.lock);
+        window.messages.clear();
     }
 };
 
@@ -228,4 +248,135 @@ TEST_F(HubBackupTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     // Cancel in the dialog: nothing.
     chosenSave.clear();
     EXPECT_FALSE(actions.SaveHubBackup(block, HubBackupTestPanel));
+}
+
+// A panel with its radio hub: the hub's handlers replace the panel's answer to command 22
+// (as in the simulator program with a hub), and the hub answers the backup itself. Its
+// block holds its devices and settings, a written block of its own brings them back, any
+// other block changes nothing, its fault switches spoil the read, and a hub without link
+// takes the written block off the line so that the next request is answered.
+TEST_F(HubBackupTest, TheSimulatedHubAnswersTheBackupCommands) {
+    go();
+    hub.LoadSample();
+    sim::InstallHubHandlers(*simulator, hub);
+    const std::array<uint8_t, 253> settings = hub.settings;
+    const uint32_t ioSerial = hub.devices[2].serial;
+
+    ASSERT_TRUE(actions.ReadHubBackup());
+    ASSERT_TRUE(WaitUntil([&] { return receivedCount() == 1; }));
+    HubBackupBlock block;
+    {
+        std::lock_guard l(hookLock);
+        block = received[0];
+    }
+    {
+        std::lock_guard l(hub.backup.lock);
+        EXPECT_TRUE(std::equal(block.begin(), block.end(), hub.backup.block.begin()));
+    }
+
+    // The hub loses a device and a setting; its block brings them back.
+    {
+        std::lock_guard l(hub.lock);
+        hub.devices[2] = sim::SimHubDevice{};
+        hub.settings[0] = 99;
+    }
+    chosenSave = path("hub.obcp");
+    ASSERT_TRUE(actions.SaveHubBackup(block, HubBackupTestPanel));
+    chosenOpen = chosenSave;
+    ASSERT_TRUE(actions.WriteHubBackup());
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard l(hub.backup.lock);
+        return hub.backup.writes == 1;
+    }));
+    {
+        std::lock_guard l(hub.lock);
+        EXPECT_EQ(hub.devices[2].serial, ioSerial);
+        EXPECT_EQ(hub.devices[2].type, 6);
+        EXPECT_EQ(hub.settings, settings);
+    }
+    // The write is answered as any hub request.
+    ASSERT_TRUE(WaitUntil([&] { return window.hasMessage(Tr(QStringLiteral("MSG_hub_backup_sent"))); }));
+    EXPECT_FALSE(window.hasMessage(Tr(QStringLiteral("MSG_hub_write_failed"))));
+
+    // A block the hub did not lay out is kept and changes nothing.
+    std::vector<uint8_t> args;
+    ASSERT_TRUE(HubRequestArgs(HubPlainRequest(HubWriteBackup), args, std::vector<uint8_t>(HubBackupSize, 0)));
+    ASSERT_TRUE(queue.QueueCommand(CmdHubRequest, 0, args));
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard l(hub.backup.lock);
+        return hub.backup.writes == 2;
+    }));
+    {
+        std::lock_guard b(hub.backup.lock);
+        EXPECT_EQ(hub.backup.block, std::vector<uint8_t>(HubBackupSize, 0));
+        std::lock_guard l(hub.lock);
+        EXPECT_EQ(hub.devices[2].serial, ioSerial);
+        EXPECT_EQ(hub.settings, settings);
+    }
+
+    for (sim::HubBackupFault fault : {sim::HubBackupFault::Short, sim::HubBackupFault::Broken, sim::HubBackupFault::Silent}) {
+        forgetMessages();
+        {
+            std::lock_guard l(hub.backup.lock);
+            hub.backup.fault = fault;
+        }
+        const size_t before = simulator->messages().size();
+        ASSERT_TRUE(actions.ReadHubBackup());
+        ASSERT_TRUE(hubStepEnded(before)) << int(fault);
+        EXPECT_EQ(receivedCount(), 1u) << int(fault);
+        EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_hub_backup_incomplete")))) << int(fault);
+    }
+    {
+        std::lock_guard l(hub.backup.lock);
+        hub.backup.fault = sim::HubBackupFault::None;
+    }
+
+    // Without its hub the panel refuses the write; the block that follows is not taken
+    // for a request, and the next read is answered whole.
+    {
+        std::lock_guard l(hub.lock);
+        hub.linkLost = true;
+    }
+    forgetMessages();
+    const std::string problems = simulator->problems().join(u'|').toStdString();   // a broken-off read leaves its own
+    const size_t before = simulator->messages().size();
+    ASSERT_TRUE(actions.WriteHubBackup());
+    ASSERT_TRUE(hubStepEnded(before));
+    EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_hub_write_failed"))));
+    {
+        std::lock_guard l(hub.lock);
+        hub.linkLost = false;
+    }
+    ASSERT_TRUE(actions.ReadHubBackup());
+    ASSERT_TRUE(WaitUntil([&] { return receivedCount() == 2; }));
+    EXPECT_EQ(simulator->problems().join(u'|').toStdString(), problems);
+}
+
+// The simulator program's hub options: a backup fault alone gives the panel its hub, with
+// that fault; an unknown fault is refused.
+TEST(HubBackupOptions, ABackupFaultGivesTheHubThatFault) {
+    struct Case {
+        QStringList arguments;
+        bool ok;
+        sim::HubBackupFault fault;
+    } const cases[] = {
+        {{QStringLiteral("--hub-backup-fault"), QStringLiteral("short")}, true, sim::HubBackupFault::Short},
+        {{QStringLiteral("--hub-backup-fault"), QStringLiteral("broken")}, true, sim::HubBackupFault::Broken},
+        {{QStringLiteral("--hub-devices"), QStringLiteral("sample"), QStringLiteral("--hub-backup-fault"),
+          QStringLiteral("silent")}, true, sim::HubBackupFault::Silent},
+        {{QStringLiteral("--hub-devices"), QStringLiteral("sample")}, true, sim::HubBackupFault::None},
+        {{QStringLiteral("--hub-backup-fault"), QStringLiteral("slow")}, false, sim::HubBackupFault::None},
+    };
+    for (const Case& c : cases) {
+        QCommandLineParser options;
+        sim::AddHubOptions(options);
+        ASSERT_TRUE(options.parse(QStringList{QStringLiteral("kyrsimulator")} + c.arguments));
+        sim::PanelSimulator simulator{sim::SimConfig()};
+        sim::SimHubPanel hub;
+        QString error;
+        EXPECT_EQ(sim::ApplyHubOptions(options, simulator, hub, &error), c.ok) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(hub.backup.fault, c.fault) << c.arguments.join(u' ').toStdString();
+        // The hub answers command 22 once its options were taken.
+        EXPECT_EQ(bool(simulator.handler(CmdHubRequest)), c.ok) << c.arguments.join(u' ').toStdString();
+    }
 }

@@ -22,6 +22,7 @@ constexpr int SimHubSlot = 39;
 enum : uint8_t {
     SimHubLearnOff = 0, SimHubLearnOn = 1, SimHubWalkOff = 2, SimHubWalkOn = 3, SimHubAdd = 4, SimHubDelete = 5,
     SimHubWriteSettings = 6, SimHubReadSettings = 7, SimHubReadSerials = 8, SimHubMoveUp = 9, SimHubMoveDown = 10,
+    SimHubReadBackup = 14, SimHubWriteBackup = 15,
 };
 // Hub event codes the commands raise.
 enum : uint8_t {
@@ -145,6 +146,13 @@ SimHubPanel::SimHubPanel() {
     };
     SetHubCommand(*this, SimHubMoveUp, move(true));
     SetHubCommand(*this, SimHubMoveDown, move(false));
+    // The block follows the request as a message of its own; a block the hub laid out
+    // brings its devices and settings back.
+    SetHubCommand(*this, SimHubWriteBackup, [](SimHubPanel& h, PanelSession* s, const std::vector<uint8_t>&) {
+        if (s && !AnswerHubBackupRequest(*s, SimHubWriteBackup, h.backup, 48)) return std::vector<uint8_t>{'0', 0};
+        h.RestoreFromBackup();
+        return h.DeviceStatusAnswer();
+    });
 }
 
 std::vector<uint8_t> SimHubPanel::Handle(const std::vector<uint8_t>& request, PanelSession* session) {
@@ -343,11 +351,30 @@ void InstallHubHandlers(PanelSimulator& sim, SimHubPanel& hub) {
             std::lock_guard l(h->lock);
             linkLost = h->linkLost;
         }
-        // Without its hub the panel refuses the request.
+        const uint8_t command = request.size() >= 2 ? request[1] : 0xFF;
+        // Without its hub the panel refuses the request (a backup write's block still
+        // comes, and is dropped).
         if (linkLost) {
-            std::lock_guard l(h->lock);
-            h->requests.push_back(request);
+            {
+                std::lock_guard l(h->lock);
+                h->requests.push_back(request);
+            }
+            if (command == SimHubWriteBackup) {
+                std::vector<uint8_t> dropped;
+                s.receive(dropped, s.simulator().config().exchangeTimeoutMs);
+            }
             s.sendStatusWord(0);
+            return;
+        }
+        // A backup read is answered by the block itself, spoilt as the backup's fault
+        // switch says; no later poll carries it.
+        if (command == SimHubReadBackup) {
+            {
+                std::lock_guard l(h->lock);
+                h->requests.push_back(request);
+            }
+            h->StoreIntoBackup();
+            AnswerHubBackupRequest(s, command, h->backup, 48);
             return;
         }
         std::vector<uint8_t> answer = h->Handle(request, &s);
@@ -419,6 +446,9 @@ void AddHubOptions(QCommandLineParser& p) {
                                 "shutters, sensors, a keyfob, with faults, a weak battery and a tamper) or the device types "
                                 "0-8 by position, comma-separated."),
                  QStringLiteral("devices")});
+    p.addOption({QStringLiteral("hub-backup-fault"),
+                 QStringLiteral("Spoil the radio hub's backup read: short (2000 of 3000 bytes), broken (breaks off) or silent."),
+                 QStringLiteral("kind")});
     p.addOption({QStringLiteral("hub-fault"),
                  QStringLiteral("Spoil the radio hub: truncated or oversized answers to its requests, code1-code3 (the "
                                 "hub reports that fault code) or link-lost (the panel has no link to the hub)."),
@@ -426,8 +456,13 @@ void AddHubOptions(QCommandLineParser& p) {
 }
 
 bool ApplyHubOptions(const QCommandLineParser& p, PanelSimulator& simulator, SimHubPanel& hub, QString* error) {
-    const QString devices = QStringLiteral("hub-devices"), fault = QStringLiteral("hub-fault");
-    if (!p.isSet(devices) && !p.isSet(fault)) return true;
+    const QString devices = QStringLiteral("hub-devices"), fault = QStringLiteral("hub-fault"),
+                  backupFault = QStringLiteral("hub-backup-fault");
+    if (!p.isSet(devices) && !p.isSet(fault) && !p.isSet(backupFault)) return true;
+    if (p.isSet(backupFault) && !ParseHubBackupFault(p.value(backupFault).toLatin1().constData(), hub.backup.fault)) {
+        if (error) *error = QStringLiteral("unknown hub backup fault: ") + p.value(backupFault);
+        return false;
+    }
     if (p.value(devices) == QLatin1String("sample")) hub.LoadSample();
     else if (p.isSet(devices) && !hub.LoadTypes(p.value(devices), error)) return false;
     if (p.isSet(fault)) {

@@ -1,7 +1,9 @@
 #pragma once
 // The panel's radio hub (module slot 39): its device list, the hub's part of every status
 // poll and the answers to the hub requests of command 22. Each hub command has its own
-// handler in a table, so a command is added by one SetHubCommand line.
+// handler in a table, so a command is added by one SetHubCommand line; the backup read is
+// the one request answered outside it (the block itself follows the status word, and no
+// poll carries it again).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include <QString>
+
+#include "sim/sim_hub_backup.h"
 
 class QCommandLineParser;
 
@@ -90,6 +94,13 @@ struct SimHubPanel {
     bool linkLost = false;          // the panel has no link to the hub (slot 39 byte 10)
     void setFaultCode(int code) { flags = uint8_t((flags & ~0x03) | (code & 0x03)); }
 
+    // The settings backup the backup commands move, with its fault switch. A read lays the
+    // hub's devices and settings into the block; a write of a block the hub laid out
+    // brings them back (any other block is kept and changes nothing).
+    SimHubBackup backup;
+    void StoreIntoBackup();
+    bool RestoreFromBackup();
+
     // What came in: every hub request as sent ([L][command][data]).
     std::vector<std::vector<uint8_t>> requests;
     int polls = 0;
@@ -131,10 +142,11 @@ void InstallHubHandlers(PanelSimulator& simulator, SimHubPanel& hub);
 // panel input `firstInput` and output `firstOutput` (0-based).
 void ConfigureHubSlot(PanelSimulator& simulator, int firstInput, int inputs, int firstOutput, int outputs);
 
-// The simulator program's hub options: --hub-devices sample|<types by position> and
-// --hub-fault truncated|oversized|code1|code2|code3|link-lost.
+// The simulator program's hub options: --hub-devices sample|<types by position>,
+// --hub-fault truncated|oversized|code1|code2|code3|link-lost and
+// --hub-backup-fault short|broken|silent.
 void AddHubOptions(QCommandLineParser& parser);
-// Installs the hub when either option is given; false with `error` on a bad value.
+// Installs the hub when any of them is given; false with `error` on a bad value.
 bool ApplyHubOptions(const QCommandLineParser& parser, PanelSimulator& simulator, SimHubPanel& hub, QString* error);
 
 } // namespace kyr::sim

@@ -1,7 +1,9 @@
 #pragma once
 // The simulated radio hub's settings backup: the 3000-byte block the hub keeps, handed out
 // whole on a backup read (hub command 14) and replaced by a backup write (hub command 15),
-// with switches that spoil the read the way a failing radio link does.
+// with switches that spoil the read the way a failing radio link does. The panel without
+// a configured hub answers with this block as it stands; the simulated hub (sim_hub.h)
+// lays its devices and settings into it first and takes them back from a written one.
 #include <cstdint>
 #include <mutex>
 #include <vector>

@@ -106,8 +106,6 @@ int main(int argc, char** argv) {
     const QCommandLineOption nfcReader(QStringLiteral("nfc-reader"), QStringLiteral("Report the panel's NFC reader (the users window shows its NFC button)."));
     const QCommandLineOption codesFault(QStringLiteral("codes-fault"),
         QStringLiteral("short (the user codes come 100 bytes short), refuse-reset, refuse-master or drop-voice (stop after the first part of a voice file)."), QStringLiteral("kind"));
-    const QCommandLineOption hubBackupFault(QStringLiteral("hub-backup-fault"),
-        QStringLiteral("Spoil the radio hub's backup read: short (2000 of 3000 bytes), broken (breaks off) or silent."), QStringLiteral("kind"));
     const QCommandLineOption envSensors(QStringLiteral("env-sensors"),
         QStringLiteral("Report environment sensor readings (sensors 1-6 of each kind) that move every second, with alarms, "
                        "the thermostats' states and the analog input's value."));
@@ -119,7 +117,7 @@ int main(int argc, char** argv) {
                   badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,
                   frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, lostBank, zeroDescriptors, shortBank, events, eventsCountBytes, eventsFault,
                   eventsFaultPacket, busy, modulesFound, scanFault, plcGateway, plcFault, stuckShutters, masterCode, modemNotReady, nfcReader,
-                  codesFault, envSensors, envFault, hubBackupFault, seconds});
+                  codesFault, envSensors, envFault, seconds});
     AddHubOptions(p);
     AddOldRadioOptions(p);
     p.process(app);
@@ -198,8 +196,6 @@ int main(int argc, char** argv) {
         else if (f == QLatin1String("drop-voice")) commands.users.dropVoiceAfterFirstPart = true;
         else return fail(QStringLiteral("unknown user codes fault: ") + f);
     }
-    if (p.isSet(hubBackupFault) && !ParseHubBackupFault(p.value(hubBackupFault).toLatin1().constData(), commands.hubBackup.fault))
-        return fail(QStringLiteral("unknown hub backup fault: ") + p.value(hubBackupFault));
     SimEnvSensors env;
     if (p.isSet(envFault) && !ParseEnvSensorFault(p.value(envFault).toStdString(), &env.fault))
         return fail(QStringLiteral("unknown sensor fault: ") + p.value(envFault));
