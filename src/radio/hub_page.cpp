@@ -321,6 +321,8 @@ void HubPage::setHubModule(std::span<const uint8_t> record) {
     std::copy_n(record.begin(), std::min(record.size(), hubModule_.size()), hubModule_.begin());
 }
 
+bool HubPage::hubMissing() const { return hubModule_[HubSlotNoLink] != 0; }
+
 void HubPage::DecodeHubStatus(std::span<const uint8_t> answer, bool requestAnswer, std::span<const uint8_t> sensorTable) {
     ++passesSinceToggle;
     if (hubModule_[HubSlotNoLink] != 0) {
