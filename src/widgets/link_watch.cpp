@@ -37,7 +37,8 @@ protected:
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), QColor(160, 160, 160, 110));
+        // Faded: the values stay readable but no longer look live.
+        p.fillRect(rect(), QColor(225, 225, 225, 170));
         QFont f = font();
         f.setBold(true);
         p.setFont(f);

@@ -20,6 +20,7 @@
 #include "radio/tqhnrssi.h"
 #include "sim/sim_hub.h"
 #include "sim/sim_status.h"
+#include "support/screenshots.h"
 #include "support/windows_sim_fixture.h"
 #include "widgets/grid_kit.h"
 #include "widgets/link_watch.h"
@@ -112,6 +113,16 @@ TEST_F(LinkLostSim, EveryOnlineViewSaysTheLinkIsLostAndARelinkRefillsThem) {
     EXPECT_FALSE(w.ruvRSSI->rssiPlotTimer->isActive());
     w.tempPlotWindow->getTempTimer();
     EXPECT_EQ(temperaturePoints(), livePoints);
+    // For a person to look at: the main window on the online page, and the inputs window.
+    if (const QString dir = ScreenshotDir(); !dir.isEmpty()) {
+        w.okno->resize(1280, 800);
+        w.okno->show();
+        w.okno->showPage(page);
+        GrabWidget(*w.okno, dir + QStringLiteral("/link_lost_online_page.png"));
+        w.online->show();
+        GrabWidget(*w.online, dir + QStringLiteral("/link_lost_inputs_window.png"));
+        w.online->hide();
+    }
     // It stays so while the port is gone.
     QTest::qWait(1500);
     EXPECT_TRUE(saying(false).isEmpty());
