@@ -29,7 +29,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
+        if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                                            event->type() == QEvent::ChildAdded)) {
             setGeometry(parentWidget()->rect());
             if (isVisible()) raise();
         }
