@@ -3,6 +3,7 @@
 #include "app/connection_control.h"
 #include "app/connection_wiring.h"
 #include "app/env_online_wiring.h"
+#include "app/link_watch_wiring.h"
 #include "app/online_page_states.h"
 #include "app/online_wiring.h"
 #include "app/old_radio_wiring.h"
@@ -102,6 +103,7 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     InstallOnlinePageStates(*this);
     InstallEnvOnlineView(*this);
     InstallOldRadio(*this);
+    InstallLinkWatch(*this);
     InstallMobileWindows(okno->model(), *okno, okno->codecs(), pages.options, {winscreen, androidscreen, APKQRForm},
                          MobileSiteSourcesOf(*okno, pages));
 }

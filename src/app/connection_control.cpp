@@ -22,6 +22,7 @@
 #include "link/serial_byte_link.h"
 #include "link/usb_detect.h"
 #include "protocol/commands.h"
+#include "widgets/link_watch.h"
 
 namespace kyr {
 
@@ -71,6 +72,8 @@ QIcon arrowIcon(bool read) {
 ConnectionControl::ConnectionControl(Tokno& okno)
     : QObject(&okno), okno_(okno), bridge_(std::make_unique<CommBridge>(*this, this)) {
     setObjectName(QStringLiteral("connectionControl"));
+    // A new program window has shown no panel yet.
+    LinkWatch::instance().reset();
     usbWatch_ = new UsbPortWatch(ListPanelUsbPorts, UsbPortWatch::DeviceFolders(), this);
     listUsbPorts = [this] {
         QStringList ports = usbWatch_->ports();
@@ -505,6 +508,7 @@ bool ConnectionControl::StopCommThread(bool freePort) {
     wii_->setVisible(false);
     releaseThread();
     if (ended) state_.commThreadRunning = false;
+    LinkWatch::instance().linkGone();
     Q_EMIT commThreadEnded();
     return ended;
 }
@@ -536,6 +540,7 @@ void ConnectionControl::threadFinished() {
     setConnectedImage(false);
     hideLinkIndicators();
     releaseThread();
+    LinkWatch::instance().linkGone();
     Q_EMIT commThreadEnded();
 }
 
@@ -648,6 +653,8 @@ void ConnectionControl::ShowLinkUp() {
 }
 
 void ConnectionControl::ShowLinkLost() {
+    // Every online view says so from this moment, before the hooks tidy up.
+    LinkWatch::instance().linkGone();
     if (hooks.linkLost) hooks.linkLost();
     state_.panelConnected = false;
     ball_timer_.stop();
@@ -665,6 +672,7 @@ void ConnectionControl::CloseLocalConnection() {
 
 void ConnectionControl::ShowStatusPoll(const StatusBlock& block, const QByteArray& cellInfo) {
     statusBlock_ = block;
+    LinkWatch::instance().pollShown();
     try {
         modemInfoText_ = cellInfo.isEmpty() ? QString()
                          : hooks.formatCellInfo ? hooks.formatCellInfo(cellInfo, state_.ltePanel)

@@ -166,7 +166,8 @@ HubPage* InstallHubPage(Tokno& okno) {
                                now->hubSensorTable ? std::span<const uint8_t>(now->hubSensorTable->b)
                                                    : std::span<const uint8_t>());
         if (TqhnRSSI* rssi = HubSignalWindow()) {
-            if (!guard->hubPresent()) rssi->HubLinkLost();
+            // A hub gone or without its link adds no point until it answers again.
+            if (!guard->hubPresent() || guard->hubMissing()) rssi->HubLinkLost();
             else if (!answer.empty())
                 rssi->HubAnswerDecoded(guard->image, HubAnswerKind(answer[0]) == HubAnswerKind::DeviceStatus);
         }

@@ -99,6 +99,9 @@ void InstallOnlineView(ApplicationWindows& windows) {
     page->context.moduleNames = names;
     grids->context.showThreadMessage = [&connection](const QString& t) { connection.ShowThreadMessage(t); };
     grids->context.infoBeep = [&okno] { okno.infoBeep(); };
+    if (windows.pages.modules)
+        QObject::connect(windows.pages.modules, &ModulesPage::modulePageShown, grids,
+                         [grids](int slot, int) { grids->FollowModule(slot); });
 
     auto numberRows = [&okno, &moduleNames, inputsWindow, outputsWindow, inputName, outputName] {
         const ModuleConfigTable& table = okno.model().records.moduleConfig;

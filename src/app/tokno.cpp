@@ -603,10 +603,25 @@ void Tokno::messagecleartimerTimer() {
     messagecleartimer_.stop();
 }
 
+QWidget* Tokno::messageHost() const {
+    QWidget* active = QApplication::activeWindow();
+    if (!active || active == this || !active->isVisible() || active->isMinimized()) return const_cast<Tokno*>(this);
+    const Qt::WindowType type = active->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) return const_cast<Tokno*>(this);
+    return active;
+}
+
 void Tokno::showPopUp(const QString& text) {
     if (text.size() <= 5) return;
     inWindowThread([&] {
-        popUp_->popUp(text);
+        QWidget* host = messageHost();
+        PopUpLabel* label = popUp_;
+        if (host != this) {
+            // A secondary window gets a pop-up of its own, which goes away with it.
+            label = host->findChild<PopUpLabel*>(QStringLiteral("HTMLPopup1"), Qt::FindDirectChildrenOnly);
+            if (!label) label = new PopUpLabel(host);
+        }
+        label->popUp(text);
         if (env_.recorder) env_.recorder->showPopUp(text);
     });
 }
@@ -620,7 +635,7 @@ void Tokno::captionedErrorBox(const QString& caption, const QString& text) {
             else env_.recorder->captionedErrorBox(caption, text);
             return;
         }
-        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, messageHost());
         box.exec();
     });
 }
@@ -628,7 +643,7 @@ void Tokno::captionedErrorBox(const QString& caption, const QString& text) {
 bool Tokno::askQuestion(const QString& text) {
     return inWindowThread([&]() -> bool {
         if (env_.recorder) return env_.recorder->askQuestion(text);
-        QMessageBox box(QMessageBox::Question, Ids(207), text, QMessageBox::Yes | QMessageBox::No, this);
+        QMessageBox box(QMessageBox::Question, Ids(207), text, QMessageBox::Yes | QMessageBox::No, messageHost());
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
     });

@@ -110,7 +110,8 @@ bool TextTable::find(const QString& id, Language lang, QString& text) const {
 }
 
 QString Tr(const QString& id) { return TextTable::instance().text(id); }
-QString Ids(int number) { return Tr(QStringLiteral("IDS_") + QString::number(number)); }
+QString IdsKey(int number) { return QStringLiteral("IDS_") + QString::number(number); }
+QString Ids(int number) { return Tr(IdsKey(number)); }
 QString TrNumbered(const char* id, int n) {
     return Tr(QString::fromLatin1(id)).replace(QStringLiteral("%1"), QString::number(n));
 }

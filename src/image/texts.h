@@ -61,6 +61,8 @@ QString Tr(const QString& id);
 // Tr() of an identifier written as a narrow literal.
 inline QString TrId(const char* id) { return Tr(QString::fromLatin1(id)); }
 QString Ids(int number);
+// The identifier Ids(number) looks up ("IDS_186").
+QString IdsKey(int number);
 // The text of `id` with its "%1" replaced by n ("Wejście %1" and 3: "Wejście 3").
 QString TrNumbered(const char* id, int n);
 

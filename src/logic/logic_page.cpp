@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -153,7 +154,12 @@ QWidget* LogicPage::buildWizardTab() {
     left->addWidget(c_.blocks, 1);
     h->addLayout(left);
 
-    auto* right = new QVBoxLayout;
+    // The block's three grids scroll where the window is low (a 1280 x 800 screen) rather
+    // than making the main window taller than the screen.
+    auto* rightHost = new QWidget;
+    rightHost->setObjectName(QStringLiteral("logicBlockGrids"));
+    auto* right = new QVBoxLayout(rightHost);
+    right->setContentsMargins(0, 0, 0, 0);
     auto heading = [this, right](const char* key) {
         auto* l = new QLabel;
         captions_->text(l, QString::fromLatin1(key));
@@ -182,7 +188,11 @@ QWidget* LogicPage::buildWizardTab() {
     fitRows(c_.elses, LogicElseCount);
     right->addWidget(c_.elses);
     right->addStretch(1);
-    h->addLayout(right, 1);
+    auto* rightScroll = new QScrollArea;
+    rightScroll->setWidgetResizable(true);
+    rightScroll->setFrameShape(QFrame::NoFrame);
+    rightScroll->setWidget(rightHost);
+    h->addWidget(rightScroll, 1);
     c_.wizardTabs->addTab(wizard, QString());
 
     // Logic timers.

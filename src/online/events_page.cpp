@@ -59,6 +59,19 @@ EventsPage::EventsPage(QWidget* parent) : QWidget(parent) {
     palette.setColor(QPalette::Highlight, QColor(0, 255, 64));
     palette.setColor(QPalette::HighlightedText, Qt::black);
     lista_zdarzen->setPalette(palette);
+    // The event and source columns widen to their longest text of a new list (in both
+    // languages the names run past the first widths), up to a bound that leaves the
+    // last column room; they never shrink below the first widths.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        const QFontMetrics fm = lista_zdarzen->fontMetrics();
+        for (const auto& [column, most] : {std::pair{2, 420}, std::pair{3, 300}}) {
+            int widest = 0;
+            for (int r = 0; r < model_->rowCount(); ++r)
+                widest = std::max(widest, fm.horizontalAdvance(model_->index(r, column).data().toString()));
+            const int want = std::min(most, widest + 16);
+            if (want > lista_zdarzen->columnWidth(column)) lista_zdarzen->setColumnWidth(column, want);
+        }
+    });
     layout->addWidget(lista_zdarzen, 1);
 
     auto* bottom = new QHBoxLayout;

@@ -236,6 +236,22 @@ ModuleGridsPage::ModuleGridsPage(QWidget* parent) : QWidget(parent) {
     connect(&TextTable::instance(), &TextTable::languageChanged, this, &ModuleGridsPage::retranslate);
 }
 
+void ModuleGridsPage::FollowModule(int slot) {
+    struct Family {
+        int first, count;
+        QComboBox* choice;
+    };
+    const Family families[] = {{0, 4, panelChoice},   {8, 6, inputExpanderChoice}, {14, 4, outputExpanderChoice},
+                               {18, 8, envChoice},    {26, 2, lightChoice},        {28, 4, shutterChoice},
+                               {32, 4, nfcChoice}};
+    for (const Family& f : families) {
+        if (!f.choice || slot < f.first || slot >= f.first + f.count) continue;
+        f.choice->setCurrentIndex(slot - f.first);   // the list sets the shown index
+        if (tabs && f.choice->parentWidget()) tabs->setCurrentWidget(f.choice->parentWidget());
+        return;
+    }
+}
+
 void ModuleGridsPage::retranslate() {
     for (auto& [w, id] : captions_) {
         if (auto* l = qobject_cast<QLabel*>(w)) l->setText(Tr(id));

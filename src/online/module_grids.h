@@ -40,6 +40,10 @@ public:
     int shownShutterModule = -1, shownLightModule = -1, shownInputExpander = -1, shownOutputExpander = -1,
         shownEnvSensorModule = -1, shownNfcReader = -1, shownPanel = 0;
 
+    // The modules page shows the module of `slot`: its family's list here selects it (and
+    // this page turns to that family's tab), so the grid shows the same module.
+    void FollowModule(int slot);
+
     // The after-poll routines, in the order the poll calls them.
     void ShowKeyfobStatus(const OnlineStatus& s, const OnlineEvents& events);
     void ShowPowerSupplyStatus(const OnlineStatus& s);

@@ -604,8 +604,11 @@ void InstallCommandTable(Komunikacja& thread, CommandTable& table) {
 
     // 72: read the user codes.
     thread.setStep(CmdReadUserCodes, withBlock(CmdReadUserCodes, MasterCodeField, [tab](Komunikacja& k, const CommandRequest&) {
-                       if (!waitWord(k, 2, 1)) {
-                           fail(k, TrId("MSG_user_codes_read_failed"));
+                       TransferLayer* t = k.transfer();
+                       const int32_t word = t ? t->WaitStatusWord(2) : -1;
+                       if (word != 1) {
+                           // The panel answers 0 to a master code that is not its own.
+                           fail(k, TrId(word == 0 ? "MSG_user_codes_wrong_master" : "MSG_user_codes_read_failed"));
                            return StepEnd::AfterStep;
                        }
                        std::array<uint8_t, UserCodeBlockSize> block{};

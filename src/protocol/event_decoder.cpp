@@ -288,6 +288,11 @@ namespace {
 
 QString num(long long v) { return QString::number(v); }
 
+// A measurement the panel could not take arrives as NaN (or infinity); printf would show "-nan".
+QString measuredValue(const QString& format, float value) {
+    return std::isfinite(value) ? FormatChecked(format, double(value)) : QStringLiteral("?");
+}
+
 // A measured value truncated toward zero, shown as an unsigned number; values that
 // cannot be one (not a number, out of range) show "?" rather than what a bare cast
 // would make of them.
@@ -395,10 +400,10 @@ struct Decoder {
         case 81: case 82: case 83: case 84: case 85: case 86: {
             source = sensor();
             const float v = EventValue(r);
-            details = v == -999.0f ? T("IDS_433") : FormatChecked(QStringLiteral("%1.1f°C"), double(v));
+            details = v == -999.0f ? T("IDS_433") : measuredValue(QStringLiteral("%1.1f°C"), v);
             break;
         }
-        case 87: case 89: case 91: case 92: source = FormatChecked(QStringLiteral("%.1f"), double(EventValue(r))); break;
+        case 87: case 89: case 91: case 92: source = measuredValue(QStringLiteral("%.1f"), EventValue(r)); break;
         case 97: case 98: case 99: case 100:
             source = p1 == 1 ? T("IDS_435") : T("IDS_436");
             details = p2 == 1 ? T("IDS_265") : T("IDS_54");

@@ -256,11 +256,18 @@ HubPage::HubPage(Feedback& feedback, QWidget* parent) : QWidget(parent), feedbac
     keyfobRow->addWidget(qhNewDelKeyfobAll);
     keyfobRow->addStretch(1);
     keyfobLayout->addLayout(keyfobRow);
-    keyfobSettingsHost = new QWidget(TabSheet3);
+    // The four button groups scroll sideways where the page is narrow (1280-pixel screens)
+    // instead of widening the whole main window past the screen.
+    auto* keyfobScroll = new QScrollArea(TabSheet3);
+    keyfobScroll->setObjectName(QStringLiteral("keyfobSettingsScroll"));
+    keyfobScroll->setWidgetResizable(true);
+    keyfobScroll->setFrameShape(QFrame::NoFrame);
+    keyfobSettingsHost = new QWidget(keyfobScroll);
     keyfobSettingsHost->setObjectName(QStringLiteral("keyfobSettingsHost"));
     keyfobSettingsLayout = new QVBoxLayout(keyfobSettingsHost);
     keyfobSettingsLayout->setContentsMargins(0, 0, 0, 0);
-    keyfobLayout->addWidget(keyfobSettingsHost, 1);
+    keyfobScroll->setWidget(keyfobSettingsHost);
+    keyfobLayout->addWidget(keyfobScroll, 1);
 
     refreshMACTimer = new QTimer(this);
     refreshMACTimer->setObjectName(QStringLiteral("refreshMACTimer"));
@@ -320,6 +327,8 @@ void HubPage::setHubModule(std::span<const uint8_t> record) {
     hubModule_.fill(0);
     std::copy_n(record.begin(), std::min(record.size(), hubModule_.size()), hubModule_.begin());
 }
+
+bool HubPage::hubMissing() const { return hubModule_[HubSlotNoLink] != 0; }
 
 void HubPage::DecodeHubStatus(std::span<const uint8_t> answer, bool requestAnswer, std::span<const uint8_t> sensorTable) {
     ++passesSinceToggle;

@@ -96,6 +96,8 @@ public:
     // Module slot 39 of the last poll (28 bytes): present, versions, no link, LQI.
     void setHubModule(std::span<const uint8_t> record);
     bool hubPresent() const { return hubModule_[0] != 0; }
+    // Present in the table but without a link to the panel ("Brak"): nothing of it is live.
+    bool hubMissing() const;
     // One whole hub answer: from a poll (its sensor table too) or from a command-22
     // answer. Settings are applied from a command-22 answer only.
     void DecodeHubStatus(std::span<const uint8_t> answer, bool requestAnswer,

@@ -84,6 +84,12 @@ OldRadioPage::OldRadioPage(SettingsModel& model, Feedback& feedback, QWidget* pa
     h->addWidget(c_.nmibpage, 1);
     h->addWidget(buildSidePanel());
     setHeadings();
+    // Texts the page computed from the module's last answer follow a language switch at once;
+    // the state cells follow by themselves.
+    connect(&TextTable::instance(), &TextTable::languageChanged, this, [this] {
+        if (devicesShown_) showDeviceCells();
+        if (temperaturesShown_) showTemperatures();
+    });
 }
 
 // ---- layout -----------------------------------------------------------------------------------
@@ -501,7 +507,7 @@ void OldRadioPage::ShowOldRadioPoll(const OldRadioPoll& poll) {
 }
 
 void OldRadioPage::showNoLink() {
-    c_.qhstat->setCellText(0, 1, Ids(186));
+    c_.qhstat->setCellTextId(0, 1, IdsKey(186));
     for (int r = 2; r <= 6; ++r) c_.qhstat->setCellText(r, 1, QStringLiteral("???"));
     c_.qheditgroup->setEnabled(false);
 }
@@ -516,6 +522,12 @@ void OldRadioPage::showDevicePass(const OldRadioPasses& passes) {
             c_.qhtable->setComboCell(i + 1, 11, pets, d.petIndex());
         }
     }
+    showDeviceCells();
+    if (hooks.plot) hooks.plot->AddPoints(passes.plot, QDateTime::currentDateTime());
+}
+
+void OldRadioPage::showDeviceCells() {
+    devicesShown_ = true;
     for (int i = 0; i < OldRadioDeviceCount; ++i) {
         const OldRadioDeviceCells cells = OldRadioDeviceCellsOf(image_.devices[size_t(i)], image_.deviceFlags[size_t(i)]);
         const int r = i + 1;
@@ -526,20 +538,20 @@ void OldRadioPage::showDevicePass(const OldRadioPasses& passes) {
         c_.qhtable->setCellText(r, 6, cells.lqi);
         if (!cells.noReading) c_.qhtable->setCellText(r, 7, cells.battery);
     }
-    if (hooks.plot) hooks.plot->AddPoints(passes.plot, QDateTime::currentDateTime());
 }
 
 void OldRadioPage::showStatusPass(const OldRadioPoll& poll, const OldRadioPasses& passes) {
     const OldRadioModuleState& m = image_.moduleState;
     kit::KitGrid* s = c_.qhstat;
-    s->setCellText(0, 1, Ids(185));
+    s->setCellTextId(0, 1, IdsKey(185));
     s->setCellText(1, 1, QString::asprintf("%.1f", poll.moduleSoftware / 10.0));
     s->setCellText(2, 1, qhTenths(m.supplyTenths(), "%.1f"));
-    s->setCellText(3, 1, m.tamperOpen() ? Ids(378) : Ids(460));
+    s->setCellTextId(3, 1, m.tamperOpen() ? IdsKey(378) : IdsKey(460));
     s->setCellColors(3, 1, m.tamperOpen() ? QhOrange : QhGreen, Qt::black);
-    s->setCellText(4, 1, m.walkTest() ? Ids(461) : Ids(183));
-    s->setCellText(5, 1, m.programMode() ? Ids(461) : Ids(183));
-    s->setCellText(6, 1, m.jamming() ? Ids(142) : QString::number(m.noise()));
+    s->setCellTextId(4, 1, m.walkTest() ? IdsKey(461) : IdsKey(183));
+    s->setCellTextId(5, 1, m.programMode() ? IdsKey(461) : IdsKey(183));
+    if (m.jamming()) s->setCellTextId(6, 1, IdsKey(142));
+    else s->setCellText(6, 1, QString::number(m.noise()));
     s->setCellText(7, 1, QString::number(poll.statusByte11));
     const bool noisy = m.noise() > -95 && m.noise() != 0;
     for (int col = 0; col < 2; ++col) s->setCellColors(6, col, noisy ? QColor(Qt::yellow) : palette().color(QPalette::Base), Qt::black);
@@ -562,7 +574,7 @@ void OldRadioPage::showStatusPass(const OldRadioPoll& poll, const OldRadioPasses
         }
         setImageCell(c_.qhtable, r, 2, (flags & OldRadioFlag::Violation) ? 1 : 0);
         setImageCell(c_.qhtable, r, 3, (flags & OldRadioFlag::Tamper) ? 1 : 0);
-        c_.qhtable->setCellText(r, 8, (flags & OldRadioFlag::NoLink) ? Ids(186) : Ids(185));
+        c_.qhtable->setCellTextId(r, 8, (flags & OldRadioFlag::NoLink) ? IdsKey(186) : IdsKey(185));
         const QColor colour = (flags & OldRadioFlag::NoLink)        ? QColor(Qt::red)
                               : (flags & OldRadioFlag::WeakBattery) ? QColor(Qt::yellow)
                                                                     : palette().color(QPalette::Base);
@@ -577,7 +589,7 @@ void OldRadioPage::showRemoteEvent(const OldRadioPasses& passes) {
     if (passes.remoteShown) {
         g->setCellText(1, 0, QString::number(e.remote()));
         g->setCellText(1, 6, OldRadioSignalLevelText(e.signalLevel()));
-        g->setCellText(1, 7, e.weakBattery() ? Ids(457) : Ids(458));
+        g->setCellTextId(1, 7, e.weakBattery() ? IdsKey(457) : IdsKey(458));
         for (int k = 0; k < 5; ++k) setImageCell(g, 1, k + 1, e.buttonPressed(k) ? 1 : 0);
     } else if (passes.remoteCleared) {
         for (int col : {0, 6, 7}) g->setCellText(1, col, QString());
@@ -586,6 +598,7 @@ void OldRadioPage::showRemoteEvent(const OldRadioPasses& passes) {
 }
 
 void OldRadioPage::showTemperatures() {
+    temperaturesShown_ = true;
     kit::KitGrid* g = c_.tempgrid;
     for (int k = 0; k < OldRadioTempSensorCount; ++k) {
         const OldRadioTempSensor& t = image_.tempSensors[size_t(k)];
@@ -593,15 +606,16 @@ void OldRadioPage::showTemperatures() {
         QColor colour = palette().color(QPalette::Base);
         switch (t.state()) {
         case OldRadioTempSensor::None:
-            g->setCellText(r, 2, Ids(433));
+            g->setCellTextId(r, 2, IdsKey(433));
             for (int col = 3; col < TempColumns; ++col) g->setCellText(r, col, QString());
             colour = Qt::gray;
             break;
         case OldRadioTempSensor::Present:
-            g->setCellText(r, 2, Ids(185));
-            g->setCellText(r, 3, t.temperatureTenths() == OldRadioTempSensor::NoTemperature
-                                     ? Ids(239) : qhTenths(t.temperatureTenths(), "%.1f"));
-            g->setCellText(r, 4, t.humidity() == OldRadioTempSensor::NoHumidity ? Ids(239) : QString::number(t.humidity()));
+            g->setCellTextId(r, 2, IdsKey(185));
+            if (t.temperatureTenths() == OldRadioTempSensor::NoTemperature) g->setCellTextId(r, 3, IdsKey(239));
+            else g->setCellText(r, 3, qhTenths(t.temperatureTenths(), "%.1f"));
+            if (t.humidity() == OldRadioTempSensor::NoHumidity) g->setCellTextId(r, 4, IdsKey(239));
+            else g->setCellText(r, 4, QString::number(t.humidity()));
             g->setCellText(r, 5, RssiQualityText(t.rssi()));
             g->setCellText(r, 6, QString::number(t.rssi()));
             g->setCellText(r, 7, QString::number(t.lqi()));
@@ -610,7 +624,7 @@ void OldRadioPage::showTemperatures() {
             break;
         default:
             g->setCellText(r, 1, QString());
-            g->setCellText(r, 2, Ids(186));
+            g->setCellTextId(r, 2, IdsKey(186));
             for (int col = 3; col < TempColumns; ++col) g->setCellText(r, col, QString());
             colour = Qt::red;
             break;

@@ -128,6 +128,7 @@ private:
     void setSwitch(QCheckBox* box, bool on);
     void emptyDetectorRow(int device);
     void showDevicePass(const OldRadioPasses& passes);
+    void showDeviceCells();
     void showStatusPass(const OldRadioPoll& poll, const OldRadioPasses& passes);
     void showRemoteEvent(const OldRadioPasses& passes);
     void showTemperatures();
@@ -143,6 +144,7 @@ private:
     std::array<kit::BindingTable, OldRadioButtonCount> buttonTables_;
     kit::BindingTable actionsTable_;
     OldRadioImage image_;
+    bool devicesShown_ = false, temperaturesShown_ = false;
     bool showingStatus_ = false;   // switches set from a decoded status send nothing
 };
 

@@ -12,12 +12,15 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSet>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTextStream>
 #include <QTimeEdit>
 #include <QSignalBlocker>
+
+#include "image/texts.h"
 
 namespace kyr::kit {
 
@@ -35,6 +38,7 @@ enum Role {
     SecretRole,
     ReadOnlyRole,
     ProgressRole,
+    TextIdRole,
 };
 } // namespace
 
@@ -55,6 +59,7 @@ KitGrid::KitGrid(int rows, int columns, int fixedRows, int fixedColumns, QWidget
                 setTextCell(r, c);
         }
     connect(this, &QTableWidget::itemChanged, this, &KitGrid::onItemChanged);
+    connect(&TextTable::instance(), &TextTable::languageChanged, this, &KitGrid::retranslateCells);
     // Start on the first editable cell, without selecting it.
     if (fixedRows < rows && fixedColumns < columns)
         selectionModel()->setCurrentIndex(model()->index(fixedRows, fixedColumns), QItemSelectionModel::NoUpdate);
@@ -77,6 +82,7 @@ void KitGrid::setFixedCell(int row, int column, const QString& text) {
     if (!it) return;
     removeCellWidget(row, column);
     it->setData(KindRole, int(CellKind::Fixed));
+    it->setData(TextIdRole, QVariant());
     it->setText(text);
     it->setFlags(Qt::ItemIsEnabled);
     it->setBackground(palette().brush(QPalette::Button));
@@ -92,6 +98,7 @@ void KitGrid::setTextCell(int row, int column, const QString& text, int maxLengt
     it->setData(MaxLengthRole, maxLength);
     it->setData(MaskRole, inputMask);
     it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    it->setData(TextIdRole, QVariant());
     it->setText(text);
 }
 
@@ -124,6 +131,7 @@ void KitGrid::setCheckCell(int row, int column, bool checked) {
     removeCellWidget(row, column);
     it->setData(KindRole, int(CellKind::Check));
     it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    it->setData(TextIdRole, QVariant());
     it->setText({});
     it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
@@ -135,6 +143,7 @@ void KitGrid::setRadioCell(int row, int column, int group, bool checked) {
     it->setData(KindRole, int(CellKind::Radio));
     it->setData(GroupRole, group);
     it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    it->setData(TextIdRole, QVariant());
     it->setText({});
     it->setCheckState(Qt::Unchecked);
     if (checked) setChecked(row, column, true);
@@ -156,6 +165,7 @@ void KitGrid::setTimeCell(int row, int column, const QString& text) {
     removeCellWidget(row, column);
     it->setData(KindRole, int(CellKind::Time));
     it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    it->setData(TextIdRole, QVariant());
     it->setText(text);
 }
 
@@ -239,8 +249,30 @@ QString KitGrid::cellText(int row, int column) const {
 }
 
 void KitGrid::setCellText(int row, int column, const QString& text) {
-    if (QTableWidgetItem* it = itemAt(row, column)) it->setText(text);
+    if (QTableWidgetItem* it = itemAt(row, column)) {
+        it->setData(TextIdRole, QVariant());
+        it->setText(text);
+    }
     if (fittedColumns_.contains(column)) refitColumn(column);
+}
+
+void KitGrid::setCellTextId(int row, int column, const QString& id) {
+    setCellText(row, column, Tr(id));
+    if (QTableWidgetItem* it = itemAt(row, column)) it->setData(TextIdRole, id);
+}
+
+void KitGrid::retranslateCells() {
+    QSet<int> refit;
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c) {
+            QTableWidgetItem* it = item(r, c);
+            if (!it) continue;
+            const QVariant id = it->data(TextIdRole);
+            if (!id.isValid()) continue;
+            it->setText(Tr(id.toString()));
+            if (fittedColumns_.contains(c)) refit.insert(c);
+        }
+    for (int c : refit) refitColumn(c);
 }
 
 void KitGrid::fitColumnToText(int column, int minimumWidth) {
@@ -293,6 +325,7 @@ int KitGrid::intValue(int row, int column) const {
 void KitGrid::setIntValue(int row, int column, int value) {
     QTableWidgetItem* it = itemAt(row, column);
     if (!it) return;
+    it->setData(TextIdRole, QVariant());
     switch (CellKind(it->data(KindRole).toInt())) {
     case CellKind::Spin:
         value = std::clamp(value, it->data(MinRole).toInt(), it->data(MaxRole).toInt());

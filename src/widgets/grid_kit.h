@@ -64,6 +64,9 @@ public:
     // writes); a spin cell clamps to its limits; a combo cell takes an index, -1 for none.
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString& text);
+    // A text of the text table, shown anew in the active language after every switch
+    // (until the cell is given another text).
+    void setCellTextId(int row, int column, const QString& id);
     int intValue(int row, int column) const;
     void setIntValue(int row, int column, int value);
     bool isChecked(int row, int column) const;
@@ -116,6 +119,7 @@ private:
     void trackEditor(QWidget* editor) { openEditor_ = editor; }
 
     void refitColumn(int column);
+    void retranslateCells();
     void followColumns();
 
     int fixedRows_, fixedColumns_;

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <cstring>
 
@@ -16,6 +17,7 @@
 #include "image/text_fields.h"
 #include "pages/inputs/inputs_page.h"
 #include "pages/inputs/search2eolc_window.h"
+#include "online/module_grids.h"
 #include "pages/modules/modules_page.h"
 #include "pages/outputs/outputs_page.h"
 #include "support/shell_fixture.h"
@@ -179,4 +181,40 @@ TEST_F(ShellFixture, DetectionWindowIsWiredToTheInputsPage) {
     EXPECT_EQ(LineKindOf(windows.okno->model().records.inputs.input[4]), LineNone);
     EXPECT_EQ(LineKindOf(windows.okno->model().records.inputs.input[3]), Line2EolNc);
     EXPECT_FALSE(windows.search2EOLCWindow->isVisible());
+}
+
+// The module shown on the modules page is the one the module online grids show.
+TEST_F(ShellFixture, ModuleOnlineGridsFollowTheModulesPage) {
+    ApplicationWindows windows(environment());
+    ModulesPage* modules = windows.pages.modules;
+    ASSERT_NE(modules, nullptr);
+    auto* grids = windows.okno->findChild<ModuleGridsPage*>();
+    ASSERT_NE(grids, nullptr);
+    EXPECT_EQ(grids->shownInputExpander, -1);
+    struct Case {
+        int slot;
+        QComboBox* choice;
+        const int* shown;
+        int index;
+    };
+    const Case cases[] = {
+        {10, grids->inputExpanderChoice, &grids->shownInputExpander, 2},
+        {15, grids->outputExpanderChoice, &grids->shownOutputExpander, 1},
+        {20, grids->envChoice, &grids->shownEnvSensorModule, 2},
+        {27, grids->lightChoice, &grids->shownLightModule, 1},
+        {31, grids->shutterChoice, &grids->shownShutterModule, 3},
+        {33, grids->nfcChoice, &grids->shownNfcReader, 1},
+        {8, grids->inputExpanderChoice, &grids->shownInputExpander, 0},
+    };
+    for (const Case& c : cases) {
+        modules->ShowModulePage(c.slot, QStringLiteral("moduł"));
+        ASSERT_NE(c.choice, nullptr);
+        EXPECT_EQ(c.choice->currentIndex(), c.index) << "slot " << c.slot;
+        EXPECT_EQ(*c.shown, c.index) << "slot " << c.slot;
+        EXPECT_EQ(grids->tabs->currentWidget(), c.choice->parentWidget()) << "slot " << c.slot;
+    }
+    // A module without a grid family here changes nothing.
+    modules->ShowModulePage(6, QStringLiteral("moduł"));
+    EXPECT_EQ(grids->shownInputExpander, 0);
+    EXPECT_EQ(grids->shownNfcReader, 1);
 }

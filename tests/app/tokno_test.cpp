@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -239,4 +240,41 @@ TEST_F(ShellFixture, VersionCheckShowsVersionsAndRefusesNewerFormats) {
     EXPECT_EQ(w.boardID()->text(), QStringLiteral("1234567890ABCDEF"));
     EXPECT_EQ(feedback.errorCaptions.last(), Ids(557));
     EXPECT_EQ(feedback.errorBoxes.last(), QStringLiteral("Wymagana jest wyższa wersja programu KyrGSMIPManager v2.8"));
+}
+
+// A message raised while the installer works in a secondary window is drawn over that
+// window; with the main window active again, over the main window.
+TEST_F(ShellFixture, MessagesAreDrawnOverTheActiveSecondaryWindow) {
+    Tokno& w = start();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 5000));
+    EXPECT_EQ(w.messageHost(), &w);
+
+    auto* secondary = new QWidget(&w, Qt::Window);
+    secondary->setObjectName(QStringLiteral("secondaryWindow"));
+    secondary->resize(400, 300);
+    secondary->show();
+    // The offscreen platform does not move the activation by itself.
+    QApplication::setActiveWindow(secondary);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == secondary; }, 5000));
+    EXPECT_EQ(w.messageHost(), secondary);
+    w.showPopUp(QStringLiteral("Kod powtarza kod innego użytkownika"));
+    auto* over = secondary->findChild<QLabel*>(QStringLiteral("HTMLPopup1"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(over, nullptr);
+    EXPECT_TRUE(over->isVisible());
+    EXPECT_EQ(over->text(), QStringLiteral("Kod powtarza kod innego użytkownika"));
+    EXPECT_TRUE(secondary->rect().contains(over->geometry()));
+    EXPECT_TRUE(feedback.popUps.contains(over->text()));
+
+    secondary->hide();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; }, 5000));
+    EXPECT_EQ(w.messageHost(), &w);
+    delete secondary;   // its pop-up goes with it; the main window's stays usable
+    w.showPopUp(QStringLiteral("Plik z kodami odczytany pomyślnie"));
+    QLabel* main = nullptr;
+    for (QLabel* l : w.findChildren<QLabel*>(QStringLiteral("HTMLPopup1"), Qt::FindDirectChildrenOnly)) main = l;
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
 }

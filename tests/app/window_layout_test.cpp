@@ -168,3 +168,22 @@ TEST_F(ShellFixture, TheMonitoringPanelsStandInTheirOrder) {
     EXPECT_LT(system, inputs);
     EXPECT_LT(inputs, settings);
 }
+
+// Every page fits a 1280 x 800 screen (with room for a task bar): no page makes the main
+// window wider or taller, which would put the status bar's right end or bottom off screen.
+TEST_F(ShellFixture, EveryPageFitsA1280By800Screen) {
+    ApplicationWindows windows(environment());
+    Tokno& w = *windows.okno;
+    for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
+    QStringList tooBig;
+    for (int k = 0; k < w.pageStack()->count(); ++k) {
+        QWidget* page = w.pageStack()->widget(k);
+        const QSize need = page->minimumSizeHint();
+        // The page gets what the navigation list, the tool bar and the status bar leave.
+        if (need.width() > 1280 - 220 || need.height() > 768 - 130)
+            tooBig << QStringLiteral("%1 %2x%3").arg(page->objectName()).arg(need.width()).arg(need.height());
+    }
+    EXPECT_TRUE(tooBig.isEmpty()) << tooBig.join(u',').toStdString();
+    EXPECT_LE(w.minimumSizeHint().width(), 1280);
+    EXPECT_LE(w.minimumSizeHint().height(), 768);
+}

@@ -40,3 +40,35 @@ TEST_F(ShellFixture, ScreenshotsOfTheMainWindowAtItsStartSize) {
     }
     TextTable::instance().setLanguage(Language::Polish);
 }
+
+// Every page of the main window at 1280 x 800 and every secondary window at its own size,
+// in both languages, for a person to look at for texts that are cut.
+TEST_F(ShellFixture, ScreenshotsAt1280x800) {
+    const QString dir = ScreenshotDir();
+    if (dir.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
+    ApplicationWindows windows(environment());
+    Tokno& w = *windows.okno;
+    ASSERT_TRUE(windows.pages.modules->UpdateModuleLists(QStringLiteral("KM-I8-ZN:4"), 0));
+    windows.pages.modules->ShowModulePage(QStringLiteral("KM-I8-ZN:4"));
+    w.setMinimumSize(0, 0);
+    w.resize(1280, 800);
+    for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+    for (Language lang : {Language::Polish, Language::English}) {
+        TextTable::instance().setLanguage(lang);
+        const QString suffix = lang == Language::Polish ? QStringLiteral("pl") : QStringLiteral("en");
+        for (int k = 0; k < w.pageStack()->count(); ++k) {
+            w.pageNavigation()->setCurrentRow(k);
+            for (int n = 0; n < 5; ++n) QCoreApplication::processEvents();
+            const QString name = w.pageStack()->widget(k)->objectName();
+            ASSERT_TRUE(w.grab().save(dir + QStringLiteral("/w1280_%1_%2_%3.png").arg(k).arg(name, suffix)));
+        }
+        for (QWidget* window : windows.all()) {
+            if (window == &w) continue;
+            window->show();
+            for (int n = 0; n < 5; ++n) QCoreApplication::processEvents();
+            ASSERT_TRUE(window->grab().save(dir + QStringLiteral("/win_%1_%2.png").arg(window->objectName(), suffix)));
+            window->hide();
+        }
+    }
+    TextTable::instance().setLanguage(Language::Polish);
+}

@@ -43,3 +43,25 @@ TEST(TextTable, EveryIdentifierOfTheTextFileStandsOnce) {
     }
     EXPECT_TRUE(twice.isEmpty()) << twice.join(u' ').toStdString();
 }
+
+// Texts the program shows word for word, as the program's text file gives them.
+TEST(TextTable, TheTextFileGivesTheProgramsWords) {
+    struct Case {
+        const char* id;
+        const char* polish;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"IDS_185", "Jest", "Yes"},
+        {"IDS_186", "Brak", "Missing"},
+    };
+    TextTable& t = TextTable::instance();
+    ASSERT_TRUE(t.load(QStringLiteral(KYR_SOURCE_DIR "/data/lang_strings.sil")));
+    for (const Case& c : cases) {
+        QString text;
+        EXPECT_TRUE(t.find(QString::fromLatin1(c.id), Language::Polish, text) && text == QString::fromUtf8(c.polish))
+            << c.id << " pl: " << text.toStdString();
+        EXPECT_TRUE(t.find(QString::fromLatin1(c.id), Language::English, text) && text == QString::fromUtf8(c.english))
+            << c.id << " en: " << text.toStdString();
+    }
+}

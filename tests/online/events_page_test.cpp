@@ -136,6 +136,24 @@ TEST_F(EventsPageFixture, AFullQueueIsReported) {
     EXPECT_EQ(feedback.errorBeeps, 0);
 }
 
+// The event names are not cut while the last column stays wide: the event and source
+// columns take their longest text of the list, in both languages.
+TEST_F(EventsPageFixture, EventNamesAreNotCut) {
+    for (Language language : {Language::Polish, Language::English}) {
+        TextTable::instance().setLanguage(language);
+        fill(140);
+        page->ShowEvents();
+        const QFontMetrics fm = page->lista_zdarzen->fontMetrics();
+        for (int column : {2, 3}) {
+            int widest = 0;
+            for (int r = 0; r < page->model()->rowCount(); ++r) widest = std::max(widest, fm.horizontalAdvance(cell(r, column)));
+            EXPECT_GE(page->lista_zdarzen->columnWidth(column), std::min(widest + 8, column == 2 ? 420 : 300))
+                << "column " << column << " language " << int(language);
+        }
+    }
+    TextTable::instance().setLanguage(Language::Polish);
+}
+
 TEST_F(EventsPageFixture, TheListFollowsTheLanguageOfEachRead) {
     fill(30);
     page->ShowEvents();

@@ -435,3 +435,35 @@ TEST_F(TimersFixture, HiddenBytesAreKeptUntilTheTimerIsEdited) {
     EXPECT_EQ(r.timers.timer[2].entry[0].year, 0);
     EXPECT_EQ(r.timers.timer[2].entry[0].month, 0);
 }
+
+// A read of a panel never set up gives zeroed records: yearly timers with no entry in use.
+// Each shows one entry row with its "+" at once, in every mode, and is stored back as read.
+TEST_F(TimersFixture, ATimerWithNoEntryShowsOneRowAndItsAddButton) {
+    page.show();
+    for (int mode : {int(TimerMode::Yearly), int(TimerMode::Weekly), int(TimerMode::Off)}) {
+        r.timers.fill(0);
+        for (int t = 0; t < TimerCount; ++t) r.timers.timer[t].mode = uint8_t(mode);
+        r.timers.timer[1].entry[0].hour = 7;   // not in use: not shown
+        const TimerSection read = r.timers;
+        page.TimersToGUI();
+        for (int t = 0; t < TimerCount; ++t) {
+            auto* g = grid(t);
+            ASSERT_EQ(g->rowCount(), 2) << "mode " << mode << " timer " << t;
+            EXPECT_EQ(g->cellText(1, TimerColumn::Number), QStringLiteral("1"));
+            EXPECT_EQ(g->cellText(1, TimerColumn::Time), QString());
+            auto* add = qobject_cast<QPushButton*>(g->cellWidget(1, TimerColumn::Add));
+            ASSERT_NE(add, nullptr) << "mode " << mode << " timer " << t;
+            EXPECT_TRUE(add->isVisibleTo(g));
+        }
+        page.GUIToTimers();
+        EXPECT_EQ(copyOf(r.timers.bytes()), copyOf(read.bytes())) << "mode " << mode;
+    }
+    // The "+" works on such a timer.
+    r.timers.fill(0);
+    page.TimersToGUI();
+    qobject_cast<QPushButton*>(grid(0)->cellWidget(1, TimerColumn::Add))->click();
+    EXPECT_EQ(grid(0)->rowCount(), 3);
+    page.GUIToTimers();
+    EXPECT_EQ(r.timers.timer[0].count, 2);
+    EXPECT_EQ(r.timers.timer[0].mode, TimerMode::Yearly);
+}

@@ -123,6 +123,21 @@ TEST_F(UsersFixture, CodeCellsRefuseLettersAndDuplicates) {
     EXPECT_TRUE(feedback.statuses.contains(TrId("IDS_USERS_code_refused")));
 }
 
+// A refused code is said over the window the installer types in, once per refusal.
+TEST_F(UsersFixture, ARefusedCodeIsSaidNotDroppedSilently) {
+    const QString refused = TrId("IDS_USERS_code_refused");
+    grid().enterText(1, 2, QStringLiteral("1111"));
+    for (const char* typed : {"ab12", "1a23", "1111"}) {
+        const qsizetype before = feedback.popUps.count(refused);
+        grid().enterText(3, 2, QString::fromLatin1(typed));
+        EXPECT_EQ(grid().cellText(3, 2), QString()) << typed;
+        EXPECT_EQ(feedback.popUps.count(refused), before + 1) << typed;
+    }
+    EXPECT_EQ(feedback.popUps.count(refused), 3);
+    grid().enterText(3, 2, QStringLiteral("2222"));
+    EXPECT_EQ(feedback.popUps.count(refused), 3);
+}
+
 TEST_F(UsersFixture, PanelCommandsCarryTheTypedCode) {
     codes = {QStringLiteral("1234")};
     window.module_readClick();

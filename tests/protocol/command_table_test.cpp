@@ -448,7 +448,9 @@ TEST_F(CommandFixture, UserCodeCommandsAgainstThePanelsMasterCode) {
     // A wrong code: the block stays as it was and the window is not refreshed.
     table.data.userCodes.fill(0x77);
     EXPECT_EQ(run(CmdReadUserCodes, 0, MasterCodeArgs(QStringLiteral("4321"))), (Bytes{72, '4', '3', '2', '1', 0}));
-    EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_user_codes_read_failed"))));
+    // The panel's answer says the code was wrong, and so does the program.
+    EXPECT_TRUE(window.hasMessage(Tr(QStringLiteral("MSG_user_codes_wrong_master"))));
+    EXPECT_FALSE(window.hasMessage(Tr(QStringLiteral("MSG_user_codes_read_failed"))));
     EXPECT_FALSE(called(QStringLiteral("users")));
     EXPECT_EQ(table.data.userCodes[0], 0x77);
 

@@ -2,6 +2,7 @@
 // of dates, sources and details, the checked formatter, and the bounds of the list.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -328,6 +329,11 @@ const Answer Answers[] = {
     {"temperature", R(85).p(1).value(21.46f), PL, nullptr, nullptr, "czujnik 2 ", "21.5°C"},
     {"temperature below zero", R(81).p(1).value(-5.04f), EN, nullptr, nullptr, "sensor 2 ", "-5.0°C"},
     {"analog value", R(87).value(3.26f), PL, nullptr, nullptr, "3.3", ""},
+    {"temperature not measured", R(83).p(1).value(std::nanf("")), PL, nullptr, nullptr, "czujnik 2 ", "?"},
+    {"temperature infinite", R(86).p(0).value(-INFINITY), EN, nullptr, nullptr, "sensor 1 ", "?"},
+    {"analog value not measured", R(89).value(std::nanf("")), PL, nullptr, nullptr, "?", ""},
+    {"gradient not measured", R(91).value(-std::nanf("")), EN, nullptr, nullptr, "?", ""},
+    {"analog value infinite", R(92).value(INFINITY), PL, nullptr, nullptr, "?", ""},
     {"server, main, wifi", R(99).p(1, 1), PL, nullptr, nullptr, "głowny", "wifi/lan"},
     {"server, main, wifi, English", R(99).p(1, 1), EN, nullptr, nullptr, "main", ""},
     {"server, reserve, GPRS", R(97).p(0, 0), PL, nullptr, nullptr, "zapasowy", "GPRS"},

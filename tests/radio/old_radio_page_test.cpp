@@ -274,6 +274,41 @@ TEST_F(OldRadioPageFixture, GridsFollowTheSimulatedModule) {
     EXPECT_FALSE(c.qheditgroup->isEnabled());
 }
 
+// Texts shown from the module's answer follow a language switch made afterwards, both ways.
+TEST_F(OldRadioPageFixture, ShownStatesFollowALanguageSwitch) {
+    sim::SimOldRadio module;
+    module.sampleSite();
+    for (int k = 0; k < 12; ++k) poll(module);
+    struct Cell {
+        kit::KitGrid* grid;
+        int row, column;
+    };
+    const Cell cells[] = {{c.qhtable, 3, 1}, {c.qhtable, 1, 4}, {c.qhtable, 1, 8}, {c.qhtable, 4, 8},
+                          {c.qhstat, 0, 1},  {c.tempgrid, 2, 3}, {c.tempgrid, 3, 2}, {c.tempgrid, 4, 2}};
+    QStringList polish;
+    for (const Cell& x : cells) polish << x.grid->cellText(x.row, x.column);
+    EXPECT_EQ(polish.at(2), QStringLiteral("Jest"));
+    EXPECT_EQ(polish.at(3), QStringLiteral("Brak"));
+
+    TextTable& t = TextTable::instance();
+    t.setLanguage(Language::English);
+    QStringList english;
+    for (const Cell& x : cells) english << x.grid->cellText(x.row, x.column);
+    EXPECT_EQ(english.at(2), QStringLiteral("Yes"));
+    EXPECT_EQ(english.at(3), QStringLiteral("Missing"));
+    EXPECT_EQ(english.at(4), QStringLiteral("Yes"));
+    for (int k = 0; k < polish.size(); ++k)
+        EXPECT_NE(english.at(k), polish.at(k)) << "cell " << k;
+
+    t.setLanguage(Language::Polish);
+    for (int k = 0; k < polish.size(); ++k)
+        EXPECT_EQ(cells[k].grid->cellText(cells[k].row, cells[k].column), polish.at(k)) << "cell " << k;
+    // A poll afterwards writes the same texts.
+    poll(module);
+    for (int k = 0; k < polish.size(); ++k)
+        EXPECT_EQ(cells[k].grid->cellText(cells[k].row, cells[k].column), polish.at(k)) << "cell " << k;
+}
+
 TEST_F(OldRadioPageFixture, DeleteEmptiesTheRowAndHoldsTheFramesBack) {
     sim::SimOldRadio module;
     module.sampleSite();

@@ -14,6 +14,8 @@
 #include "widgets/collapsible_panel.h"
 #include "widgets/dual_list.h"
 #include "widgets/grid_kit.h"
+#include "widgets/link_watch.h"
+#include "image/texts.h"
 
 using namespace kyr::kit;
 
@@ -132,4 +134,59 @@ TEST(GridKitExtras, CollapsiblePanelRollsItsBody) {
     panel.setCollapsible(false);
     EXPECT_TRUE(panel.isExpanded());
     EXPECT_TRUE(panel.body()->isVisible());
+}
+
+// A cell given a text of the text table shows it in the language active now, also after a
+// later switch; a text written afterwards is kept as written.
+TEST(GridKitExtras, TextTableCellsFollowTheLanguage) {
+    using kyr::Language;
+    kyr::TextTable& t = kyr::TextTable::instance();
+    const Language before = t.language();
+    t.loadFromText(QStringLiteral("[IDS_91001]\npl = Jest\nen = Yes\n[IDS_91002]\npl = Brak\nen = Missing\n"));
+    t.setLanguage(Language::Polish);
+    KitGrid g(3, 2, 1, 1);
+    g.setCellTextId(1, 1, QStringLiteral("IDS_91001"));
+    g.setCellTextId(2, 1, QStringLiteral("IDS_91002"));
+    EXPECT_EQ(g.cellText(1, 1), QStringLiteral("Jest"));
+    t.setLanguage(Language::English);
+    EXPECT_EQ(g.cellText(1, 1), QStringLiteral("Yes"));
+    EXPECT_EQ(g.cellText(2, 1), QStringLiteral("Missing"));
+    g.setCellText(2, 1, QStringLiteral("-99"));
+    t.setLanguage(Language::Polish);
+    EXPECT_EQ(g.cellText(1, 1), QStringLiteral("Jest"));
+    EXPECT_EQ(g.cellText(2, 1), QStringLiteral("-99"));
+    t.setLanguage(before);
+}
+
+// The link watch covers a watched view only from a loss until the next poll.
+TEST(GridKitExtras, LinkWatchCoversAViewWhileTheLinkIsLost) {
+    kyr::LinkWatch& w = kyr::LinkWatch::instance();
+    w.reset();
+    QWidget view;
+    view.resize(300, 200);
+    w.watch(&view);
+    w.watch(&view);   // once is enough
+    ASSERT_EQ(view.findChildren<QWidget*>(QStringLiteral("linkLostCover")).size(), 1);
+    QWidget* cover = kyr::LinkWatch::coverOf(&view);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->isHidden());
+    w.linkGone();   // never linked: nothing old to cover
+    EXPECT_TRUE(cover->isHidden());
+    w.pollShown();
+    EXPECT_TRUE(w.live());
+    EXPECT_TRUE(cover->isHidden());
+    w.linkGone();
+    EXPECT_TRUE(w.lost());
+    EXPECT_FALSE(cover->isHidden());
+    EXPECT_EQ(cover->geometry(), view.rect());
+    EXPECT_EQ(cover->toolTip(), kyr::LinkWatch::lostText());
+    view.show();
+    view.resize(500, 400);
+    EXPECT_EQ(cover->geometry(), view.rect());
+    EXPECT_TRUE(cover->isVisible());
+    w.pollShown();
+    EXPECT_TRUE(cover->isHidden());
+    w.linkGone();
+    w.reset();
+    EXPECT_TRUE(cover->isHidden());
 }

@@ -1,5 +1,7 @@
 #include "pages/sensors/channel_module_tabs.h"
 
+#include <QScrollBar>
+
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -128,6 +130,10 @@ void ShutterModuleTab::GUIToShutterModule(int m) {
 
 // ---- light modules ----------------------------------------------------------------------
 
+namespace {
+constexpr int LightGridNarrowest = 480;   // the inputs, a few outputs and the scroll bar
+} // namespace
+
 QStringList LightModuleTab::FunctionList() {
     return {QStringLiteral("ON<->OFF"), QStringLiteral("ON"), QStringLiteral("OFF"), QStringLiteral("ON->czas"),
             QStringLiteral("brak")};
@@ -161,7 +167,16 @@ LightModuleTab::LightModuleTab(SettingsModel& model, QWidget* parent) : QWidget(
         // Room for the longest time.
         const int timeWidth = grid_->fontMetrics().horizontalAdvance(QStringLiteral("65535")) + 12;
         for (int c = 1; c <= LightChannels; ++c) grid_->fitColumnToText(c, timeWidth);
-        grid_->setWidthFollowsColumns(true);
+        // Sixteen outputs and two function columns are wider than the page at 1280 pixels:
+        // the grid is as wide as its columns where there is room and scrolls sideways
+        // where there is not, rather than widening the whole modules page.
+        int total = 2 * grid_->frameWidth();
+        for (int c = 0; c < grid_->columnCount(); ++c) total += grid_->columnWidth(c);
+        grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        grid_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+        grid_->setMinimumWidth(std::min(total, LightGridNarrowest));
+        grid_->setMaximumWidth(total);
+        grid_->setFixedHeight(grid_->minimumHeight() + grid_->horizontalScrollBar()->sizeHint().height());
     });
 
     auto* layout = new QVBoxLayout(this);

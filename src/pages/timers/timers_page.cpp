@@ -185,6 +185,11 @@ QGroupBox* TimersPage::buildAstroGroup() {
 // ---------------------------------------------------------------------------------------
 // Grid rows
 
+// The state of the one entry a timer starts with: "0 OFF" when it is off or astronomical.
+int TimersPage::freshEntryState(int mode) {
+    return (mode == TimerMode::Off || mode == TimerMode::Astronomical) ? 0 : 1;
+}
+
 int TimersPage::shownMode(int timer) const {
     return model_.records.timers.timer[timer].mode;
 }
@@ -317,7 +322,15 @@ void TimersPage::TimerToGUI(int timer) {
     // A count above 20 is damaged: the record holds 20 entries.
     const int count = std::min<int>(rec.count, TimerEntryCount);
     clearButtons(timer);
-    tc.grid->setRowCount(count + 1);
+    // A record with no entry in use (a panel never set up: a zeroed record is yearly with
+    // count 0) still shows one fresh entry row, so that its "+" is there to add more;
+    // unchanged, the record is stored back as it came.
+    if (count == 0) {
+        tc.grid->setRowCount(2);
+        setEntryRow(timer, 1, {QStringLiteral("1"), stateTexts_.value(freshEntryState(mode))});
+    } else {
+        tc.grid->setRowCount(count + 1);
+    }
     for (int k = 0; k < count; ++k) {
         const TimerEntry& e = rec.entry[k];
         namespace er = timer_entry_rows;
@@ -426,8 +439,7 @@ void TimersPage::ApplyTimerMode(int timer) {
     tc.grid->closeEditor();
     clearButtons(timer);
     tc.grid->setRowCount(2);
-    const int state = (mode == TimerMode::Off || mode == TimerMode::Astronomical) ? 0 : 1;
-    setEntryRow(timer, 1, {QStringLiteral("1"), stateTexts_.value(state)});
+    setEntryRow(timer, 1, {QStringLiteral("1"), stateTexts_.value(freshEntryState(mode))});
     setButtons(timer);
     if (timer == 0) updateAstroVisibility();
 }

@@ -79,6 +79,7 @@ private:
     QGroupBox* buildAstroGroup();
     void buildTextLists();
     void retranslateCells(const QStringList& oldStates, const QStringList& oldDays);
+    static int freshEntryState(int mode);
     int shownMode(int timer) const;
     // Puts the cells of an entry row (texts of columns 0-6) with the kinds the mode allows.
     void setEntryRow(int timer, int row, const std::array<QString, 7>& texts);

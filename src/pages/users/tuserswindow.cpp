@@ -90,8 +90,11 @@ TUsersWindow::TUsersWindow(QWidget* parent) : ShellWindow(QStringLiteral("CAP_wi
         if (feedback_) feedback_->errorBeep();
         return QString();
     });
+    // Said over this window too: the main window's status line is out of sight behind it.
     connect(usersgrid, &kit::KitGrid::validationMessage, this, [this](const QString& text) {
-        if (feedback_) feedback_->showStatus(text);
+        if (!feedback_) return;
+        feedback_->showStatus(text);
+        feedback_->showPopUp(text);
     });
     layout->addWidget(usersgrid, 1);
 

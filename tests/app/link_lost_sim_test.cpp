@@ -1,0 +1,170 @@
+// The whole program against a simulated panel that is killed while connected: from the
+// moment the link is lost every online view says so in the same way and the charts add no
+// point; a new panel on the port relinks and the next poll makes the views live again.
+// The communication thread keeps its real pauses here.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTimer>
+
+#include "app/application.h"
+#include "image/texts.h"
+#include "online/module_grids.h"
+#include "online/online_page.h"
+#include "online/status_grid.h"
+#include "online/ttempplotwindow.h"
+#include "protocol/online_status.h"
+#include "radio/hub_grids.h"
+#include "radio/hub_page.h"
+#include "radio/old_radio_page.h"
+#include "radio/tqhnrssi.h"
+#include "sim/sim_hub.h"
+#include "sim/sim_status.h"
+#include "support/screenshots.h"
+#include "support/windows_sim_fixture.h"
+#include "widgets/grid_kit.h"
+#include "widgets/link_watch.h"
+#include "widgets/time_series_chart.h"
+
+using namespace kyr;
+using namespace kyr::test;
+
+namespace {
+
+struct LinkLostSim : WindowsSimFixture {
+    std::vector<uint8_t> block;
+
+    // Every view that shows the panel's live state, by name.
+    std::vector<std::pair<const char*, QWidget*>> onlineViews() {
+        ApplicationWindows& w = *windows;
+        std::vector<std::pair<const char*, QWidget*>> v = {
+            {"online page", w.okno->findChild<OnlinePage*>()},
+            {"module grids", w.okno->findChild<ModuleGridsPage*>()},
+            {"inputs window", w.online},
+            {"outputs window", w.winouts},
+            {"sensor window", w.envsensorwindow},
+            {"temperature chart", w.tempPlotWindow},
+            {"older radio chart", w.rssiPlotWindow},
+            {"hub signal window", w.ruvRSSI},
+        };
+        if (w.pages.hub) {
+            v.emplace_back("hub state grid", w.pages.hub->grids->ruvOnlineGrid);
+            v.emplace_back("hub devices grid", w.pages.hub->grids->alarmdevgrid);
+        }
+        if (w.pages.oldRadio) {
+            v.emplace_back("older radio state", w.pages.oldRadio->controls().qhstat);
+            v.emplace_back("older radio devices", w.pages.oldRadio->controls().qhtable);
+        }
+        return v;
+    }
+    // The views that say the link is lost, and those that do not.
+    QStringList saying(bool lost) {
+        QStringList names;
+        for (const auto& [name, view] : onlineViews()) {
+            QWidget* cover = view ? LinkWatch::coverOf(view) : nullptr;
+            const bool says = cover && !cover->isHidden() && cover->toolTip() == LinkWatch::lostText();
+            if (says == lost) names << QString::fromLatin1(name);
+        }
+        return names;
+    }
+    int temperaturePoints() { return windows->tempPlotWindow->tempPlot->pointCount(0); }
+};
+
+struct HubMissingSim : WindowsSimFixture {
+    sim::SimHubPanel hub;   // outlives the simulator, which TearDown stops
+    void prepareSimulator(sim::PanelSimulator& s) override {
+        WindowsSimFixture::prepareSimulator(s);
+        hub.LoadSample();
+        sim::InstallHubHandlers(s, hub);
+    }
+};
+
+} // namespace
+
+TEST_F(LinkLostSim, EveryOnlineViewSaysTheLinkIsLostAndARelinkRefillsThem) {
+    sim::StatusBlockBuilder b(38);
+    b.supplies(13800, 12100, 4000).partition(0, 1, 0x00).temperature(0, EnvFlag::Present, 21.5f).operatorName("Plus");
+    block = b.bytes();
+    ApplicationWindows& w = startWindows(block);
+    link().timings = CommTimings();   // the real pauses
+    ASSERT_EQ(LinkWatch::instance().state(), LinkWatch::State::NeverLinked);
+    for (const auto& [name, view] : onlineViews()) {
+        ASSERT_NE(view, nullptr) << name;
+        ASSERT_NE(LinkWatch::coverOf(view), nullptr) << name;
+    }
+    // Before any link nothing is covered.
+    EXPECT_TRUE(saying(true).isEmpty()) << saying(true).join(u',').toStdString();
+
+    ASSERT_TRUE(connect());
+    OnlinePage* page = w.okno->findChild<OnlinePage*>();
+    ASSERT_TRUE(waitFor([&] { return !page->online_status->value(0).isEmpty(); }, 30000));
+    ASSERT_TRUE(pollsGoOn(2));
+    EXPECT_TRUE(LinkWatch::instance().live());
+    EXPECT_TRUE(saying(true).isEmpty()) << saying(true).join(u',').toStdString();
+    w.tempPlotWindow->getTempTimer();
+    const int livePoints = temperaturePoints();
+    EXPECT_GT(livePoints, 0);
+    w.ruvRSSI->rssiPlotTimer->start();   // as a hub answer would
+
+    // The panel is killed.
+    simulator->stop();
+    ASSERT_TRUE(waitFor([&] { return LinkWatch::instance().lost(); }, 60000));
+    EXPECT_TRUE(saying(false).isEmpty()) << "still looking live: " << saying(false).join(u',').toStdString();
+    EXPECT_FALSE(w.ruvRSSI->rssiPlotTimer->isActive());
+    w.tempPlotWindow->getTempTimer();
+    EXPECT_EQ(temperaturePoints(), livePoints);
+    // For a person to look at: the main window on the online page, and the inputs window.
+    if (const QString dir = ScreenshotDir(); !dir.isEmpty()) {
+        w.okno->resize(1280, 800);
+        w.okno->show();
+        w.okno->showPage(page);
+        GrabWidget(*w.okno, dir + QStringLiteral("/link_lost_online_page.png"));
+        w.online->show();
+        GrabWidget(*w.online, dir + QStringLiteral("/link_lost_inputs_window.png"));
+        w.online->hide();
+    }
+    // It stays so while the port is gone.
+    QTest::qWait(1500);
+    EXPECT_TRUE(saying(false).isEmpty());
+
+    // A panel on a new port: the program relinks and its next poll makes every view live.
+    auto second = std::make_unique<sim::PanelSimulator>(simulator->config());
+    second->setStatusBlock(block);
+    prepareSimulator(*second);
+    QString error;
+    const QString again = second->startPty(&error);
+    ASSERT_FALSE(again.isEmpty()) << error.toStdString();
+    simulator = std::move(second);
+    setPort(again);
+    ASSERT_TRUE(waitFor([&] { return LinkWatch::instance().live(); }, 60000));
+    ASSERT_TRUE(pollsGoOn(1));
+    EXPECT_TRUE(saying(true).isEmpty()) << "still saying lost: " << saying(true).join(u',').toStdString();
+    w.tempPlotWindow->getTempTimer();
+    EXPECT_GT(temperaturePoints(), livePoints);
+}
+
+// The panel says its hub has no link: the hub's grid says "Brak" and its signal window
+// adds no more points, though the polls go on.
+TEST_F(HubMissingSim, TheSignalWindowStopsWhileTheHubIsMissing) {
+    ApplicationWindows& w = startWindows(sim::StatusBlockBuilder(38).bytes());
+    ASSERT_NE(w.pages.hub, nullptr);
+    ASSERT_NE(w.ruvRSSI, nullptr);
+    ASSERT_TRUE(connect());
+    HubGrids& g = *w.pages.hub->grids;
+    ASSERT_TRUE(waitFor([&] { return w.ruvRSSI->rssiPlotTimer->isActive(); }, 30000));
+    {
+        std::lock_guard l(hub.lock);
+        hub.linkLost = true;
+    }
+    ASSERT_TRUE(waitFor([&] { return g.cell(g.ruvOnlineGrid, 0, 1) == TrId("IDS_186"); }, 30000));
+    ASSERT_TRUE(pollsGoOn(4));
+    EXPECT_FALSE(w.ruvRSSI->rssiPlotTimer->isActive());
+    EXPECT_EQ(g.cell(g.ruvOnlineGrid, 0, 1), TrId("IDS_186"));
+
+    // The hub back: its answers start the window again.
+    {
+        std::lock_guard l(hub.lock);
+        hub.linkLost = false;
+    }
+    EXPECT_TRUE(waitFor([&] { return w.ruvRSSI->rssiPlotTimer->isActive(); }, 30000));
+}
