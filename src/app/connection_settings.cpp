@@ -41,6 +41,9 @@ bool ConnectionControl::writeRefusedFor(bool fromButton) {
 
 void ConnectionControl::module_writeClick() {
     if (writeRefusedFor(true)) return;
+    // A page that refuses to be stored (an address that is none) stops the write before
+    // anything is queued; the image build asks again for writes from elsewhere.
+    if (okno_.codecs().RefuseStore()) return;
     if (!state_.settingsRead && !okno_.askQuestion(Tr(QStringLiteral("MSG_write_not_read")))) return;
     if (hooks.checkInputMapping && !hooks.checkInputMapping()) return;
     if (hooks.checkOutputMapping && !hooks.checkOutputMapping()) return;

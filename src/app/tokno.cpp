@@ -206,7 +206,7 @@ Tokno::Tokno(const ShellEnvironment& env, QWidget* parent) : QMainWindow(parent)
 
     model_ = std::make_unique<SettingsModel>(*this);
     codecs_ = std::make_unique<PageCodecs>(*model_);
-    model_->container.guiToSettings = [this] { codecs_->GUIToSettings(); };
+    model_->container.guiToSettings = [this] { return codecs_->GUIToSettings(); };
     codecs_->beginBulkShow = [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         setUpdatesEnabled(false);
@@ -757,6 +757,8 @@ void Tokno::odczytplik(QString& fileName) {
 }
 
 bool Tokno::zapisplik(QString& fileName, bool ask) {
+    // A page that refuses to be stored says so before a file is chosen: nothing is saved.
+    if (codecs_->RefuseStore()) return false;
     QString path = fileName;
     if (ask) {
         path = saveFileDialog ? saveFileDialog(fileName, QtFileFilter(Ids(136))) : QString();
@@ -767,6 +769,8 @@ bool Tokno::zapisplik(QString& fileName, bool ask) {
 
     QString why;
     const ConfigFileError result = model_->configFile.save(path, &why);
+    // The page has told why; the file was not touched.
+    if (result == ConfigFileError::PagesRefused) return false;
     if (result == ConfigFileError::BuildFailed) {
         showStatus(Ids(556));
         errorBeep();

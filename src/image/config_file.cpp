@@ -134,7 +134,8 @@ ConfigFileError ConfigurationFile::load(const QString& path) {
 }
 
 ConfigFileError ConfigurationFile::save(const QString& path, QString* errorText) {
-    if (container_.BuildSettingsImage() == 0) return ConfigFileError::BuildFailed;
+    if (container_.BuildSettingsImage() == 0)
+        return container_.pagesRefused() ? ConfigFileError::PagesRefused : ConfigFileError::BuildFailed;
     if (!WriteFileAtomically(path, EncodeConfigurationFile(container_.image, panelId_, screens_), errorText))
         return ConfigFileError::CannotWrite;
     return ConfigFileError::None;

@@ -30,6 +30,7 @@ enum class ConfigFileError {
     FormatTooNew,   // format version above 27
     DecodeFailed,   // a required section is missing
     BuildFailed,    // the image could not be built from the records
+    PagesRefused,   // a page refused to be stored (it told the user why); no file was touched
     CannotWrite,
 };
 

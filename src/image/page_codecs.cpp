@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "image/bytes.h"
+#include "image/feedback.h"
 #include "image/new_configuration.h"
 #include "image/settings_model.h"
 #include "image/step_names.h"
@@ -224,7 +225,39 @@ void PageCodecs::ResetAllSettings() {
 }
 void PageCodecs::NewConfiguration() { runOrder(newConfiguration); }
 void PageCodecs::ResetToDefaults() { runOrder(resetToDefaults); }
-void PageCodecs::GUIToSettings() { runOrder(guiToSettings); }
+bool PageCodecs::GUIToSettings() {
+    if (RefuseStore()) return false;
+    runOrder(guiToSettings);
+    return true;
+}
+
+void PageCodecs::addStoreCheck(const QString& name, std::function<QString()> refusal) {
+    storeChecks_.push_back({name, std::move(refusal)});
+}
+
+QStringList PageCodecs::storeCheckNames() const {
+    QStringList names;
+    for (const StoreCheck& c : storeChecks_) names << c.name;
+    return names;
+}
+
+QString PageCodecs::StoreRefusal() const {
+    for (const StoreCheck& c : storeChecks_) {
+        if (!c.refusal) continue;
+        QString text = c.refusal();
+        if (!text.isEmpty()) return text;
+    }
+    return {};
+}
+
+bool PageCodecs::RefuseStore() {
+    const QString refusal = StoreRefusal();
+    if (refusal.isEmpty()) return false;
+    Feedback& feedback = model_.container.feedback();
+    feedback.errorBeep();
+    feedback.errorBox(refusal);
+    return true;
+}
 
 void PageCodecs::SettingsToGUI() {
     if (beginBulkShow) beginBulkShow();

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QString>
 #include <QStringList>
 
 namespace kyr {
@@ -55,10 +56,22 @@ public:
     // shows what it set on a page that exists already.
     void runUntraced(std::string_view name, int argument = -1);
 
+    // Checks that must pass before the pages are stored into their records: each gives the
+    // text of its refusal, or an empty text when its fields may be stored. A check is named
+    // by the control it guards, for the tests that walk them.
+    void addStoreCheck(const QString& name, std::function<QString()> refusal);
+    QStringList storeCheckNames() const;
+    // The first refusal, in the order the checks were added; empty when none refuses.
+    QString StoreRefusal() const;
+    // Tells a refusal (error beep and box) and gives true; false when the pages may be stored.
+    bool RefuseStore();
+
     void ResetAllSettings();
     void NewConfiguration();
     void ResetToDefaults();
-    void GUIToSettings();
+    // False when a store check refused (the user was told why): then no step ran and no
+    // record changed, so nothing of the pages is written, saved or exported.
+    bool GUIToSettings();
     void SettingsToGUI();
     void Nowy();   // menu "Nowy": ResetAllSettings, then NewConfiguration once more
 
@@ -85,6 +98,11 @@ private:
 
     SettingsModel& model_;
     std::unordered_map<std::string, Step> steps_;
+    struct StoreCheck {
+        QString name;
+        std::function<QString()> refusal;
+    };
+    std::vector<StoreCheck> storeChecks_;
 };
 
 } // namespace kyr

@@ -163,7 +163,11 @@ void SettingsContainer::LayoutImageSections() {
 }
 
 int32_t SettingsContainer::BuildSettingsImage() {
-    if (guiToSettings) guiToSettings();
+    pagesRefused_ = false;
+    if (guiToSettings && !guiToSettings()) {
+        pagesRefused_ = true;
+        return 0;
+    }
     previousImage = image;
     for (int b = 0; b < BankCount; ++b) workingHeader[hdr::SectionCounts + b] = 0;
     workingHeader[hdr::FormatVersion] = supportedFormatVersion;

@@ -93,8 +93,9 @@ public:
     uint8_t panelFirmwareVersion = 0;
     uint8_t panelHardwareVersion = 0;
 
-    // Every page into its record; the first step of every build.
-    std::function<void()> guiToSettings;
+    // Every page into its record; the first step of every build. False: the pages refused
+    // to be stored (and said why); the build stops before anything changed.
+    std::function<bool()> guiToSettings;
 
     // The touch panels' label table ("M_TLAB") is built anew from the names by every
     // build once its builder exists. Until then it travels as it came from the panel or
@@ -107,6 +108,8 @@ public:
     bool LoadImageSection(std::string_view name, std::span<uint8_t> record);
     void LayoutImageSections();
     int32_t BuildSettingsImage();  // 60628 on success, 0 on failure
+    // True when the last build stopped because the pages refused to be stored.
+    bool pagesRefused() const { return pagesRefused_; }
     bool DecodeSettingsImage();    // true when every required section was found
 
     SettingsRecords& records() { return records_; }
@@ -117,6 +120,7 @@ public:
 private:
     SettingsRecords& records_;
     Feedback& feedback_;
+    bool pagesRefused_ = false;
 };
 
 } // namespace kyr

@@ -78,6 +78,10 @@
 // is stored back unchanged), cellText, cellCheck and checkMatrix (cells of a KitGrid; see grid_kit.h
 // for the grid's cell kinds).
 //
+// Address edits (IPv4 addresses typed as text) are registered once by the page's installer
+// with kit::CheckAddress (widgets/address_check.h): a text that is no address stops every
+// store of the pages with a message naming the field.
+//
 // Texts: every caption goes through a Captions object (Tr() keys), which sets it now and
 // again when the language changes. A change a page makes to a record outside the codec
 // pair (a dialog's OK, a generated key) is followed by Feedback::remindToSend().

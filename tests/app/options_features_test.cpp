@@ -84,6 +84,9 @@ TEST_F(ShellFixture, RecordsTravelThroughTheSettingsImage) {
         RandomFill fill(seed);
         for (const auto& s : SectionList) fill.bytes(RecordOf(r, s.name));
         TextToUtf8Field(QStringLiteral("pool.ntp.org"), r.wifiSettings.timeServerHost, 60);
+        // A station address the pages would refuse to store is tested on its own.
+        fill.addressField(r.monitoringConfig.stationAddress, 15);
+        fill.addressField(r.monitoringConfig.backupAddress, 15);
         // Shown and stored once, the records are what the program writes.
         w.codecs().SettingsToGUI();
         w.codecs().GUIToSettings();

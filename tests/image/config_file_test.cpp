@@ -179,3 +179,28 @@ TEST(ConfigFileNames, ReportNameAndVersionText) {
     EXPECT_EQ(VersionByteToText(27), QStringLiteral("2.7"));
     EXPECT_EQ(VersionByteToText(130), QStringLiteral("13.0"));
 }
+
+TEST_F(ConfigFixture, ASaveThePagesRefuseLeavesTheFileAndTheImageAsTheyWere) {
+    const QByteArray before = saved();
+    const auto image = std::make_unique<ImageBytes>(c->image);
+    const auto previous = std::make_unique<ImageBytes>(c->previousImage);
+    int stores = 0;
+    c->guiToSettings = [&] {
+        ++stores;
+        return false;
+    };
+    records->zones.data()[0] ^= 0xFF;   // an edit that must not reach the file
+    EXPECT_EQ(file->save(path("a.kzc")), ConfigFileError::PagesRefused);
+    EXPECT_TRUE(c->pagesRefused());
+    EXPECT_EQ(stores, 1);
+    EXPECT_EQ(read(path("a.kzc")), before);
+    EXPECT_EQ(file->save(path("b.kzc")), ConfigFileError::PagesRefused);
+    EXPECT_FALSE(QFile::exists(path("b.kzc")));
+    EXPECT_TRUE(c->image == *image);
+    EXPECT_TRUE(c->previousImage == *previous);
+
+    c->guiToSettings = [] { return true; };
+    EXPECT_EQ(file->save(path("a.kzc")), ConfigFileError::None);
+    EXPECT_FALSE(c->pagesRefused());
+    EXPECT_NE(read(path("a.kzc")), before);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -135,4 +136,30 @@ TEST_F(CodecsFixture, BuiltInStepsClearTheirRecords) {
     codecs.ResetAllSettings();
     EXPECT_EQ(getU32(model->container.image.data()), uint32_t(ImageSize));
     EXPECT_EQ(model->container.image[100], 0);
+}
+
+TEST_F(CodecsFixture, AStoreCheckThatRefusesStopsGUIToSettingsBeforeAnyStep) {
+    QString refusal;
+    int asked = 0;
+    codecs.addStoreCheck(QStringLiteral("first"), [&] {
+        ++asked;
+        return QString();
+    });
+    codecs.addStoreCheck(QStringLiteral("second"), [&] { return refusal; });
+    EXPECT_EQ(codecs.storeCheckNames(), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+
+    EXPECT_TRUE(codecs.GUIToSettings());
+    EXPECT_FALSE(calls.isEmpty());
+    EXPECT_TRUE(feedback.errorBoxes.isEmpty());
+
+    calls.clear();
+    refusal = QStringLiteral("Pole „Adres IP”: „1.2.3” nie jest adresem IP");
+    const auto before = std::make_unique<SettingsRecords>(model->records);
+    EXPECT_FALSE(codecs.GUIToSettings());
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(std::memcmp(&model->records, before.get(), sizeof(SettingsRecords)), 0);
+    EXPECT_EQ(feedback.errorBoxes, QStringList{refusal});
+    EXPECT_EQ(feedback.errorBeeps, 1);
+    EXPECT_EQ(codecs.StoreRefusal(), refusal);
+    EXPECT_EQ(asked, 3);
 }

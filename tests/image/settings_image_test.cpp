@@ -71,7 +71,11 @@ TEST_F(ImageFixture, FreshBuildHasTheFixedLayout) {
 TEST_F(ImageFixture, BuildRunsPagesFirstAndKeepsThePreviousImage) {
     c->ResetSettingsImage();
     int pagesStored = 0;
-    c->guiToSettings = [&] { ++pagesStored; records->commSettings[0] = 0x42; };
+    c->guiToSettings = [&] {
+        ++pagesStored;
+        records->commSettings[0] = 0x42;
+        return true;
+    };
     c->image[700] = 0x99;   // a byte of the "INPUT" section before the build
     const auto before = c->image;
     ASSERT_EQ(c->BuildSettingsImage(), ImageSize);

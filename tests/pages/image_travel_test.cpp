@@ -22,7 +22,10 @@ struct TravelFixture : ::testing::Test {
     test::TextsLoaded textsLoaded;
     TravelFixture() {
         // The part of the drivers that concerns these pages, in the drivers' order.
-        h.model->container.guiToSettings = [this] { PagesToSettings(); };
+        h.model->container.guiToSettings = [this] {
+            PagesToSettings();
+            return true;
+        };
     }
     test::ModelHolder h;
     SettingsRecords& r = h.records();

@@ -444,3 +444,11 @@ TEST_F(MonitoringFixture, MaskBitsWithoutAnItemAreKept) {
     page.GUIToMonitoringConfig();
     EXPECT_EQ(getU32(m.data() + 264), 0xA5800000u);
 }
+
+TEST_F(MonitoringFixture, AStationAddressIsStoredWithoutTheBlanksAroundIt) {
+    g()->setCellText(GprsRow::Address, 1, QStringLiteral(" 10.1.2.3 "));
+    g()->setCellText(GprsRow::BackupAddress, 1, QStringLiteral("   "));
+    page.GUIToMonitoringConfig();
+    EXPECT_EQ(AnsiFieldToText(m.stationAddress, 15), QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(m.backupAddress[0], 0);
+}

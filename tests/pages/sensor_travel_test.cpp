@@ -25,7 +25,12 @@ constexpr std::string_view travelSections[] = {"WIRE", "HUMI", "CO2", "TVOC", "A
 
 struct SensorTravelFixture : ::testing::Test {
     test::TextsLoaded textsLoaded;
-    SensorTravelFixture() { h.model->container.guiToSettings = [this] { PagesToSettings(); }; }
+    SensorTravelFixture() {
+        h.model->container.guiToSettings = [this] {
+            PagesToSettings();
+            return true;
+        };
+    }
     test::ModelHolder h;
     SettingsRecords& r = h.records();
     test::FakeCommandSink sink;

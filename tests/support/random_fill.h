@@ -2,9 +2,11 @@
 // Random record contents for round-trip tests: random bytes, with text fields holding
 // random texts of random length (sometimes filling the field without a terminator) and
 // random bytes after their terminator.
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <span>
+
 #include <QString>
 
 #include "image/text_fields.h"
@@ -35,6 +37,21 @@ public:
         for (int k = 0; k <= n; ++k) field[k] = uint8_t(rng_());
         for (int k = 0; k < b.size(); ++k) field[k] = uint8_t(b[k]);
         if (b.size() <= n) field[b.size()] = 0;
+    }
+
+    // A field of n + 1 bytes holding a dotted IPv4 address, or sometimes nothing, as the
+    // program lets it be stored; random bytes after its zero.
+    void addressField(uint8_t* field, int n) {
+        for (int k = 0; k <= n; ++k) field[k] = uint8_t(rng_());
+        const QByteArray b = number(0, 4) == 0 ? QByteArray()
+                                               : QStringLiteral("%1.%2.%3.%4")
+                                                     .arg(number(0, 255))
+                                                     .arg(number(0, 255))
+                                                     .arg(number(0, 255))
+                                                     .arg(number(0, 255))
+                                                     .toLatin1();
+        for (int k = 0; k < b.size() && k < n; ++k) field[k] = uint8_t(b[k]);
+        field[std::min<int>(int(b.size()), n)] = 0;
     }
 
     // A UTF-8 field of n + 1 bytes holding a valid text; random bytes after its zero.

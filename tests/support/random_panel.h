@@ -45,8 +45,9 @@ inline void FillPanelRecords(SettingsRecords& r, unsigned seed) {
     fill.narrowField(m.apnUser, 30);
     fill.narrowField(m.apnPassword, 30);
     fill.narrowField(m.stationKey, 16, alnum);
-    fill.narrowField(m.stationAddress, 15, QStringLiteral("0123456789."));
-    fill.narrowField(m.backupAddress, 15, QStringLiteral("0123456789."));
+    // A station address is an address or nothing: any other text stops every write.
+    fill.addressField(m.stationAddress, 15);
+    fill.addressField(m.backupAddress, 15);
     fill.narrowField(m.stationPort, 5, digits);
     fill.narrowField(m.backupPort, 5, digits);
     fill.narrowField(m.smsReceiverPhone, 20, QStringLiteral("+0123456789"));

@@ -2,6 +2,7 @@
 
 #include "pages/monitoring/monitoring_page.h"
 #include "pages/options/options_page.h"
+#include "widgets/address_check.h"
 
 namespace kyr {
 
@@ -16,6 +17,8 @@ MonitoringPage* InstallMonitoringPage(PageSite& site, CommandSink& commands, Opt
     codecs.install(step::MonitoringConfigToGUI, [monitoring] { monitoring->MonitoringConfigToGUI(); });
     codecs.install(step::GUIToMonitoringConfig, [monitoring] { monitoring->GUIToMonitoringConfig(); });
     codecs.install(step::CaptionPriorityLists, [monitoring] { monitoring->CaptionPriorityLists(); });
+    for (int row : {GprsRow::Address, GprsRow::BackupAddress})
+        kit::CheckAddress(codecs, monitoring->controls().gprssettings, row, 1);
     return monitoring;
 }
 

@@ -351,12 +351,20 @@ void MonitoringPage::buildBindings() {
                            else
                                TextToAnsiField(text, key, StationKeyWidth);
                        }});
-    t.add(kit::cellText(g, GprsRow::Address, 1, mr::stationAddress.field, kit::TextCoding::Narrow,
-                        int(mr::stationAddress.maximum)));
+    // The station addresses go as the address the store check read: blanks around it are
+    // not part of it (widgets/address_check.h).
+    auto stationAddress = [g](int row, const FieldRow& fieldRow) {
+        const int width = int(fieldRow.maximum);
+        kit::Binding b = kit::cellText(g, row, 1, fieldRow.field, kit::TextCoding::Narrow, width);
+        b.store = [g, row, width](uint8_t* f) {
+            kit::TextToField(g->cellText(row, 1).trimmed(), f, width, kit::TextCoding::Narrow);
+        };
+        return b;
+    };
+    t.add(stationAddress(GprsRow::Address, mr::stationAddress));
     t.add(kit::cellText(g, GprsRow::Port, 1, mr::stationPort.field, kit::TextCoding::Narrow,
                         int(mr::stationPort.maximum)));
-    t.add(kit::cellText(g, GprsRow::BackupAddress, 1, mr::backupAddress.field, kit::TextCoding::Narrow,
-                        int(mr::backupAddress.maximum)));
+    t.add(stationAddress(GprsRow::BackupAddress, mr::backupAddress));
     t.add(kit::cellText(g, GprsRow::BackupPort, 1, mr::backupPort.field, kit::TextCoding::Narrow,
                         int(mr::backupPort.maximum)));
     t.add(kit::Binding{mr::testPeriod.field, {g},

@@ -278,7 +278,8 @@ bool MqttPage::makeYAMLButtonClick() {
         return false;
     }
     try {
-        codecs_.GUIToSettings();
+        // A page that refuses to be stored has said why: nothing is exported.
+        if (!codecs_.GUIToSettings()) return false;
         const QString text = BuildMqttYaml(model_.records);
         const QString suggested = MqttExportBaseName(model_.records.mqttSettings.boardId) + QStringLiteral(".yaml");
         QString path;

@@ -1,9 +1,12 @@
 #include "pages/options/options_install.h"
 
+#include <QLineEdit>
+
 #include "pages/comm/comm_page.h"
 #include "pages/options/clock_panel.h"
 #include "pages/options/options_page.h"
 #include "pages/zones/zones_page.h"
+#include "widgets/address_check.h"
 
 namespace kyr {
 
@@ -24,6 +27,8 @@ OptionsPages InstallOptionsPages(PageSite& site, const SmsCentreList& smsCentres
     codecs.install(step::EmailSettingsToGUI, [options] { options->EmailSettingsToGUI(); });
     codecs.install(step::GUIToEmailSettings, [options] { options->GUIToEmailSettings(); });
     codecs.install(step::EmptyModemNumberField, [options] { options->EmptyModemNumberField(); });
+    const auto& c = options->controls();
+    for (QLineEdit* address : {c.ip_edit, c.ip_mask, c.ip_gateway, c.ip_dns1, c.ip_dns2}) kit::CheckAddress(codecs, address);
     return pages;
 }
 

@@ -381,10 +381,7 @@ QWidget* OptionsPage::buildWifiPanel() {
         QLineEdit* e = lineEdit(ipNames[k]);
         e->setMaxLength(IpTextMaximum);
         e->setValidator(options_kit::typingLimit(IpTextMaximum, QStringLiteral("0-9. "), e));
-        // A text that is no address is stored as 255.255.255.255: show it in red.
-        connect(e, &QLineEdit::textChanged, e, [e](const QString& t) {
-            e->setStyleSheet(IsDottedAddress(t) ? QString() : QStringLiteral("QLineEdit { color: #c00000; }"));
-        });
+        // A text that is no address is marked and refused by the installer's address check.
         *ipEdits[k] = e;
         ipForm->addWidget(label(captions_, ipKeys[k], e), k, 0);
         ipForm->addWidget(e, k, 1);
