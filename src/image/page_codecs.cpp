@@ -224,7 +224,10 @@ void PageCodecs::ResetAllSettings() {
 }
 void PageCodecs::NewConfiguration() { runOrder(newConfiguration); }
 void PageCodecs::ResetToDefaults() { runOrder(resetToDefaults); }
-void PageCodecs::GUIToSettings() { runOrder(guiToSettings); }
+void PageCodecs::GUIToSettings() {
+    if (commitPendingEdits) commitPendingEdits();
+    runOrder(guiToSettings);
+}
 
 void PageCodecs::SettingsToGUI() {
     if (beginBulkShow) beginBulkShow();
