@@ -37,6 +37,7 @@
 #include "app/dialog_language.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
+#include "widgets/pending_edits.h"
 
 namespace kyr {
 
@@ -207,6 +208,7 @@ Tokno::Tokno(const ShellEnvironment& env, QWidget* parent) : QMainWindow(parent)
     model_ = std::make_unique<SettingsModel>(*this);
     codecs_ = std::make_unique<PageCodecs>(*model_);
     model_->container.guiToSettings = [this] { return codecs_->GUIToSettings(); };
+    codecs_->commitPendingEdits = [] { kit::CommitPendingEdits(); };
     codecs_->beginBulkShow = [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         setUpdatesEnabled(false);
@@ -402,6 +404,9 @@ void Tokno::buildPageContainer() {
     pages_->setObjectName(QStringLiteral("pages"));
     layout->addWidget(navigation_);
     layout->addWidget(pages_, 1);
+    // Before any page stores itself on being left (those handlers connect later, so this
+    // one runs first), what is still being typed goes into its control.
+    connect(pages_, &QStackedWidget::currentChanged, this, [] { kit::CommitPendingEdits(); });
     connect(navigation_, &QListWidget::currentRowChanged, pages_, &QStackedWidget::setCurrentIndex);
     setCentralWidget(central);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "image/bytes.h"
+#include "image/logic_records.h"
 #include "image/page_codecs.h"
 #include "image/panel_widgets.h"
 #include "image/settings_model.h"
@@ -86,7 +87,10 @@ void ResetLogicRecords(SettingsRecords& r) {
         block[516] = block[517] = block[518] = 1;   // conditions, then- and else-actions in use
     }
     logic[11932] = 1;   // logic timers in use
+    // A new configuration's script is the default one: a panel is never sent an empty
+    // script, even when the logic pages were not touched.
     cleared(r, "LOGTXT");
+    StoreScript(r.logicScript, DefaultLogicScript());
     cleared(r, "MACRO");
 }
 

@@ -31,7 +31,7 @@ void ResetShutterModuleRows(SettingsRecords& r);   // "ARGB": shutter module row
 void ResetLightModuleRecords(SettingsRecords& r);  // "ARGB": light module records
 void ResetOldRadioActionRecord(SettingsRecords& r);
 void ResetHubKeyfobRecord(SettingsRecords& r);
-void ResetLogicRecords(SettingsRecords& r);        // "LOGBIN", "LOGTXT", "MACRO"
+void ResetLogicRecords(SettingsRecords& r);        // "LOGBIN", "LOGTXT" (the default script), "MACRO"
 void ResetPanelSettingRecords(SettingsRecords& r); // "M_QVD1"-"M_QVD4" and "M_TLAB"
 void ResetMobileScreens(SettingsRecords& r);       // "SCREEN"
 // Zeroes every record, except what the module table's reset keeps on purpose: which

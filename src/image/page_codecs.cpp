@@ -226,6 +226,8 @@ void PageCodecs::ResetAllSettings() {
 void PageCodecs::NewConfiguration() { runOrder(newConfiguration); }
 void PageCodecs::ResetToDefaults() { runOrder(resetToDefaults); }
 bool PageCodecs::GUIToSettings() {
+    // Typed text still in an editor belongs to the store, and to the checks before it.
+    if (commitPendingEdits) commitPendingEdits();
     if (RefuseStore()) return false;
     runOrder(guiToSettings);
     return true;

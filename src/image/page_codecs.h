@@ -80,6 +80,11 @@ public:
     std::function<void()> beginBulkShow;
     std::function<void()> endBulkShow;
 
+    // Runs first in GUIToSettings: the main window has every control take what is still
+    // being typed into it (an open cell editor, a spin box's typed text), so that every
+    // store finds on the pages what the installer sees.
+    std::function<void()> commitPendingEdits;
+
     // Tests record the order of the steps with this (called before each step runs).
     std::function<void(const StepCall&)> trace;
 

@@ -643,12 +643,20 @@ bool LogicPage::storeGeneratedScript(const QString& text, bool quietSize) {
     return true;
 }
 
+void LogicPage::keepScriptRunnable() {
+    if (ScriptOf(model_.records.logicScript).contains("main()")) return;
+    feedback_.errorBox(QStringLiteral("Niepoprawny skrypt logiki, przyjmuję dafault"));
+    StoreScript(model_.records.logicScript, DefaultLogicScript());
+}
+
 void LogicPage::GUIToLogicModel() {
     LogicModel& m = model_.records.logicModel;
     scriptRefused_ = false;
     // An untouched page leaves the records as they came (a panel's script is not made anew
-    // on every write); only the macro step being edited is stored.
+    // on every write); only the macro step being edited is stored. A script the panel
+    // cannot run never goes out, though, whichever way the store goes.
     if (!edited_) {
+        keepScriptRunnable();
         StoreMacroStep(shownMacro_, shownMacroStep_, shownStepType_);
         return;
     }
@@ -675,6 +683,7 @@ void LogicPage::GUIToLogicModel() {
             } else {
                 c_.memo->appendPlainText(Tr(QStringLiteral("IDS_810")));
             }
+            keepScriptRunnable();
             StoreMacroStep(shownMacro_, shownMacroStep_, shownStepType_);
             return;
         }
@@ -707,10 +716,7 @@ void LogicPage::GUIToLogicModel() {
             StoreScript(model_.records.logicScript, pipeScript_);
         }
     }
-    if (!ScriptOf(model_.records.logicScript).contains("main()")) {
-        feedback_.errorBox(QStringLiteral("Niepoprawny skrypt logiki, przyjmuję dafault"));
-        StoreScript(model_.records.logicScript, DefaultLogicScript());
-    }
+    keepScriptRunnable();
     StoreMacroStep(shownMacro_, shownMacroStep_, shownStepType_);
     if (!scriptRefused_) edited_ = false;
 }

@@ -155,6 +155,8 @@ private:
     std::vector<TimerRowCells> timerRows() const;
     // Generates from the grids; the script text or an empty text with the message shown.
     bool storeGeneratedScript(const QString& text, bool quietSize);
+    // A stored script without "main()" becomes the default script, with the box that says so.
+    void keepScriptRunnable();
     void flagOutputs(const QByteArray& script);
     int stepTypeOfRow(int row) const;
 

@@ -2,6 +2,8 @@
 // field as the panel reads them.
 #include <gtest/gtest.h>
 
+#include "image/logic_records.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -127,7 +129,10 @@ TEST_F(NewConfigurationFixture, FullResetAreas) {
     EXPECT_EQ(getU32(section("LOGBIN") + 10724), 0u);
     EXPECT_EQ(section("LOGBIN")[11932], 1);
     EXPECT_EQ(section("LOGBIN")[11348], 0);   // block names
-    EXPECT_EQ(section("LOGTXT")[0], 0);
+    // The logic script is the default one, so that a write never sends an empty script.
+    const QByteArray defaultScript = DefaultLogicScript();
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(section("LOGTXT")), defaultScript.size() + 1),
+              defaultScript + '\0');
     EXPECT_EQ(section("MACRO")[0], 0);
     EXPECT_EQ(section("SMOG")[0], 0);
     // Mobile screens: arming, disarming, USSD codes ... on page 1; tiles 24-47 on page 2.

@@ -11,6 +11,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QLineEdit>
+#include <cstring>
 
 #include "image/logic_records.h"
 #include "logic/logic_page.h"
@@ -167,6 +170,7 @@ TEST_F(LogicPageFixture, AnUntouchedPageLeavesTheRecordsAsTheyCame) {
     fill.bytes(r.logicModel);
     fill.bytes(r.macros);
     fill.bytes(r.logicScript);
+    std::memcpy(r.logicScript.text, "main()", 6);   // a script the panel can run
     const LogicModel model = r.logicModel;
     const MacroSection macros = r.macros;
     const ScriptText script = r.logicScript;
@@ -177,6 +181,30 @@ TEST_F(LogicPageFixture, AnUntouchedPageLeavesTheRecordsAsTheyCame) {
     EXPECT_EQ(std::memcmp(&model, &r.logicModel, sizeof model), 0);
     EXPECT_EQ(std::memcmp(&macros, &r.macros, sizeof macros), 0);
     EXPECT_EQ(std::memcmp(&script, &r.logicScript, sizeof script), 0);
+}
+
+TEST_F(LogicPageFixture, AScriptWithoutMainNeverStaysWhateverTheStore) {
+    // A new configuration starts with the default script, not an empty one.
+    EXPECT_EQ(ScriptOf(r.logicScript), DefaultLogicScript());
+
+    // A panel's script the logic processor cannot run: the untouched page does not keep it.
+    for (const QByteArray& script : {QByteArray(), QByteArrayLiteral("while(1){\r};\r")}) {
+        h.feedback.errorBoxes.clear();
+        StoreScript(r.logicScript, script);
+        page.LogicModelToGUI();
+        page.GUIToLogicModel();
+        EXPECT_EQ(ScriptOf(r.logicScript), DefaultLogicScript()) << script.constData();
+        EXPECT_TRUE(h.feedback.errorBoxes.contains(QStringLiteral("Niepoprawny skrypt logiki, przyjmuję dafault")));
+    }
+
+    // Nor does a store the wizard refuses, which keeps the last script.
+    StoreScript(r.logicScript, QByteArray());
+    page.LogicModelToGUI();
+    twoBlocks();
+    setCombo(c.thens, 1, 2, w().functions, "----");   // a result without a function
+    page.GUIToLogicModel();
+    EXPECT_TRUE(page.scriptRefused());
+    EXPECT_EQ(ScriptOf(r.logicScript), DefaultLogicScript());
 }
 
 TEST_F(LogicPageFixture, ScriptFileSaveAndLoad) {
@@ -401,4 +429,70 @@ TEST_F(LogicWriteFixture, WizardScriptTravelsToThePanel) {
     EXPECT_TRUE(waitFor([&] { return transferEnded(); }));
     EXPECT_EQ(simulator->writesAccepted(), before);
     EXPECT_EQ(simulator->image(), panel);
+}
+
+// A wizard cell still in its editor (typed, no Enter) when the write is pressed: the typed
+// value is what the panel gets, not "nothing changed" and the old value.
+TEST_F(LogicWriteFixture, ACellStillInItsEditorIsWritten) {
+    Tokno& w = startWindow();
+    ASSERT_NE(pages.logic, nullptr);
+    LogicPage& logic = *pages.logic;
+    const LogicPage::Controls& c = logic.controls();
+    const LogicWordLists& words = logic.words();
+    // The panel holds a block: if I3 == 1, O4 := 1.
+    c.conditions->setComboCell(1, 1, words.conditions, LogicWordLists::indexOf(words.conditions, QStringLiteral("I3")));
+    c.conditions->setComboCell(1, 2, words.relations, LogicWordLists::indexOf(words.relations, QStringLiteral("==")));
+    c.conditions->enterText(1, 3, QStringLiteral("1"));
+    c.thens->setComboCell(1, 1, words.results, LogicWordLists::indexOf(words.results, QStringLiteral("O4")));
+    c.thens->setComboCell(1, 2, words.functions, LogicWordLists::indexOf(words.functions, QStringLiteral("=")));
+    c.thens->enterText(1, 3, QStringLiteral("1"));
+    w.codecs().GUIToSettings();
+    ASSERT_TRUE(ScriptOf(w.model().records.logicScript).contains("O4=1;"));
+    startSimulator(sim::SimConfig(), sim::SimFraming::Xmodem);
+    ASSERT_TRUE(connectUsb());
+    ASSERT_TRUE(readSettings());
+
+    // "To wykonaj", A1 of the block: 5 typed into the cell's editor, no Enter.
+    w.showPage(&logic);
+    c.editorTabs->setCurrentWidget(c.logicTab);
+    c.wizardTabs->setCurrentIndex(0);
+    const QModelIndex a1 = c.thens->model()->index(1, 3);
+    c.thens->setCurrentIndex(a1);
+    c.thens->edit(a1);
+    auto* editor = qobject_cast<QLineEdit*>(c.thens->indexWidget(a1));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("5"));
+    ASSERT_EQ(c.thens->cellText(1, 3), QStringLiteral("1"));
+
+    ASSERT_TRUE(writeSettings());
+    EXPECT_FALSE(feedback.questions.contains(Ids(559) + u'\n' + Ids(421)));
+    EXPECT_EQ(c.thens->cellText(1, 3), QStringLiteral("5"));
+    EXPECT_EQ(w.model().records.logicModel.blocks[0].thenActions[0].arg(0), 1005);
+    const ImageBytes panel = simulator->image();
+    const SectionLocation at = FindImageSection(panel.data() + HeaderOffsetInImage, "LOGTXT");
+    ASSERT_TRUE(at.found);
+    const char* text = reinterpret_cast<const char*>(panel.data() + BankOffsetInImage(at.bank) + at.entry.offset);
+    const QByteArray script(text, qsizetype(strnlen(text, 4096)));
+    EXPECT_TRUE(script.contains("if(I3==1){\rO4=5;\r};")) << script.constData();
+    EXPECT_TRUE(banksEqualSimulator());
+}
+
+// "Nowy" and a write with the logic pages untouched: the panel gets a script it can run.
+TEST_F(LogicWriteFixture, AfterNowyAnUntouchedLogicPageSendsARunnableScript) {
+    Tokno& w = startWindow();
+    startSimulator(sim::SimConfig(), sim::SimFraming::Xmodem);
+    ASSERT_TRUE(connectUsb());
+    ASSERT_TRUE(readSettings());
+    w.Nowy1Click();
+    ASSERT_TRUE(writeSettings());
+    const ImageBytes panel = simulator->image();
+    const SectionLocation at = FindImageSection(panel.data() + HeaderOffsetInImage, "LOGTXT");
+    ASSERT_TRUE(at.found);
+    const char* text = reinterpret_cast<const char*>(panel.data() + BankOffsetInImage(at.bank) + at.entry.offset);
+    const QByteArray script(text, qsizetype(strnlen(text, 4096)));
+    EXPECT_TRUE(script.contains("main()")) << script.constData();
+    EXPECT_EQ(script, DefaultLogicScript());
+    // A new configuration's default is no wrong script: nothing to tell the installer.
+    EXPECT_FALSE(feedback.errorBoxes.contains(QStringLiteral("Niepoprawny skrypt logiki, przyjmuję dafault")));
 }

@@ -17,6 +17,7 @@
 #include "image/crc16.h"
 #include "image/panel_records.h"
 #include "image/feedback.h"
+#include "image/logic_records.h"
 #include "protocol/lzjb.h"
 #include "sim/fd_byte_link.h"
 #include "sim/panel_port.h"
@@ -103,6 +104,8 @@ PanelSimulator::~PanelSimulator() { stop(); }
 ImageBytes PanelSimulator::BuildImage(const SimConfig& config, SettingsRecords* recordsOut) {
     auto records = std::make_unique<SettingsRecords>();
     if (recordsOut) *records = *recordsOut;
+    // A panel runs a logic script; one set up by the program holds at least the default.
+    else StoreScript(records->logicScript, DefaultLogicScript());
     uint8_t* comm = records->commSettings.data();
     comm[0] |= 0x01;
     std::memset(comm + 1, 0, 29);

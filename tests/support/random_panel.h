@@ -3,6 +3,8 @@
 // outside the controls' ranges, choices without an item), except that text fields hold
 // texts (of random length, sometimes filling the field, with random bytes after their
 // terminator) and the communication password and key are those the simulator expects.
+#include <cstring>
+
 #include "image/settings_image.h"
 #include "image/settings_records.h"
 #include "support/random_fill.h"
@@ -75,6 +77,8 @@ inline void FillPanelRecords(SettingsRecords& r, unsigned seed) {
     fill.narrowField(q.user, MqttUserWidth);
     fill.narrowField(q.password, MqttPasswordWidth);
     for (MobileWidget& tile : r.mobileScreens.tile) fill.utf8Field(tile.caption, MobileCaptionFieldWidth);
+    // The panel runs its logic script, so it has a "main()"; the rest stays random.
+    std::memcpy(r.logicScript.text, "main()", 6);
 }
 
 } // namespace kyr::test
