@@ -80,11 +80,8 @@ TEST_F(TouchFixture, EveryPanelsSettingsRandomRoundTrip) {
             h.model->container.panelFirmwareVersion = uint8_t(fill.number(0, 255));
 
             PanelSettings e = p;
-            // What showing and storing the page makes of the record.
-            for (const FieldRow& row : panel_rows::options) {
-                uint8_t& b = e.data()[row.field.offset];
-                b = b != 0 ? 1 : 0;
-            }
+            // What showing and storing the page makes of the record (the option bytes behind
+            // check boxes stay as loaded, whatever they hold).
             if (e.relayThermostat > 8) e.relayThermostat = 0;
             ApplyRelayLink(e, n);
             e.powerlineOutput = r.moduleConfig.slot[7].firstOutput;
