@@ -89,7 +89,7 @@ void expectedOptions(GeneralOptions& o) {
     // The numbers of spin boxes (call times and limits, SMS wait, account minimum, clock
     // correction, time zone): out of range shown at the limit, kept as loaded unless edited.
     TextToFullWidthField(FullWidthFieldToText(o.ussdCode, 10), o.ussdCode, 10);
-    o.remoteAccess = (o.remoteAccess >= 1 && o.remoteAccess <= 127) ? o.remoteAccess : 0;
+    // remoteAccess: a byte above 127 shows off and is kept unless edited.
 }
 
 void expectedWifi(WifiSettings& w) {

@@ -606,24 +606,29 @@ void OptionsPage::buildBindings() {
     o.add(kit::spinKeepingLoaded(c_.smssendtime, general_option_rows::smsSendWait));
     o.add(fullWidthText(c_.ussdcode, general_option_rows::ussdCode.field));
     o.add(kit::spinKeepingLoaded(c_.minmoney, general_option_rows::minMoney));
-    // Remote access through the bridge: 1-127 is on with method (value - 1).
-    o.add(kit::Binding{general_option_rows::remoteAccess.field, {c_.mobile_connection_enabled, c_.mobile_connection_type},
-                       [this](const uint8_t* f) {
-                           const int v = f[0];
-                           if (v >= 1 && v <= 127) {
-                               c_.mobile_connection_enabled->setChecked(true);
-                               // A method this program does not know: none selected, kept when stored.
-                               selectButton(c_.mobile_connection_type, v - 1);
-                           } else {
-                               c_.mobile_connection_enabled->setChecked(false);
-                           }
-                       },
-                       [this](uint8_t* f) {
-                           if (!c_.mobile_connection_enabled->isChecked())
-                               f[0] = 0;
-                           else if (c_.mobile_connection_type->checkedId() >= 0)
-                               f[0] = uint8_t(c_.mobile_connection_type->checkedId() + 1);
-                       }});
+    // Remote access through the bridge: 1-127 is on with method (value - 1); a byte above
+    // 127 shows off and stays as loaded until the installer changes the box or the method.
+    o.add(kit::KeepingLoaded(
+        kit::Binding{general_option_rows::remoteAccess.field, {c_.mobile_connection_enabled, c_.mobile_connection_type},
+                     [this](const uint8_t* f) {
+                         const int v = f[0];
+                         if (v >= 1 && v <= 127) {
+                             c_.mobile_connection_enabled->setChecked(true);
+                             // A method this program does not know: none selected, kept when stored.
+                             selectButton(c_.mobile_connection_type, v - 1);
+                         } else {
+                             c_.mobile_connection_enabled->setChecked(false);
+                         }
+                     },
+                     [this](uint8_t* f) {
+                         if (!c_.mobile_connection_enabled->isChecked())
+                             f[0] = 0;
+                         else if (c_.mobile_connection_type->checkedId() >= 0)
+                             f[0] = uint8_t(c_.mobile_connection_type->checkedId() + 1);
+                     }},
+        [this] {
+            return QVariant(QVariantList{c_.mobile_connection_enabled->isChecked(), c_.mobile_connection_type->checkedId()});
+        }));
 
     namespace go = general_option_rows;
     const std::pair<QAbstractButton*, const FieldRow&> bits[] = {
