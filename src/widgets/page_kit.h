@@ -71,8 +71,9 @@
 //
 // Binding kinds: text (narrow, narrow with plain letters, or UTF-8; cut to the field's
 // width, typing limited to it), memo (multi-line narrow text, CR LF line breaks), spin
-// (the field's range limits the editor: "spin limits from the field"), check (one bit),
-// flag (a whole byte 0/1), bits (boxes on consecutive bits, 8 to 64), checkList (items of a
+// (the field's range limits the editor: "spin limits from the field"; a loaded value
+// beyond the editor's range is kept until edited, see KeepingLoaded), check (one bit),
+// flag (a whole byte 0/1; another byte is kept until the box is changed), bits (boxes on consecutive bits, 8 to 64), checkList (items of a
 // QListWidget on consecutive bits, through CheckListToMask64), choice (QButtonGroup or
 // QComboBox: the index is the value; a value without an item shows nothing selected and
 // is stored back unchanged), cellText, cellCheck and checkMatrix (cells of a KitGrid; see grid_kit.h

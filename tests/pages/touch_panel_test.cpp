@@ -243,6 +243,22 @@ TEST_F(TouchFixture, ArmingWithNoZoneTickedStoresZoneOne) {
     EXPECT_EQ(WidgetOf(set(0), 0).parameters[0] & 0x0F, 0x01);
 }
 
+TEST_F(TouchFixture, AChartIntervalBeyondItsRangeStaysUntilEdited) {
+    configure({{0, 80}});
+    show(0);
+    PanelSettingsOf(r, 0).chartInterval = 0;   // the box holds 1-60
+    editor->ekranyTileClick(4);
+    editor->widget_typeMChange(6);   // a temperature chart
+    ASSERT_EQ(editor->shownPage(), WidgetPage::TempGraph);
+    EXPECT_EQ(editor->chartInterval(), 1);
+    editor->ekranyTileClick(5);   // stores the chart tile untouched
+    EXPECT_EQ(PanelSettingsOf(r, 0).chartInterval, 0);
+    editor->ekranyTileClick(4);
+    editor->controls().chartInterval->setValue(30);
+    editor->ekranyTileClick(5);
+    EXPECT_EQ(PanelSettingsOf(r, 0).chartInterval, 30);
+}
+
 TEST_F(TouchFixture, TypeCaptionAndDeleteWriteTheRecordAtOnce) {
     configure({{0, 80}});
     show(0);
