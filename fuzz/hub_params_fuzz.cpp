@@ -1,6 +1,7 @@
 // The device settings bytes of a hub's settings answer as the settings panel reads them:
 // any bytes of any device type are shown, and what is shown stores back to bytes that
-// show the same again; an empty position and the hub's own shutter bits are kept.
+// show the same again (stored with nothing edited, to the same bytes); an empty position
+// and the hub's own shutter bits are kept.
 #include <cstdint>
 #include <cstring>
 
@@ -21,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HubDeviceConfig stored = device;
     const bool taken = StoreHubDeviceParams(type, shown, stored);
     if (!taken && stored != device) __builtin_trap();   // an empty position keeps its bytes
+    // Stored as shown, nothing edited: the hub's bytes as they were.
+    HubDeviceConfig kept = device;
+    if (StoreHubDeviceParams(type, shown, shown, kept) != taken || kept != device) __builtin_trap();
     if (taken) {
         HubDeviceConfig again{};
         StoreHubDeviceParams(type, HubDeviceParamsOf(type, stored), again);

@@ -48,6 +48,42 @@ bool StoreHubDeviceParams(int type, const HubDeviceParams& p, HubDeviceConfig& c
     return true;
 }
 
+namespace {
+
+// Bits `mask` of byte `at` as they were in `from`.
+void keepBits(HubDeviceConfig& c, const HubDeviceConfig& from, int at, uint8_t mask) {
+    c[size_t(at)] = uint8_t((c[size_t(at)] & ~mask) | (from[size_t(at)] & mask));
+}
+
+} // namespace
+
+bool StoreHubDeviceParams(int type, const HubDeviceParams& p, const HubDeviceParams& shown, HubDeviceConfig& c) {
+    if (type == 0) return false;
+    if (p == shown) return true;
+    const HubDeviceConfig loaded = c;
+    StoreHubDeviceParams(type, p, c);
+    if (p.supervision == shown.supervision) keepBits(c, loaded, 0, 0x1F);
+    if (p.economy == shown.economy) keepBits(c, loaded, 0, 0x20);
+    if (type == HubTypeMotion) {
+        if (p.sensitivity == shown.sensitivity) keepBits(c, loaded, 1, 0xFF);
+        if (p.presence == shown.presence) keepBits(c, loaded, 2, 0x01);
+    } else if (type == HubTypeBatteryIo) {
+        if (p.outputOneSecond == shown.outputOneSecond) keepBits(c, loaded, 1, 0xFF);
+    } else if (hubParamsTwoChannel(type)) {
+        for (int n = 0; n < 2; ++n) {
+            if (p.mode[n] == shown.mode[n]) keepBits(c, loaded, 1, uint8_t(7 << (3 * n)));
+            if (p.bistable[n] == shown.bistable[n]) keepBits(c, loaded, 1, uint8_t(0x40 << n));
+            // The time word: bits 0-14 the time and its unit, bit 15 the 1-s output.
+            if (p.seconds[n] == shown.seconds[n]) {
+                keepBits(c, loaded, 2 + 2 * n, 0xFF);
+                keepBits(c, loaded, 3 + 2 * n, 0x7F);
+            }
+            if (p.oneSecond[n] == shown.oneSecond[n]) keepBits(c, loaded, 3 + 2 * n, 0x80);
+        }
+    }
+    return true;
+}
+
 HubDeviceParams HubDeviceParamsOf(int type, const HubDeviceConfig& c) {
     HubDeviceParams p;
     p.supervision = c[0] & 0x1F;

@@ -51,6 +51,13 @@ struct HubShutterParams {
 // type's controls (zero where the type has none), byte 0 from the supervision time and
 // the economy mode. A position without a device (type 0) is left as it is: false.
 bool StoreHubDeviceParams(int deviceType, const HubDeviceParams& params, HubDeviceConfig& config);
+// The same for bytes the panel showed as `shown` (HubDeviceParamsOf of them, as the controls
+// took it): what the installer left as shown keeps the hub's bits (a control mode beyond the
+// list, a bistable input of a mode other than the toggle, a time in minutes, a sensitivity
+// beyond 1-3); nothing changed leaves the bytes as they are. An edited value is stored as
+// above.
+bool StoreHubDeviceParams(int deviceType, const HubDeviceParams& params, const HubDeviceParams& shown,
+                          HubDeviceConfig& config);
 // A device's bytes as the panel shows them; a control mode beyond the list shows "brak".
 HubDeviceParams HubDeviceParamsOf(int deviceType, const HubDeviceConfig& config);
 

@@ -265,7 +265,7 @@ void HubParamsPanel::storeParams() {
         Q_EMIT changed(kind_, position_, HubShutterSettingsText(c));
     } else if (kind_ == int(HubParamsKind::Device) && position_ < HubDevicePositions) {
         HubDeviceConfig& c = image_.deviceConfig[size_t(position_)];
-        if (StoreHubDeviceParams(image_.deviceRadio[size_t(position_)][0], deviceParams(), c))
+        if (StoreHubDeviceParams(image_.deviceRadio[size_t(position_)][0], deviceParams(), shownDevice_, c))
             Q_EMIT changed(kind_, position_, HubDeviceSettingsText(c));
     }
 }
@@ -350,6 +350,9 @@ void HubParamsPanel::reloadShown() {
         } else if (page == HubParamsPage::BatteryInputOutput) {
             omono1s->setChecked(p.outputOneSecond);
         }
+        // What the controls took (a time beyond their range is shown at its limit): a store
+        // keeps the hub's bits of every value the installer leaves so.
+        shownDevice_ = deviceParams();
         showPage(page);
         devLabel->setText(type == 0 ? QString() : QStringLiteral("%1 (%2)").arg(HubDeviceTypeName(type)).arg(position_ + 1));
     }

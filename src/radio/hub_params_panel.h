@@ -93,6 +93,7 @@ private:
     HubParamsPage page_ = HubParamsPage::None;
     SupervisionLook look_ = SupervisionLook::Normal;
     uint16_t shuttersStored_ = 0;   // controllers whose settings this run stored
+    HubDeviceParams shownDevice_;   // the device's values as the panel last showed them
 };
 
 } // namespace kyr

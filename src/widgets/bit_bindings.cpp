@@ -56,13 +56,14 @@ Binding choiceBits(QButtonGroup* group, Field field, int shift, int width) {
 }
 
 Binding spinBits(QSpinBox* spin, Field field, int shift, int width, int offset, int zeroShowsAs) {
-    return Binding{field, {spin},
-                   [=](const uint8_t* f) {
-                       const int stored = int(readBits(f, field, shift, width));
-                       const int shown = stored == 0 && zeroShowsAs >= 0 ? zeroShowsAs : stored + offset;
-                       spin->setValue(std::clamp(shown, spin->minimum(), spin->maximum()));
-                   },
-                   [=](uint8_t* f) { writeBits(f, field, shift, width, uint64_t(int64_t(spin->value() - offset))); }};
+    return KeepingLoaded(Binding{field, {spin},
+                                 [=](const uint8_t* f) {
+                                     const int stored = int(readBits(f, field, shift, width));
+                                     const int shown = stored == 0 && zeroShowsAs >= 0 ? zeroShowsAs : stored + offset;
+                                     spin->setValue(std::clamp(shown, spin->minimum(), spin->maximum()));
+                                 },
+                                 [=](uint8_t* f) { writeBits(f, field, shift, width, uint64_t(int64_t(spin->value() - offset))); }},
+                         [spin] { return QVariant(spin->value()); }, fieldMask(width) << shift);
 }
 
 Binding choice(QComboBox* combo, const FieldRow& row) {

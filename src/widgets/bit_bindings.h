@@ -16,7 +16,8 @@ Binding choiceBits(QButtonGroup* group, Field field, int shift, int width);
 
 // A number kept in `width` bits from `shift`: shown as the stored value plus `offset`,
 // stored as the editor's value minus `offset`. With `zeroShowsAs` set, a stored 0 is shown
-// as that value (a number whose top value is stored as 0, such as 8 in three bits).
+// as that value (a number whose top value is stored as 0, such as 8 in three bits). Bits
+// the editor cannot show are kept unless it is changed (KeepingLoaded).
 Binding spinBits(QSpinBox* spin, Field field, int shift, int width, int offset = 0, int zeroShowsAs = -1);
 
 // The same from a field row: a bits row binds its bits, a whole-field row the field.

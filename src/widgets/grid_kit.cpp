@@ -39,6 +39,7 @@ enum Role {
     ReadOnlyRole,
     ProgressRole,
     TextIdRole,
+    LoadedRole,   // {value given to setIntValue, what the cell showed for it}
 };
 } // namespace
 
@@ -326,6 +327,7 @@ void KitGrid::setIntValue(int row, int column, int value) {
     QTableWidgetItem* it = itemAt(row, column);
     if (!it) return;
     it->setData(TextIdRole, QVariant());
+    const int given = value;
     switch (CellKind(it->data(KindRole).toInt())) {
     case CellKind::Spin:
         value = std::clamp(value, it->data(MinRole).toInt(), it->data(MaxRole).toInt());
@@ -342,6 +344,17 @@ void KitGrid::setIntValue(int row, int column, int value) {
     case CellKind::Radio: setChecked(row, column, value != 0); break;
     default: it->setText(QString::number(value));
     }
+    // A role nobody draws: no change signal for it.
+    const QSignalBlocker quiet(model());
+    it->setData(LoadedRole, QVariantList{given, intValue(row, column)});
+}
+
+int KitGrid::keptValue(int row, int column) const {
+    const int shown = intValue(row, column);
+    const QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return shown;
+    const QVariantList loaded = it->data(LoadedRole).toList();
+    return loaded.size() == 2 && loaded[1].toInt() == shown ? loaded[0].toInt() : shown;
 }
 
 bool KitGrid::isChecked(int row, int column) const {

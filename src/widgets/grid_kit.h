@@ -69,6 +69,11 @@ public:
     void setCellTextId(int row, int column, const QString& id);
     int intValue(int row, int column) const;
     void setIntValue(int row, int column, int value);
+    // The value to store: what the last setIntValue was given while the cell still shows
+    // what that put there (a number beyond a spin cell's limits, an index without an item
+    // of a combo cell), else the value shown. A loaded value the cell cannot show is kept
+    // unless the installer changes the cell.
+    int keptValue(int row, int column) const;
     bool isChecked(int row, int column) const;
     void setChecked(int row, int column, bool checked);
     void setComboItems(int row, int column, const QStringList& items);  // keeps the index

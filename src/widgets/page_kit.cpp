@@ -199,51 +199,56 @@ Binding memo(QPlainTextEdit* edit, Field field, int width) {
                    }};
 }
 
+Binding KeepingLoaded(Binding binding, std::function<QVariant()> shown, uint64_t keptBits) {
+    struct Loaded {
+        std::vector<uint8_t> bytes;   // the field as load found it
+        QVariant shown;               // what the control showed after load
+    };
+    auto loaded = std::make_shared<Loaded>();
+    const std::size_t size = binding.field.size;
+    const auto show = binding.show;
+    const auto store = binding.store;
+    binding.show = [show, shown, loaded, size](const uint8_t* f) {
+        if (show) show(f);
+        loaded->bytes.assign(f, f + size);
+        loaded->shown = shown();
+    };
+    binding.store = [store, shown, loaded, size, keptBits](uint8_t* f) {
+        if (loaded->bytes.size() != size || shown() != loaded->shown) {
+            if (store) store(f);
+            return;
+        }
+        if (keptBits == 0) {
+            std::copy(loaded->bytes.begin(), loaded->bytes.end(), f);
+            return;
+        }
+        // Only the binding's own bits: the others belong to other bindings of the field.
+        if (store) store(f);
+        const uint64_t now = ReadUnsigned(f, size), then = ReadUnsigned(loaded->bytes.data(), size);
+        WriteUnsigned(f, size, (now & ~keptBits) | (then & keptBits));
+    };
+    return binding;
+}
+
 namespace {
 template <typename Editor>
 Binding spinBinding(Editor* editor, Field field, Sign sign) {
     const auto [lo, hi] = fieldRange(field.size, sign);
     editor->setRange(std::max(editor->minimum(), lo), std::min(editor->maximum(), hi));
-    return Binding{field, {editor},
-                   [editor, field, sign](const uint8_t* f) {
-                       const int64_t v = readInt(f, field.size, sign);
-                       editor->setValue(int(std::clamp<int64_t>(v, editor->minimum(), editor->maximum())));
-                   },
-                   [editor, field](uint8_t* f) { WriteUnsigned(f, field.size, uint64_t(int64_t(editor->value()))); }};
+    return KeepingLoaded(Binding{field, {editor},
+                                 [editor, field, sign](const uint8_t* f) {
+                                     const int64_t v = readInt(f, field.size, sign);
+                                     editor->setValue(int(std::clamp<int64_t>(v, editor->minimum(), editor->maximum())));
+                                 },
+                                 [editor, field](uint8_t* f) { WriteUnsigned(f, field.size, uint64_t(int64_t(editor->value()))); }},
+                         [editor] { return QVariant(editor->value()); });
 }
 } // namespace
 
 Binding spin(QSpinBox* editor, Field field, Sign sign) { return spinBinding(editor, field, sign); }
 Binding spin(TrackEdit* editor, Field field, Sign sign) { return spinBinding(editor, field, sign); }
-
-namespace {
-template <typename Editor>
-Binding keepingLoadedBinding(Editor* editor, Field field, Sign sign) {
-    struct Shown {
-        std::vector<uint8_t> loaded;   // the field's bytes when they could not be shown
-        int value = 0;                 // what the box showed instead
-    };
-    auto shown = std::make_shared<Shown>();
-    Binding b = spinBinding(editor, field, sign);
-    b.show = [editor, field, sign, shown](const uint8_t* f) {
-        const int64_t v = readInt(f, field.size, sign);
-        editor->setValue(int(std::clamp<int64_t>(v, editor->minimum(), editor->maximum())));
-        shown->value = editor->value();
-        if (v == shown->value) shown->loaded.clear();
-        else shown->loaded.assign(f, f + field.size);
-    };
-    b.store = [editor, field, shown](uint8_t* f) {
-        if (!shown->loaded.empty() && editor->value() == shown->value)
-            std::copy(shown->loaded.begin(), shown->loaded.end(), f);
-        else
-            WriteUnsigned(f, field.size, uint64_t(int64_t(editor->value())));
-    };
-    return b;
-}
-} // namespace
-
-Binding spinKeepingLoaded(QSpinBox* editor, Field field, Sign sign) { return keepingLoadedBinding(editor, field, sign); }
-Binding spinKeepingLoaded(TrackEdit* editor, Field field, Sign sign) { return keepingLoadedBinding(editor, field, sign); }
+Binding spinKeepingLoaded(QSpinBox* editor, Field field, Sign sign) { return spinBinding(editor, field, sign); }
+Binding spinKeepingLoaded(TrackEdit* editor, Field field, Sign sign) { return spinBinding(editor, field, sign); }
 
 Binding check(QAbstractButton* box, Field field, int bit) {
     return Binding{field, {box},
@@ -258,9 +263,10 @@ Binding check(QGroupBox* group, Field field, int bit) {
 }
 
 Binding flag(QAbstractButton* box, Field field) {
-    return Binding{field, {box},
-                   [box](const uint8_t* f) { box->setChecked(f[0] != 0); },
-                   [box](uint8_t* f) { f[0] = box->isChecked() ? 1 : 0; }};
+    return KeepingLoaded(Binding{field, {box},
+                                 [box](const uint8_t* f) { box->setChecked(f[0] != 0); },
+                                 [box](uint8_t* f) { f[0] = box->isChecked() ? 1 : 0; }},
+                         [box] { return QVariant(box->isChecked()); }, 0xFF);
 }
 
 Binding bits(const QList<QAbstractButton*>& boxes, Field field, int firstBit) {
@@ -334,6 +340,13 @@ Binding cellCheck(KitGrid* grid, int row, int column, Field field, int bit) {
     return Binding{field, {grid},
                    [=](const uint8_t* f) { grid->setChecked(row, column, getBit(f, bit)); },
                    [=](uint8_t* f) { setBit(f, bit, grid->isChecked(row, column)); }};
+}
+
+Binding cellFlag(KitGrid* grid, int row, int column, Field field) {
+    return KeepingLoaded(Binding{field, {grid},
+                                 [=](const uint8_t* f) { grid->setChecked(row, column, f[0] != 0); },
+                                 [=](uint8_t* f) { f[0] = grid->isChecked(row, column) ? 1 : 0; }},
+                         [=] { return QVariant(grid->isChecked(row, column)); }, 0xFF);
 }
 
 Binding checkMatrix(KitGrid* grid, int firstRow, int firstColumn, int rows, int columns, Field field,

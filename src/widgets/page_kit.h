@@ -71,8 +71,9 @@
 //
 // Binding kinds: text (narrow, narrow with plain letters, or UTF-8; cut to the field's
 // width, typing limited to it), memo (multi-line narrow text, CR LF line breaks), spin
-// (the field's range limits the editor: "spin limits from the field"), check (one bit),
-// flag (a whole byte 0/1), bits (boxes on consecutive bits, 8 to 64), checkList (items of a
+// (the field's range limits the editor: "spin limits from the field"; a loaded value
+// beyond the editor's range is kept until edited, see KeepingLoaded), check (one bit),
+// flag (a whole byte 0/1; another byte is kept until the box is changed), bits (boxes on consecutive bits, 8 to 64), checkList (items of a
 // QListWidget on consecutive bits, through CheckListToMask64), choice (QButtonGroup or
 // QComboBox: the index is the value; a value without an item shows nothing selected and
 // is stored back unchanged), cellText, cellCheck and checkMatrix (cells of a KitGrid; see grid_kit.h
@@ -96,6 +97,7 @@
 #include <QPointer>
 #include <QString>
 #include <QValidator>
+#include <QVariant>
 #include <QWidget>
 
 #include "image/field_rows.h"
@@ -144,6 +146,16 @@ struct Binding {
     bool copyable = false;   // the copy and paste of one record carries it (from its row)
     bool copyOnly = false;   // used by copy and paste only, not by load and store
 };
+// The one rule for a value that a control cannot show as loaded (a number outside the
+// control's range, a byte behind a check box that is neither 0 nor 1, a text the control
+// would refuse): load shows the nearest thing the control has, and while the control still
+// shows what load put there (`shown` gives the same), store writes back the loaded bits of
+// `keptBits` (the whole field when 0; a mask over its first 8 bytes otherwise); a control
+// the installer changed stores what it shows. Storing an untouched page must give back the
+// bytes it was shown. spin(), spinBits(), flag() and cellFlag() follow it; a page's own
+// binding of such a value wraps itself in it.
+Binding KeepingLoaded(Binding binding, std::function<QVariant()> shown, uint64_t keptBits = 0);
+
 // Marks a binding as carried by copy and paste.
 inline Binding Copied(Binding b) { b.copyable = true; return b; }
 // A binding that only copy and paste use (the plain form of a field whose load and store
@@ -210,15 +222,17 @@ void TextToField(const QString& text, uint8_t* field, int width, TextCoding codi
 // The binding kinds. `width` -1 means the field's size less the terminator.
 Binding text(QLineEdit* edit, Field field, TextCoding coding, int width = -1);
 Binding memo(QPlainTextEdit* edit, Field field, int width = -1);
+// A number outside the editor's range is shown at the nearest limit and kept unless the
+// installer changes it (KeepingLoaded).
 Binding spin(QSpinBox* spin, Field field, Sign sign = Sign::Unsigned);
-// A spin box that shows a value outside its range at the nearest limit, but stores the
-// loaded bytes back unchanged unless the user moved it: storing an untouched page must
-// give back the bytes it was shown.
+// The same as spin() (every spin keeps a loaded value it cannot show); the name stays for
+// the pages that said so before the rule was the kit's own.
 Binding spinKeepingLoaded(QSpinBox* spin, Field field, Sign sign = Sign::Unsigned);
 Binding spinKeepingLoaded(TrackEdit* edit, Field field, Sign sign = Sign::Unsigned);
 Binding spin(TrackEdit* edit, Field field, Sign sign = Sign::Unsigned);
 Binding check(QAbstractButton* box, Field field, int bit);
 Binding check(QGroupBox* group, Field field, int bit);
+// A whole byte 0/1; another value shows ticked and is kept unless the box is changed.
 Binding flag(QAbstractButton* box, Field field);
 Binding bits(const QList<QAbstractButton*>& boxes, Field field, int firstBit);
 Binding checkList(QListWidget* list, Field field, int firstBit = 0);
@@ -226,6 +240,8 @@ Binding choice(QButtonGroup* group, Field field);
 Binding choice(QComboBox* combo, Field field);
 Binding cellText(KitGrid* grid, int row, int column, Field field, TextCoding coding, int width = -1);
 Binding cellCheck(KitGrid* grid, int row, int column, Field field, int bit);
+// A whole byte 0/1 in a check cell, kept as flag() keeps it.
+Binding cellFlag(KitGrid* grid, int row, int column, Field field);
 // Check cells: row r of the matrix is the field at field.offset + r * rowStride, column c
 // is bit c of it. Only the matrix's bits are written.
 Binding checkMatrix(KitGrid* grid, int firstRow, int firstColumn, int rows, int columns, Field field,

@@ -55,16 +55,13 @@ TEST_F(CommFixture, EventOptionsRandomRoundTrip) {
         page.EventOptionsToGUI();
         page.GUIToEventOptions();
         for (int k = 0; k < 940; ++k) {
-            // Option flags become 0 or 1; zone bytes keep bits 4-7 and round-trip bits 0-3.
-            const uint8_t expected = flagBytes.count(k) ? (events[size_t(k)] ? 1 : 0) : events[size_t(k)];
-            ASSERT_EQ(r.systemEvents[size_t(k)], expected) << "seed " << seed << " byte " << k;
+            // Option flags (any byte, shown ticked when not 0) and zone bytes come back as loaded.
+            ASSERT_EQ(r.systemEvents[size_t(k)], events[size_t(k)]) << "seed " << seed << " byte " << k
+                                                                    << (flagBytes.count(k) ? " (flag)" : "");
         }
         for (int k = 0; k < 144; ++k) {
-            uint8_t expected = options[size_t(k)];
-            const uint16_t delay = std::min<uint16_t>(getU16(options.data() + 86), 65000);
-            if (k == 86) expected = uint8_t(delay);
-            if (k == 87) expected = uint8_t(delay >> 8);
-            ASSERT_EQ(r.generalOptions[size_t(k)], expected) << "seed " << seed << " byte " << k;
+            // The delay beyond its editor's 65000 stays as loaded.
+            ASSERT_EQ(r.generalOptions[size_t(k)], options[size_t(k)]) << "seed " << seed << " byte " << k;
         }
     }
 }
@@ -113,17 +110,12 @@ TEST_F(CommFixture, TestTransmissionRandomRoundTrip) {
         TestTransmissionSettings e;
         std::memcpy(e.data(), expected.data(), 37);
         normalizeNarrow(e.smsText, 20);
-        if (e.schedule == 0) {
-            e.hour = std::min<uint8_t>(e.hour, 168);
-            e.minute = std::min<uint8_t>(e.minute, 59);
-        } else {
-            e.hour = std::min<uint8_t>(e.hour, 23);
-            e.minute = std::min<uint8_t>(e.minute, 59);
-        }
-        e.firstInput = std::clamp<uint8_t>(e.firstInput, 1, 48);
-        e.lastInput = std::max(std::clamp<uint8_t>(e.lastInput, 1, 64), e.firstInput);
-        e.firstOutput = std::clamp<uint8_t>(e.firstOutput, 1, 32);
-        e.lastOutput = std::max(std::clamp<uint8_t>(e.lastOutput, 0, 40), e.firstOutput);
+        // Untouched numbers beyond their editors' ranges (the hour and minute too) stay as
+        // loaded; only a last number shown below the first is raised to it when stored.
+        const uint8_t firstInput = std::clamp<uint8_t>(e.firstInput, 1, 48);
+        if (std::clamp<uint8_t>(e.lastInput, 1, 64) < firstInput) e.lastInput = firstInput;
+        const uint8_t firstOutput = std::clamp<uint8_t>(e.firstOutput, 1, 32);
+        if (std::clamp<uint8_t>(e.lastOutput, 0, 40) < firstOutput) e.lastOutput = firstOutput;
         for (int k = 0; k < 37; ++k) ASSERT_EQ(t[size_t(k)], e[size_t(k)]) << "seed " << seed << " byte " << k;
     }
 }

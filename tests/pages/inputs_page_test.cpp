@@ -56,17 +56,8 @@ struct InputsFixture : ::testing::Test {
 InputRecord expectedAfterRoundTrip(const InputRecord& in) {
     InputRecord e = in;
     e.name[20] = 0;
-    bool anyZone = false;
-    for (auto& z : e.zones) {
-        z = z ? 1 : 0;
-        anyZone = anyZone || z;
-    }
-    if (!anyZone) e.zones[0] = 1;
-    const int v = in.sensitivity;
-    e.sensitivity = uint16_t(LineKindOf(in) == LineOutputDriven ? std::clamp(v, 1, 40) : std::clamp(v, 100, 60000));
-    e.maxViolationTime = uint16_t(std::min<int>(in.maxViolationTime, 600));
-    e.maxQuietTime = uint16_t(std::min<int>(in.maxQuietTime, 600));
-    e.inputDelay = uint16_t(std::min<int>(in.inputDelay, 600));
+    // Untouched, the zones (none, or bytes other than 0/1), the sensitivity or output number
+    // and the times beyond their editors' ranges stay as loaded.
     e.violation = test::ExpectedNotificationAfterRoundTrip(in.violation);
     e.restore = test::ExpectedNotificationAfterRoundTrip(in.restore);
     return e;
@@ -144,7 +135,8 @@ TEST_F(InputsFixture, EveryFieldWhereItBelongs) {
     EXPECT_EQ(+in.options, 0x80 | 0x01 | 0x02 | 0x08 | 0x10 | 0x40);
     EXPECT_EQ(InputTypeOf(in), 0);
     EXPECT_EQ(LineKindOf(in), Line2EolNo);
-    EXPECT_EQ(in.zones[2], 1);
+    // The zone box was not changed: its byte stays as loaded.
+    EXPECT_EQ(in.zones[2], 5);
 }
 
 TEST_F(InputsFixture, NoZoneStoresZoneOneButThePageKeepsShowingNone) {

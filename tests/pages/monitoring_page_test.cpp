@@ -83,25 +83,20 @@ void fillConfig(test::RandomFill& fill, MonitoringConfig& m) {
 }
 
 MonitoringConfig expectedConfig(MonitoringConfig m) {
-    m.enabled = m.enabled ? 1 : 0;
+    // The flags (enabled, packet encryption, no session monitoring) stay as loaded, whatever
+    // byte they hold, while their boxes are untouched.
     for (uint8_t* f : {m.apnName, m.apnUser, m.apnPassword}) normalizeNarrow(f, 30);
     if (m.protocol == MonitoringProtocol::ZorekMonix) {
         int len = 0;
         while (len < 4 && m.objectCode[len]) ++len;
         std::memset(m.objectCode + len, 0, size_t(4 - len));
     }
-    if (m.keyIsHex == 1) {
-        // 16 bytes as 32 digits and back.
-    } else {
-        m.keyIsHex = 0;
-        normalizeNarrow(m.stationKey, 16);
-    }
+    // The key and its form byte stay as loaded while untouched (a form byte other than 0 or 1
+    // shows the key as text).
     normalizeNarrow(m.stationAddress, 15);
     normalizeNarrow(m.backupAddress, 15);
     normalizeNarrow(m.stationPort, 5);
     normalizeNarrow(m.backupPort, 5);
-    m.packetEncryption = m.packetEncryption ? 1 : 0;
-    m.noSessionMonitoring = m.noSessionMonitoring ? 1 : 0;
     if (m.testCode[0] == 0 || m.testCode[1] == 0) m.testCode[0] = m.testCode[1] = 0;
     uint8_t channels[3] = {0, 0, 0};
     int n = 0;

@@ -82,22 +82,21 @@ void fillOptions(test::RandomFill& fill, GeneralOptions& o, WifiSettings& w) {
 // What storing the shown general options does to a record.
 void expectedOptions(GeneralOptions& o) {
     normalizeUtf8(o.siteName, 20);
-    const QString pin = AnsiFieldToText(o.simPin, 4).left(4);
-    TextToAnsiField(pin.size() == 4 ? pin : QString(), o.simPin, 4);
+    // The PIN: one of another length than four stays as loaded until it is edited.
     normalizeNarrow(o.modemNumber, 16);
     normalizeNarrow(o.smsCentre, 16);
     if (o.callReaction > 3) { /* no such item: kept */ }
     // The numbers of spin boxes (call times and limits, SMS wait, account minimum, clock
     // correction, time zone): out of range shown at the limit, kept as loaded unless edited.
     TextToFullWidthField(FullWidthFieldToText(o.ussdCode, 10), o.ussdCode, 10);
-    o.remoteAccess = (o.remoteAccess >= 1 && o.remoteAccess <= 127) ? o.remoteAccess : 0;
+    // remoteAccess: a byte above 127 shows off and is kept unless edited.
 }
 
 void expectedWifi(WifiSettings& w) {
     TextToFullWidthField(FullWidthFieldToText(w.ssid, 32), w.ssid, 32);
     normalizeNarrow(w.key, 32);
     // channel: out of range shown at the limit, kept as loaded unless edited.
-    w.staticIp = w.staticIp ? 1 : 0;
+    // staticIp: a byte other than 0 or 1 is shown ticked and kept unless edited.
     normalizeUtf8(w.timeServerHost, 60);
 }
 
@@ -114,9 +113,7 @@ void expectedEmail(EmailSettings& e) {
     for (uint8_t* f : {e.server, e.user, e.password, e.senderAddress}) normalizeNarrow(f, 30);
     normalizeUtf8(e.senderName, 30);
     BlanksToUnderscores(e.senderName, 31);
-    e.active = e.active ? 1 : 0;
-    e.viaBridge = e.viaBridge ? 1 : 0;
-    e.smsOnFailure = e.smsOnFailure ? 1 : 0;
+    // The flags active, viaBridge and smsOnFailure are kept as loaded unless edited.
     // dailyLimit: above 500 shown as 500, kept as loaded unless edited.
 }
 

@@ -51,12 +51,11 @@ OutputRecord expectedAfterRoundTrip(const OutputRecord& in) {
     OutputRecord e = in;
     e.name[20] = 0;
     e.options = in.options & ~(1u << OutputOption::AlwaysZero);
-    e.onTime = std::min<uint32_t>(uint32_t(in.onTime), MaxOnTime);
+    // onTime beyond MaxOnTime and zone bytes other than 0/1 stay as loaded while untouched.
     test::NormalizeNarrowField(e.smsOn, 20);
     test::NormalizeNarrowField(e.smsOff, 20);
     test::NormalizeNarrowField(e.dtmfOn, 4);
     test::NormalizeNarrowField(e.dtmfOff, 4);
-    for (auto& z : e.zones) z = z ? 1 : 0;
     e.clipNumbers = uint16_t(in.clipNumbers & 0x1FF);
     e.switchOn = test::ExpectedNotificationAfterRoundTrip(in.switchOn);
     e.switchOff = test::ExpectedNotificationAfterRoundTrip(in.switchOff);

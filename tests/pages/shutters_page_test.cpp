@@ -61,8 +61,7 @@ TEST_F(ShuttersFixture, RandomRoundTripChangesOnlyWhatItOwns) {
         ShutterSection expected = r.shutters;
         for (auto& s : expected.shutter) normalizeShutterText(s.name, 20);
         normalizeShutterText(expected.group[page.selectedGroup()].name, 20);
-        expected.openWhenFire = expected.openWhenFire != 0;
-        expected.lockLocalWhenArmed = expected.lockLocalWhenArmed != 0;
+        // The two flag bytes are kept as loaded, whatever they hold, while their boxes are untouched.
         expected.shutterCount = uint8_t(LastShutterWithDriver(expected));
         const ModuleChannelMaps maps = r.channelMaps;
         auto outputs = std::make_unique<OutputSection>(r.outputs);

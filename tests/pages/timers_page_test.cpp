@@ -40,39 +40,6 @@ struct TimersFixture : ::testing::Test {
     }
 };
 
-// What showing and storing a timer does to its record.
-TimerRecord expectedTimer(const TimerRecord& in, int timer) {
-    // Shown and stored without an edit: the loaded bytes, unless the count is damaged.
-    if (in.count <= TimerEntryCount) return in;
-    TimerRecord out;
-    out.fill(0);
-    const int mode = in.mode;
-    out.mode = in.mode;   // an unknown mode is stored back as it was
-    const int count = std::min<int>(in.count, TimerEntryCount);
-    out.count = uint8_t(count);
-    if (count <= 1 || mode == TimerMode::Off) return out;
-    const bool known = mode < TimerMode::countFor(timer);
-    for (int k = 0; k < count; ++k) {
-        const TimerEntry& e = in.entry[k];
-        TimerEntry& o = out.entry[k];
-        o.state = e.state & 1;
-        if (known && mode == TimerMode::FixedDate) o.year = e.year;
-        if (known && (mode == TimerMode::Yearly || mode == TimerMode::FixedDate)) o.month = e.month & 0x0F;
-        if (known && (mode == TimerMode::Yearly || mode == TimerMode::Monthly || mode == TimerMode::FixedDate))
-            o.day = e.day & 0x1F;
-        if (known && mode <= TimerMode::FixedDate) {
-            const int hh = e.hour & 0x3F, mm = e.minute & 0x3F, ss = e.second & 0x3F;
-            if (hh < 24 && mm < 60 && ss < 60) {
-                o.hour = uint8_t(hh);
-                o.minute = uint8_t(mm);
-                o.second = uint8_t(ss);
-            }
-        }
-        // An empty day-of-week cell is position -1 in the list: its low three bits.
-        o.weekDay = (known && mode == TimerMode::Weekly) ? (e.weekDay & 7) : 7;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -97,7 +64,8 @@ TEST_F(TimersFixture, RandomRoundTrip) {
         page.TimersToGUI();
         page.GUIToTimers();
         for (int t = 0; t < TimerCount; ++t) {
-            const TimerRecord expected = expectedTimer(before.timer[t], t);
+            // Shown and stored without an edit: the loaded bytes, a damaged count too.
+            const TimerRecord& expected = before.timer[t];
             for (size_t k = 0; k < sizeof(TimerRecord); ++k)
                 ASSERT_EQ(r.timers.timer[t][k], expected[k]) << "seed " << seed << " timer " << t << " byte " << k
                                                              << " mode " << int(before.timer[t].mode);
@@ -311,8 +279,16 @@ TEST_F(TimersFixture, DamagedCountsAndTimesAreShownSafely) {
     page.TimersToGUI();
     EXPECT_EQ(grid(2)->rowCount(), 21);
     EXPECT_EQ(grid(2)->cellText(1, TimerColumn::Time), QStringLiteral("00:00:00"));
+    // Untouched, the timer's bytes stay as loaded, the damaged count too.
+    page.GUIToTimers();
+    EXPECT_EQ(r.timers.timer[2].count, 250);
+    EXPECT_EQ(r.timers.timer[2].entry[0].hour, 40);
+    // Edited, it holds what the grid shows: 20 entries.
+    page.TimersToGUI();
+    grid(2)->setCellText(1, TimerColumn::Time, QStringLiteral("01:00:00"));
     page.GUIToTimers();
     EXPECT_EQ(r.timers.timer[2].count, 20);
+    EXPECT_EQ(r.timers.timer[2].entry[0].hour, 1);
 }
 
 TEST_F(TimersFixture, ResetGivesEveryTimerOffWithOneEntry) {

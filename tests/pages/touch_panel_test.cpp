@@ -80,11 +80,8 @@ TEST_F(TouchFixture, EveryPanelsSettingsRandomRoundTrip) {
             h.model->container.panelFirmwareVersion = uint8_t(fill.number(0, 255));
 
             PanelSettings e = p;
-            // What showing and storing the page makes of the record.
-            for (const FieldRow& row : panel_rows::options) {
-                uint8_t& b = e.data()[row.field.offset];
-                b = b != 0 ? 1 : 0;
-            }
+            // What showing and storing the page makes of the record (the option bytes behind
+            // check boxes stay as loaded, whatever they hold).
             if (e.relayThermostat > 8) e.relayThermostat = 0;
             ApplyRelayLink(e, n);
             e.powerlineOutput = r.moduleConfig.slot[7].firstOutput;
@@ -244,6 +241,22 @@ TEST_F(TouchFixture, ArmingWithNoZoneTickedStoresZoneOne) {
     for (QCheckBox* b : editor->controls().armZones) b->setChecked(false);
     editor->ekranyTileClick(2);
     EXPECT_EQ(WidgetOf(set(0), 0).parameters[0] & 0x0F, 0x01);
+}
+
+TEST_F(TouchFixture, AChartIntervalBeyondItsRangeStaysUntilEdited) {
+    configure({{0, 80}});
+    show(0);
+    PanelSettingsOf(r, 0).chartInterval = 0;   // the box holds 1-60
+    editor->ekranyTileClick(4);
+    editor->widget_typeMChange(6);   // a temperature chart
+    ASSERT_EQ(editor->shownPage(), WidgetPage::TempGraph);
+    EXPECT_EQ(editor->chartInterval(), 1);
+    editor->ekranyTileClick(5);   // stores the chart tile untouched
+    EXPECT_EQ(PanelSettingsOf(r, 0).chartInterval, 0);
+    editor->ekranyTileClick(4);
+    editor->controls().chartInterval->setValue(30);
+    editor->ekranyTileClick(5);
+    EXPECT_EQ(PanelSettingsOf(r, 0).chartInterval, 30);
 }
 
 TEST_F(TouchFixture, TypeCaptionAndDeleteWriteTheRecordAtOnce) {

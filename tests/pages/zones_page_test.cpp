@@ -44,8 +44,7 @@ TEST_F(ZonesFixture, ZonesRandomRoundTrip) {
         ZoneSection e = r.zones;
         for (auto& z : e.zone) {
             z.name[20] = 0;   // a UTF-8 field always ends at its last byte
-            putU16(e.data() + (reinterpret_cast<uint8_t*>(&z) - e.data()) + 22, std::min<uint16_t>(getU16(z.data() + 22), 600));
-            putU16(e.data() + (reinterpret_cast<uint8_t*>(&z) - e.data()) + 24, std::min<uint16_t>(getU16(z.data() + 24), 600));
+            // Entry and exit times beyond the editors' 600 s stay as loaded.
         }
         page.ZonesToGUI();
         page.GUIToZones();

@@ -2,6 +2,8 @@
 // of device, what it shows from given bytes, and the grids' summary texts.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "protocol/hub_device_params.h"
 
 using namespace kyr;
@@ -95,6 +97,42 @@ TEST(HubDeviceParams, ShowFromBytes) {
         StoreHubDeviceParams(type, HubDeviceParamsOf(type, a), b);
         EXPECT_EQ(a, b) << type;
     }
+}
+
+// Stored with what the panel showed: values left as shown keep the hub's bits, edited ones
+// are stored as the panel has them.
+TEST(HubDeviceParams, StoreKeepsWhatWasLeftAsShown) {
+    struct Case {
+        const char* name;
+        int type;
+        HubDeviceConfig loaded;
+        std::function<void(HubDeviceParams&)> edit;
+        HubDeviceConfig stored;
+    } const cases[] = {
+        {"untouched I/O, bistable input with mode ON", 6, {0x05, 1 | 0x40, 0, 0, 0, 0}, [](HubDeviceParams&) {},
+         {0x05, 1 | 0x40, 0, 0, 0, 0}},
+        {"untouched, every byte", 7, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, [](HubDeviceParams&) {},
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"supervision edited: mode 6 and the bistable bit stay", 6, {0x05, 6 | 0x40, 0x64, 0x40, 0, 0},
+         [](HubDeviceParams& p) { p.supervision = 9; }, {0x09, 6 | 0x40, 0x64, 0x40, 0, 0}},
+        {"bistable untick stored, the mode bits stay", 6, {0x05, 7 | 0x40, 0, 0, 0, 0},
+         [](HubDeviceParams& p) { p.bistable[0] = false; }, {0x05, 7, 0, 0, 0, 0}},
+        {"one-second bit edited, the time in minutes stays", 6, {0x05, 0, 0x64, 0x40, 0, 0},
+         [](HubDeviceParams& p) { p.oneSecond[0] = true; }, {0x05, 0, 0x64, 0xC0, 0, 0}},
+        {"motion presence edited, sensitivity 0 stays", 1, {0x05, 0, 0, 0, 0, 0},
+         [](HubDeviceParams& p) { p.presence = true; }, {0x05, 0, 1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const HubDeviceParams shown = HubDeviceParamsOf(c.type, c.loaded);
+        HubDeviceParams edited = shown;
+        c.edit(edited);
+        HubDeviceConfig bytes = c.loaded;
+        EXPECT_TRUE(StoreHubDeviceParams(c.type, edited, shown, bytes)) << c.name;
+        EXPECT_EQ(bytes, c.stored) << c.name;
+    }
+    HubDeviceConfig empty = {1, 2, 3, 4, 5, 6};
+    EXPECT_FALSE(StoreHubDeviceParams(0, HubDeviceParams{}, HubDeviceParams{}, empty));
+    EXPECT_EQ(empty, (HubDeviceConfig{1, 2, 3, 4, 5, 6}));
 }
 
 TEST(HubDeviceParams, Shutters) {

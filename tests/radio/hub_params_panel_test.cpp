@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <functional>
 
 #include "radio/hub_params_panel.h"
 #include "support/page_fixture.h"
@@ -120,6 +121,42 @@ TEST_F(HubParamsPanelTest, StoresIntoTheShownDeviceBeforeTheNextIsShown) {
     panel->maxNoTransmTime->setValue(14);
     panel->storeParams();
     EXPECT_EQ(image.deviceConfig[4], (HubDeviceConfig{3, 9, 9, 9, 9, 9}));
+}
+
+// A device the installer did not change keeps the hub's bytes when the panel stores it:
+// a bistable input of a mode other than the toggle, modes beyond the list, times kept in
+// minutes, bits no control shows. What the installer changed is stored; the rest stays.
+TEST_F(HubParamsPanelTest, WhatTheInstallerLeftKeepsTheHubsBytes) {
+    struct Case {
+        const char* name;
+        int position;
+        HubDeviceConfig loaded;
+        std::function<void(HubParamsPanel&)> edit;
+        HubDeviceConfig stored;
+    } const cases[] = {
+        {"I/O module, modes ON and OFF with bistable inputs", 2, {0x05, 1 | (2 << 3) | 0x40 | 0x80, 0x10, 0x40, 0x1E, 0x80},
+         [](HubParamsPanel&) {}, {0x05, 1 | (2 << 3) | 0x40 | 0x80, 0x10, 0x40, 0x1E, 0x80}},
+        {"I/O module, modes beyond the list, times in minutes, spare bits", 2, {0xC7, 5 | (7 << 3), 0x64, 0x40, 0x0A, 0x40},
+         [](HubParamsPanel&) {}, {0xC7, 5 | (7 << 3), 0x64, 0x40, 0x0A, 0x40}},
+        {"motion detector, sensitivity 0 and spare bytes", 0, {0x45, 0, 0xFE, 7, 8, 9}, [](HubParamsPanel&) {},
+         {0x45, 0, 0xFE, 7, 8, 9}},
+        {"battery I/O, byte 1 beyond 0/1", 3, {0x04, 9, 0, 0, 0, 0}, [](HubParamsPanel&) {}, {0x04, 9, 0, 0, 0, 0}},
+        {"I/O module, only the second time edited", 2, {0x05, 1 | 0x40, 0x64, 0x40, 0x1E, 0x80},
+         [](HubParamsPanel& p) { p.o2time->setValue(40); }, {0x05, 1 | 0x40, 0x64, 0x40, 40, 0x80}},
+        {"I/O module, a mode changed from the toggle clears its tick", 2, {0x05, 0x40, 5, 0, 5, 0},
+         [](HubParamsPanel& p) { p.i1too1mode->setCurrentIndex(2); }, {0x05, 2, 5, 0, 5, 0}},
+    };
+    for (const Case& c : cases) {
+        image.deviceConfig[size_t(c.position)] = c.loaded;
+        panel->showDevice(0, c.position);
+        c.edit(*panel);
+        panel->showDevice(0, 5);   // stores the shown one first
+        EXPECT_EQ(image.deviceConfig[size_t(c.position)], c.stored) << c.name;
+        panel->showDevice(0, c.position);   // stored again untouched: the same bytes
+        panel->storeParams();
+        EXPECT_EQ(image.deviceConfig[size_t(c.position)], c.stored) << c.name;
+        panel->showDevice(0, 5);
+    }
 }
 
 TEST_F(HubParamsPanelTest, ARowWithoutAPositionHasNoTarget) {

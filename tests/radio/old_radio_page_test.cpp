@@ -117,7 +117,8 @@ TEST_F(OldRadioPageFixture, RemoteReactionsRoundTrip) {
             SCOPED_TRACE(b);
             // A nibble without an item is kept as it was.
             EXPECT_EQ(actions.button[b].functionZone, before.button[b].functionZone);
-            EXPECT_EQ(actions.button[b].addRemoteNumber, before.button[b].addRemoteNumber != 0 ? 1 : 0);
+            // A flag byte that is neither 0 nor 1 is shown ticked and kept while untouched.
+            EXPECT_EQ(actions.button[b].addRemoteNumber, before.button[b].addRemoteNumber);
             EXPECT_EQ(AnsiFieldToText(actions.button[b].smsOn, 31), AnsiFieldToText(before.button[b].smsOn, 31).left(30));
             EXPECT_EQ(AnsiFieldToText(actions.button[b].smsOff, 31), AnsiFieldToText(before.button[b].smsOff, 31).left(30));
             EXPECT_EQ(page.image().buttonConfig[size_t(b)], before.button[b].functionZone);

@@ -12,6 +12,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "image/bytes.h"
 #include "image/text_fields.h"
@@ -19,6 +22,7 @@
 #include "support/fake_command_sink.h"
 #include "support/page_fixture.h"
 #include "widgets/grid_kit.h"
+#include "widgets/bit_bindings.h"
 #include "widgets/page_kit.h"
 
 using namespace kyr;
@@ -100,7 +104,170 @@ TEST(PageKit, SpinLimitsComeFromTheField) {
     offset.setValue(-3);
     t.store(s);
     EXPECT_EQ(s[offsetof(Sample, offset)], 0xFD);
-    EXPECT_EQ(getU32(s.data() + offsetof(Sample, big)), 600u);
+    EXPECT_EQ(getU32(s.data() + offsetof(Sample, big)), 100000u);   // untouched: kept as loaded
+    big.setValue(599);
+    t.store(s);
+    EXPECT_EQ(getU32(s.data() + offsetof(Sample, big)), 599u);
+}
+
+namespace {
+
+// One control bound to bytes 1.. of an 8-byte record, and what an installer's edit does.
+struct KeptControl {
+    std::vector<std::unique_ptr<QObject>> owned;
+    Binding binding;
+    std::function<void()> edit;
+};
+
+struct KeptCase {
+    const char* name;
+    std::vector<uint8_t> loaded;   // the record as read
+    std::function<KeptControl()> make;
+    std::vector<uint8_t> edited;   // the record stored after edit()
+};
+
+template <typename T>
+T* own(KeptControl& k, T* object) {
+    k.owned.emplace_back(object);
+    return object;
+}
+
+} // namespace
+
+// A value outside its control's range is shown at the nearest limit and stored back as
+// loaded while the control still shows what load put there; an edit stores the edited value.
+TEST(PageKit, ValuesOutsideTheControlsRangeStayAsLoadedUntilEdited) {
+    const KeptCase cases[] = {
+        {"spin below its range", {9, 0, 9, 9, 9, 9, 9, 9},
+         [] {
+             KeptControl k;
+             auto* box = own(k, new QSpinBox);
+             box->setRange(1, 100);
+             k.binding = spin(box, Field{1, 1});
+             k.edit = [box] { box->setValue(50); };
+             return k;
+         },
+         {9, 50, 9, 9, 9, 9, 9, 9}},
+        {"spin above its range, two bytes", {9, 0x10, 0x27, 9, 9, 9, 9, 9},
+         [] {
+             KeptControl k;
+             auto* box = own(k, new QSpinBox);
+             box->setRange(0, 600);
+             k.binding = spin(box, Field{1, 2});
+             k.edit = [box] { box->setValue(598); };
+             return k;
+         },
+         {9, 0x56, 0x02, 9, 9, 9, 9, 9}},
+        {"signed spin", {9, 0x9C, 9, 9, 9, 9, 9, 9},
+         [] {
+             KeptControl k;
+             auto* box = own(k, new QSpinBox);
+             box->setRange(-10, 10);
+             k.binding = spin(box, Field{1, 1}, Sign::Signed);
+             k.edit = [box] { box->setValue(-2); };
+             return k;
+         },
+         {9, 0xFE, 9, 9, 9, 9, 9, 9}},
+        {"track edit", {9, 0x80, 0x84, 0x1E, 0, 9, 9, 9},   // 2000000
+         [] {
+             KeptControl k;
+             auto* track = own(k, new TrackEdit(0, 1000000));
+             k.binding = spin(track, Field{1, 4});
+             k.edit = [track] { track->setValue(5); };
+             return k;
+         },
+         {9, 5, 0, 0, 0, 9, 9, 9}},
+        {"spin kept in bits 2-4, the other bits its neighbours'", {9, 0xFF, 9, 9, 9, 9, 9, 9},
+         [] {
+             KeptControl k;
+             auto* box = own(k, new QSpinBox);
+             box->setRange(1, 5);
+             k.binding = spinBits(box, Field{1, 1}, 2, 3);
+             k.edit = [box] { box->setValue(2); };
+             return k;
+         },
+         {9, 0xEB, 9, 9, 9, 9, 9, 9}},
+        {"check box on a byte that is neither 0 nor 1", {9, 7, 9, 9, 9, 9, 9, 9},
+         [] {
+             KeptControl k;
+             auto* box = own(k, new QCheckBox);
+             k.binding = flag(box, Field{1, 1});
+             k.edit = [box] { box->setChecked(false); };
+             return k;
+         },
+         {9, 0, 9, 9, 9, 9, 9, 9}},
+        {"check cell on a byte that is neither 0 nor 1", {9, 0x80, 9, 9, 9, 9, 9, 9},
+         [] {
+             KeptControl k;
+             auto* grid = own(k, new KitGrid(2, 2, 0, 0));
+             grid->setCheckCell(1, 1, false);
+             k.binding = cellFlag(grid, 1, 1, Field{1, 1});
+             k.edit = [grid] {
+                 grid->setChecked(1, 1, false);
+                 grid->setChecked(1, 1, true);
+                 grid->setChecked(1, 1, false);
+             };
+             return k;
+         },
+         {9, 0, 9, 9, 9, 9, 9, 9}},
+        {"combo box index without an item", {9, 5, 9, 9, 9, 9, 9, 9},
+         [] {
+             KeptControl k;
+             auto* combo = own(k, new QComboBox);
+             combo->addItems({QStringLiteral("a"), QStringLiteral("b")});
+             k.binding = choice(combo, Field{1, 1});
+             k.edit = [combo] { combo->setCurrentIndex(1); };
+             return k;
+         },
+         {9, 1, 9, 9, 9, 9, 9, 9}},
+        {"grid spin cell", {9, 0xFF, 0, 9, 9, 9, 9, 9},   // 255 in a cell of 1-100
+         [] {
+             KeptControl k;
+             auto* grid = own(k, new KitGrid(2, 2, 0, 0));
+             grid->setSpinCell(1, 1, 1, 1, 100);
+             k.binding = Binding{Field{1, 2}, {grid},
+                                 [grid](const uint8_t* f) { grid->setIntValue(1, 1, getU16(f)); },
+                                 [grid](uint8_t* f) { putU16(f, uint16_t(grid->keptValue(1, 1))); }};
+             k.edit = [grid] { grid->enterText(1, 1, QStringLiteral("42")); };
+             return k;
+         },
+         {9, 42, 0, 9, 9, 9, 9, 9}},
+        {"grid combo cell index without an item", {9, 7, 9, 9, 9, 9, 9, 9},
+         [] {
+             KeptControl k;
+             auto* grid = own(k, new KitGrid(2, 2, 0, 0));
+             grid->setComboCell(1, 1, {QStringLiteral("a"), QStringLiteral("b")}, 0);
+             k.binding = Binding{Field{1, 1}, {grid},
+                                 [grid](const uint8_t* f) { grid->setIntValue(1, 1, f[0]); },
+                                 [grid](uint8_t* f) {
+                                     if (const int v = grid->keptValue(1, 1); v >= 0) f[0] = uint8_t(v);
+                                 }};
+             k.edit = [grid] { grid->setIntValue(1, 1, 1); };
+             return k;
+         },
+         {9, 1, 9, 9, 9, 9, 9, 9}},
+    };
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeptControl k = c.make();
+        BindingTable t;
+        t.add(k.binding);
+        std::vector<uint8_t> record = c.loaded;
+        t.load(record);
+        // Stored twice untouched: the bytes as read, each time.
+        t.store(record);
+        EXPECT_EQ(record, c.loaded);
+        t.store(record);
+        EXPECT_EQ(record, c.loaded);
+        // Edited: the edited value; loaded again from it, stored as it is.
+        k.edit();
+        record = c.loaded;
+        t.store(record);
+        EXPECT_EQ(record, c.edited);
+        t.load(record);
+        t.store(record);
+        EXPECT_EQ(record, c.edited);
+    }
 }
 
 TEST(PageKit, BitBindingsTouchOnlyTheirBits) {

@@ -444,17 +444,25 @@ void CommPage::buildBindings() {
     kit::ApplyRange(c_.testMinutes, tr::minute);
     const Field schedule = tr::schedule.field;
     const std::size_t hourAt = tr::hour.field.offset - schedule.offset, minuteAt = tr::minute.field.offset - schedule.offset;
-    t.add(kit::Binding{schedule.at(0, minuteAt + 1), {c_.testHours, c_.testMinutes, c_.testTime},
-                       [this, hourAt, minuteAt](const uint8_t* f) {
-                           c_.testHours->setValue(f[hourAt]);
-                           c_.testMinutes->setValue(f[minuteAt]);
-                           c_.testTime->setTime(QTime(std::min<int>(f[hourAt], 23), std::min<int>(f[minuteAt], 59)));
-                       },
-                       [this, hourAt, minuteAt](uint8_t* f) {
-                           const bool period = f[0] == 0;
-                           f[hourAt] = uint8_t(period ? c_.testHours->value() : c_.testTime->time().hour());
-                           f[minuteAt] = uint8_t(period ? c_.testMinutes->value() : c_.testTime->time().minute());
-                       }});
+    // Untouched (schedule and all three editors as loaded), a time none of them can show
+    // stays as loaded; the schedule byte is the choice's own.
+    t.add(kit::KeepingLoaded(
+        kit::Binding{schedule.at(0, minuteAt + 1), {c_.testHours, c_.testMinutes, c_.testTime},
+                     [this, hourAt, minuteAt](const uint8_t* f) {
+                         c_.testHours->setValue(f[hourAt]);
+                         c_.testMinutes->setValue(f[minuteAt]);
+                         c_.testTime->setTime(QTime(std::min<int>(f[hourAt], 23), std::min<int>(f[minuteAt], 59)));
+                     },
+                     [this, hourAt, minuteAt](uint8_t* f) {
+                         const bool period = f[0] == 0;
+                         f[hourAt] = uint8_t(period ? c_.testHours->value() : c_.testTime->time().hour());
+                         f[minuteAt] = uint8_t(period ? c_.testMinutes->value() : c_.testTime->time().minute());
+                     }},
+        [this] {
+            return QVariant(QVariantList{c_.testMode->checkedId(), c_.testHours->value(), c_.testMinutes->value(),
+                                         c_.testTime->time()});
+        },
+        (uint64_t(0xFF) << (8 * hourAt)) | (uint64_t(0xFF) << (8 * minuteAt))));
     t.add(kit::checkMatrix(c_.testRecipients, 1, 0, 1, 8, tr::recipients.field, 1));
     t.add(kit::text(c_.testSmsText, tr::smsText, kit::TextCoding::Narrow));
     t.add(kit::bits(buttons(c_.stateContents), tr::contents));

@@ -406,16 +406,21 @@ void InputsPage::buildBindings() {
     table_.add(kit::spin(c_.lock, rows::lock));
     // Bytes 28-29 hold the sensitivity, or for an input driven by an output that output's
     // number: both editors show them, the line kind chosen on the page says which is stored.
-    table_.add(Binding{rows::sensitivity.field, {c_.sensitivity, c_.outputNumber},
-                       [this](const uint8_t* f) {
-                           const int v = getU16(f);
-                           c_.sensitivity->setValue(std::clamp(v, c_.sensitivity->minimum(), c_.sensitivity->maximum()));
-                           c_.outputNumber->setValue(std::clamp(v, c_.outputNumber->minimum(), c_.outputNumber->maximum()));
-                       },
-                       [this](uint8_t* f) {
-                           const bool driven = c_.lineKind->currentIndex() == LineOutputDriven;
-                           putU16(f, uint16_t(driven ? c_.outputNumber->value() : c_.sensitivity->value()));
-                       }});
+    // Untouched (line kind and both editors as loaded), a value neither editor can show stays.
+    table_.add(kit::KeepingLoaded(
+        Binding{rows::sensitivity.field, {c_.sensitivity, c_.outputNumber},
+                [this](const uint8_t* f) {
+                    const int v = getU16(f);
+                    c_.sensitivity->setValue(std::clamp(v, c_.sensitivity->minimum(), c_.sensitivity->maximum()));
+                    c_.outputNumber->setValue(std::clamp(v, c_.outputNumber->minimum(), c_.outputNumber->maximum()));
+                },
+                [this](uint8_t* f) {
+                    const bool driven = c_.lineKind->currentIndex() == LineOutputDriven;
+                    putU16(f, uint16_t(driven ? c_.outputNumber->value() : c_.sensitivity->value()));
+                }},
+        [this] {
+            return QVariant(QVariantList{c_.lineKind->currentIndex(), c_.sensitivity->value(), c_.outputNumber->value()});
+        }));
     // The clipboard takes the sensitivity editor as it stands, never the output number.
     table_.add(kit::CopyOnly(kit::spin(c_.sensitivity, rows::sensitivity)));
     table_.add(kit::spin(c_.maxViolation, rows::maxViolation));
@@ -428,12 +433,25 @@ void InputsPage::buildBindings() {
     table_.add(kit::check(c_.onlyThreeAlarms, rows::onlyThreeAlarms));
     table_.add(kit::check(c_.mqtt, rows::mqtt));
     table_.add(kit::choice(c_.radioLoss, rows::radioLoss));
-    // Zones as 0 or 1; an input always belongs to a zone: none checked stores zone 1 (the
-    // clipboard keeps them as they are).
-    for (int z = 0; z < 4; ++z) table_.add(kit::check(c_.zones[size_t(z)], rows::zones[z]));
-    table_.add(Binding{KYR_FIELD(InputRecord, zones), {}, {}, [](uint8_t* f) {
-                           if (!f[0] && !f[1] && !f[2] && !f[3]) f[0] = 1;
-                       }});
+    // Zones as 0 or 1; an input always belongs to a zone: one without shows zone 1 ticked, and
+    // none checked stores zone 1. One binding over the four bytes, so that what load showed
+    // (bytes other than 0/1, no zone) stays as loaded until a box is changed.
+    Binding zones{KYR_FIELD(InputRecord, zones), {},
+                  [this](const uint8_t* f) {
+                      for (int z = 0; z < 4; ++z) c_.zones[size_t(z)]->setChecked(f[z] != 0);
+                      if (!f[0] && !f[1] && !f[2] && !f[3]) c_.zones[0]->setChecked(true);
+                  },
+                  [this](uint8_t* f) {
+                      for (int z = 0; z < 4; ++z) f[z] = c_.zones[size_t(z)]->isChecked() ? 1 : 0;
+                      if (!f[0] && !f[1] && !f[2] && !f[3]) f[0] = 1;
+                  }};
+    for (QCheckBox* box : c_.zones) zones.controls << box;
+    zones.copyable = rows::zones[0].copyable;
+    table_.add(kit::KeepingLoaded(std::move(zones), [this] {
+        QVariantList ticks;
+        for (QCheckBox* box : c_.zones) ticks << box->isChecked();
+        return QVariant(ticks);
+    }));
 }
 
 void InputsPage::buildRules() {

@@ -57,12 +57,6 @@ const char* const gprsRowKeys[GprsRow::Count] = {
     "CAP_mon_row_no_session",
 };
 
-kit::Binding cellFlag(kit::KitGrid* grid, int row, kit::Field field) {
-    return kit::Binding{field, {grid},
-                        [=](const uint8_t* f) { grid->setChecked(row, 1, f[0] != 0); },
-                        [=](uint8_t* f) { f[0] = grid->isChecked(row, 1) ? 1 : 0; }};
-}
-
 } // namespace
 
 QString KeepHexDigits(const QString& typed) {
@@ -330,9 +324,13 @@ void MonitoringPage::buildBindings() {
                            std::memcpy(f, c.objectCode, sizeof c.objectCode);
                        }});
     // The key and its form: 16 characters of text, or 16 bytes given as 32 hexadecimal digits.
-    // One binding from the key to its form, so that the form read decides how the key is.
+    // One binding from the key to its form, so that the form read decides how the key is;
+    // a form byte that is neither 0 nor 1 (shown as text) stays with its key until edited.
     const std::size_t formAt = mr::keyIsHex.field.offset - mr::stationKey.field.offset;
-    t.add(kit::Binding{mr::stationKey.field.at(0, formAt + 1),
+    const auto keyShown = [g] {
+        return QVariant(QVariantList{g->isChecked(GprsRow::KeyIsHex, 1), g->cellText(GprsRow::Key, 1)});
+    };
+    t.add(kit::KeepingLoaded(kit::Binding{mr::stationKey.field.at(0, formAt + 1),
                        {g},
                        [g, formAt](const uint8_t* f) {
                            const uint8_t* key = f;
@@ -350,7 +348,8 @@ void MonitoringPage::buildBindings() {
                                HexTextToBytes(ToCp1250(text.left(2 * StationKeyBytes)), key, StationKeyBytes);
                            else
                                TextToAnsiField(text, key, StationKeyWidth);
-                       }});
+                       }},
+                       keyShown));
     // The station addresses go as the address the store check read: blanks around it are
     // not part of it (widgets/address_check.h).
     auto stationAddress = [g](int row, const FieldRow& fieldRow) {
@@ -385,8 +384,8 @@ void MonitoringPage::buildBindings() {
                                f[0] = f[1] = 0;
                            }
                        }});
-    t.add(cellFlag(g, GprsRow::Encryption, mr::packetEncryption.field));
-    t.add(cellFlag(g, GprsRow::NoSessionMonitoring, mr::noSessionMonitoring.field));
+    t.add(kit::cellFlag(g, GprsRow::Encryption, 1, mr::packetEncryption.field));
+    t.add(kit::cellFlag(g, GprsRow::NoSessionMonitoring, 1, mr::noSessionMonitoring.field));
     t.add(kit::choice(c_.formatradio, mr::eventFormat));
     // Channels: the chosen list in priority order; the others stay available.
     t.add(kit::Binding{mr::channel1.field.at(0, 3), {c_.priorilist},

@@ -37,9 +37,10 @@ GeneralOptionsCodec::View SiteNameView(QLineEdit* siteName) {
 namespace options_kit {
 
 kit::Binding groupFlag(QGroupBox* group, kit::Field field) {
-    return kit::Binding{field, {group},
-                        [group](const uint8_t* f) { group->setChecked(f[0] != 0); },
-                        [group](uint8_t* f) { f[0] = group->isChecked() ? 1 : 0; }};
+    return kit::KeepingLoaded(kit::Binding{field, {group},
+                                           [group](const uint8_t* f) { group->setChecked(f[0] != 0); },
+                                           [group](uint8_t* f) { f[0] = group->isChecked() ? 1 : 0; }},
+                              [group] { return QVariant(group->isChecked()); }, 0xFF);
 }
 
 void selectButton(QButtonGroup* group, int id) {

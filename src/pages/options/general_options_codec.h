@@ -52,7 +52,7 @@ GeneralOptionsCodec::View SiteNameView(QLineEdit* siteName);
 
 // Bindings the pages share.
 namespace options_kit {
-// A whole byte 0/1 from a check-box group.
+// A whole byte 0/1 from a check-box group; another value is kept as flag() keeps it.
 kit::Binding groupFlag(QGroupBox* group, kit::Field field);
 // Selects the button of `id` in an exclusive group, or none when it has no such button.
 void selectButton(QButtonGroup* group, int id);

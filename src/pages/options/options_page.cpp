@@ -84,13 +84,6 @@ kit::Binding ipAddress(QLineEdit* edit, kit::Field field) {
                         [edit](uint8_t* f) { TextToIp(edit->text().left(IpTextMaximum), f); }};
 }
 
-// A whole byte 0/1 from a check cell of a grid.
-kit::Binding cellFlag(kit::KitGrid* grid, int row, int column, kit::Field field) {
-    return kit::Binding{field, {grid},
-                        [=](const uint8_t* f) { grid->setChecked(row, column, f[0] != 0); },
-                        [=](uint8_t* f) { f[0] = grid->isChecked(row, column) ? 1 : 0; }};
-}
-
 // The longest start of a text whose UTF-8 form fits `width` bytes.
 QString FitUtf8(const QString& text, int width) {
     QString out = text;
@@ -575,13 +568,15 @@ void OptionsPage::buildBindings() {
     GeneralOptionsCodec::View view;
     auto& o = view.options;
 
-    // PIN: stored only when it has exactly four characters, else empty.
-    o.add(kit::Binding{general_option_rows::simPin.field, {c_.pinedit},
-                       [this](const uint8_t* f) { pinToGUI(f); },
-                       [this](uint8_t* f) {
-                           const QString pin = c_.pinedit->text();
-                           TextToAnsiField(pin.size() == SimPinWidth ? pin : QString(), f, SimPinWidth);
-                       }});
+    // PIN: stored only when it has exactly four characters, else empty; a loaded PIN of
+    // another length stays as loaded until the installer edits it.
+    o.add(kit::KeepingLoaded(kit::Binding{general_option_rows::simPin.field, {c_.pinedit},
+                                          [this](const uint8_t* f) { pinToGUI(f); },
+                                          [this](uint8_t* f) {
+                                              const QString pin = c_.pinedit->text();
+                                              TextToAnsiField(pin.size() == SimPinWidth ? pin : QString(), f, SimPinWidth);
+                                          }},
+                             [this] { return QVariant(c_.pinedit->text()); }));
     o.add(kit::text(c_.nrmodemu, general_option_rows::modemNumber, kit::TextCoding::Narrow));
     // SMS centre: the number, and the list entry with that number when there is one.
     c_.smscenter->setMaxLength(SmsCentreWidth);
@@ -608,24 +603,29 @@ void OptionsPage::buildBindings() {
     o.add(kit::spinKeepingLoaded(c_.smssendtime, general_option_rows::smsSendWait));
     o.add(fullWidthText(c_.ussdcode, general_option_rows::ussdCode.field));
     o.add(kit::spinKeepingLoaded(c_.minmoney, general_option_rows::minMoney));
-    // Remote access through the bridge: 1-127 is on with method (value - 1).
-    o.add(kit::Binding{general_option_rows::remoteAccess.field, {c_.mobile_connection_enabled, c_.mobile_connection_type},
-                       [this](const uint8_t* f) {
-                           const int v = f[0];
-                           if (v >= 1 && v <= 127) {
-                               c_.mobile_connection_enabled->setChecked(true);
-                               // A method this program does not know: none selected, kept when stored.
-                               selectButton(c_.mobile_connection_type, v - 1);
-                           } else {
-                               c_.mobile_connection_enabled->setChecked(false);
-                           }
-                       },
-                       [this](uint8_t* f) {
-                           if (!c_.mobile_connection_enabled->isChecked())
-                               f[0] = 0;
-                           else if (c_.mobile_connection_type->checkedId() >= 0)
-                               f[0] = uint8_t(c_.mobile_connection_type->checkedId() + 1);
-                       }});
+    // Remote access through the bridge: 1-127 is on with method (value - 1); a byte above
+    // 127 shows off and stays as loaded until the installer changes the box or the method.
+    o.add(kit::KeepingLoaded(
+        kit::Binding{general_option_rows::remoteAccess.field, {c_.mobile_connection_enabled, c_.mobile_connection_type},
+                     [this](const uint8_t* f) {
+                         const int v = f[0];
+                         if (v >= 1 && v <= 127) {
+                             c_.mobile_connection_enabled->setChecked(true);
+                             // A method this program does not know: none selected, kept when stored.
+                             selectButton(c_.mobile_connection_type, v - 1);
+                         } else {
+                             c_.mobile_connection_enabled->setChecked(false);
+                         }
+                     },
+                     [this](uint8_t* f) {
+                         if (!c_.mobile_connection_enabled->isChecked())
+                             f[0] = 0;
+                         else if (c_.mobile_connection_type->checkedId() >= 0)
+                             f[0] = uint8_t(c_.mobile_connection_type->checkedId() + 1);
+                     }},
+        [this] {
+            return QVariant(QVariantList{c_.mobile_connection_enabled->isChecked(), c_.mobile_connection_type->checkedId()});
+        }));
 
     namespace go = general_option_rows;
     const std::pair<QAbstractButton*, const FieldRow&> bits[] = {
@@ -697,8 +697,8 @@ void OptionsPage::buildBindings() {
                        }});
     e.add(kit::Binding{email_rows::port.field, {g},
                        [g](const uint8_t* f) { g->setIntValue(SmtpRow::Port, 1, getU16(f)); },
-                       [g](uint8_t* f) { putU16(f, uint16_t(g->intValue(SmtpRow::Port, 1))); }});
-    e.add(cellFlag(g, SmtpRow::SmsOnFailure, 1, email_rows::smsOnFailure.field));
+                       [g](uint8_t* f) { putU16(f, uint16_t(g->keptValue(SmtpRow::Port, 1))); }});
+    e.add(kit::cellFlag(g, SmtpRow::SmsOnFailure, 1, email_rows::smsOnFailure.field));
     e.add(groupFlag(c_.email_active, email_rows::active.field));
     e.add(kit::flag(c_.sendemailviabridge, email_rows::viaBridge));
     e.add(kit::choice(c_.email_crypto_box, email_rows::security));

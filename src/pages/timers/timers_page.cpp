@@ -351,8 +351,9 @@ void TimersPage::TimerToGUI(int timer) {
     shown.record = rec;
     shown.modeId = tc.mode->checkedId();
     shown.rows = gridTexts(timer);
-    // A damaged count is not given back: the record holds 20 entries.
-    shown.valid = rec.count <= TimerEntryCount;
+    // A damaged count (above the 20 entries the record holds) is shown as 20 and given back
+    // as loaded while the timer is untouched.
+    shown.valid = true;
 }
 
 std::vector<std::array<QString, 7>> TimersPage::gridTexts(int timer) const {

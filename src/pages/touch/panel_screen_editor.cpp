@@ -863,7 +863,8 @@ void PanelScreenEditor::GUIToPanelWidget(int panel, int index, int type) {
             break;
         }
         case WidgetPage::TempGraph:
-            PanelSettingsOf(model_.records, panel_).chartInterval = uint8_t(c_.chartInterval->value());
+            PanelSettingsOf(model_.records, panel_).chartInterval = uint8_t(
+                c_.chartInterval->value() == chartIntervalShown_ ? chartIntervalLoaded_ : c_.chartInterval->value());
             if (kind_ != 0) tables_[size_t(p)].store(w.bytes());
             break;
         case WidgetPage::Analog:
@@ -1100,6 +1101,9 @@ int PanelScreenEditor::chartInterval() const { return c_.chartInterval->value();
 void PanelScreenEditor::setChartInterval(int minutes) {
     const QSignalBlocker blocker(c_.chartInterval);
     c_.chartInterval->setValue(std::clamp(minutes, 1, 60));
+    // A value beyond 1-60 is shown at the nearest limit and kept until the box is changed.
+    chartIntervalLoaded_ = minutes;
+    chartIntervalShown_ = c_.chartInterval->value();
 }
 
 } // namespace kyr

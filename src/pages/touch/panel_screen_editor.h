@@ -180,6 +180,8 @@ private:
     int pendingReadPanel_ = -1;
     int pendingReadKind_ = 0;
     bool widgetParamsPending_ = false;
+    // The chart interval as read and as the box showed it: kept while the box is untouched.
+    int chartIntervalLoaded_ = 0, chartIntervalShown_ = -1;
     int pageWidget_ = -1;   // the widget whose parameters the property page shows
     bool showing_ = false;
     uint16_t lookColour_ = 0;
