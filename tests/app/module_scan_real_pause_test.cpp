@@ -25,6 +25,7 @@
 #include "protocol/commands.h"
 #include "sim/sim_modules.h"
 #include "support/module_bus_session.h"
+#include "support/screenshots.h"
 
 using namespace kyr;
 using namespace kyr::test;
@@ -107,6 +108,9 @@ TEST_F(SampleSiteScan, IdentifyFindsTheSampleModulesAfterTheProgramsOwnPauseAndT
     for (const auto& row : scanWindow().detectedRows()) slots.push_back(row.slot);
     std::sort(slots.begin(), slots.end());
     EXPECT_EQ(slots, (std::vector<int>{1, 8, 14, 32, 33, 39}));
+    // A picture of what the installer sees, when one is asked for.
+    if (const QString dir = ScreenshotDir(); !dir.isEmpty())
+        GrabWidget(scanWindow(), QDir(dir).filePath(QStringLiteral("scan_window_sample_site.png")));
 
     // Take everything over from the context menus and the take-over button; write when asked.
     QAction* clearAllocated = firstAction(scanWindow().controls().allocatedMenu);
