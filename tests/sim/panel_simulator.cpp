@@ -353,9 +353,9 @@ void PanelSimulator::dispatch(PanelSession& session, const std::vector<uint8_t>&
         const auto it = handlers_.find(message[0]);
         if (it != handlers_.end()) handler = it->second;
     }
+    session.setAnswering(message[0]);
     // A code without a handler gets no answer, as the panel does for commands of its
     // own that send nothing back.
-    session.setAnswering(message[0]);
     if (handler) handler(session, message);
 }
 
