@@ -319,6 +319,44 @@ TEST_F(CommandFixture, ModuleScanAfterItsDelay) {
     EXPECT_TRUE(window.hasMessage(Ids(596)));
 }
 
+namespace {
+
+// A command whose answer the program asks for only after a pause of its own.
+struct PausedAnswerCase {
+    const char* name;
+    int32_t code;
+    char panelKind;
+    const char* hook;    // what the reply step hands the window when the answer came
+};
+
+void PrintTo(const PausedAnswerCase& c, std::ostream* os) { *os << c.name; }
+
+struct PausedAnswer : CommandFixture, ::testing::WithParamInterface<PausedAnswerCase> {};
+
+} // namespace
+
+TEST_P(PausedAnswer, ThePanelWaitsOutTheProgramsOwnPause) {
+    const PausedAnswerCase c = GetParam();
+    // The panel's ordinary exchange wait is made far shorter than the pause, and the
+    // program keeps its real one: an answer that gave up early would be lost.
+    sim::SimConfig config;
+    config.panelKind = c.panelKind;
+    config.exchangeTimeoutMs = 300;
+    go(config);
+    if (HasFatalFailure()) return;
+    table.timings = CommandTableTimings();
+    ASSERT_GE(c.code == CmdScanModules ? table.timings.scanDelayMs : table.timings.pingDelayMs, 1000);
+    run(c.code);
+    EXPECT_TRUE(called(QString::fromLatin1(c.hook)));
+    EXPECT_FALSE(simulator->problems().contains(QStringLiteral("send: the receiver did not ask")))
+        << simulator->problems().join(QStringLiteral(" | ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandTable, PausedAnswer,
+                         ::testing::Values(PausedAnswerCase{"ModuleBusScan", CmdScanModules, 'z', "scan"},
+                                           PausedAnswerCase{"PingTest", CmdPingTest, 'y', "net:LTE OK"}),
+                         [](const ::testing::TestParamInfo<PausedAnswerCase>& i) { return std::string(i.param.name); });
+
 TEST_F(CommandFixture, ShortScanLeavesTheTableAsItWas) {
     go();
     table.data.moduleScan.fill(0x5A);

@@ -50,6 +50,17 @@ const uint8_t* sectionIn(const ImageBytes& image, std::string_view name, int* le
 
 // ---- session --------------------------------------------------------------------------
 
+int ProgramPauseBeforeAnswerMs(uint8_t code) {
+    switch (code) {
+    case 7: return 8000;                    // module bus scan: the answer is asked for after 8 s
+    case CmdWriteSettings: return 2000;     // the confirmation word, after the last bank
+    case 35: return 1000;                   // ping test (LTE panels)
+    default: return 0;
+    }
+}
+
+int PanelSession::answerWaitMs() const { return sim_.config().exchangeTimeoutMs + ProgramPauseBeforeAnswerMs(answering_); }
+
 PanelSession::PanelSession(PanelPort& port, PanelSimulator& simulator) : port_(port), sim_(simulator) {}
 
 bool PanelSession::enciphered() const { return sim_.framing() != SimFraming::Xmodem; }
@@ -58,7 +69,7 @@ bool PanelSession::singleFrames() const { return sim_.framing() == SimFraming::S
 bool PanelSession::send(const uint8_t* data, int count) {
     std::vector<uint8_t> copy(data, data + count);
     if (enciphered() && count > 0) ScrambleBuffer(copy.data(), uint32_t(count), sim_.transferKey().data());
-    const int wait = sim_.config().exchangeTimeoutMs;
+    const int wait = answerWaitMs();
     const auto r = singleFrames() ? port_.frameSend(copy.data(), count, wait) : port_.xmodemSend(copy.data(), count, wait);
     return r == PanelPort::Ok;
 }
@@ -70,7 +81,7 @@ void PanelSession::sendBrokenOff(const uint8_t* data, int count) {
     }
     std::vector<uint8_t> copy(data, data + count);
     if (enciphered() && count > 0) ScrambleBuffer(copy.data(), uint32_t(count), sim_.transferKey().data());
-    port_.xmodemSend(copy.data(), count, sim_.config().exchangeTimeoutMs, 1);
+    port_.xmodemSend(copy.data(), count, answerWaitMs(), 1);
 }
 
 bool PanelSession::sendStatusWord(int32_t word) {
@@ -345,6 +356,7 @@ void PanelSimulator::dispatch(PanelSession& session, const std::vector<uint8_t>&
         const auto it = handlers_.find(message[0]);
         if (it != handlers_.end()) handler = it->second;
     }
+    session.setAnswering(message[0]);
     // A code without a handler gets no answer, as the panel does for commands of its
     // own that send nothing back.
     if (handler) handler(session, message);

@@ -81,6 +81,12 @@ struct SimConfig {
 class PanelPort;
 class PanelSimulator;
 
+// How long the program pauses, after its request of `code` went out, before it asks for
+// an answer of that exchange: 8 s for the module bus scan (the modules are given time to
+// report), 2 s before the confirmation of a settings write, 1 s before the ping test's
+// text. 0 for every other code: the program asks at once.
+int ProgramPauseBeforeAnswerMs(uint8_t code);
+
 // One served connection, given to command handlers.
 class PanelSession {
 public:
@@ -103,9 +109,15 @@ public:
     // 1 message, 0 nothing came in the wait, -1 a failed transfer, -2 the link is gone.
     int receiveNext(std::vector<uint8_t>& message, int waitMs);
 
+    // The command being answered. A panel's answer waits for the receiver as long as the
+    // program may pause before asking for it, and the usual exchange wait on top.
+    void setAnswering(uint8_t code) { answering_ = code; }
+    int answerWaitMs() const;
+
 private:
     PanelPort& port_;
     PanelSimulator& sim_;
+    uint8_t answering_ = 0;
 };
 
 using CommandHandler = std::function<void(PanelSession&, const std::vector<uint8_t>& message)>;
