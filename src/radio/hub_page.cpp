@@ -470,10 +470,14 @@ bool HubPage::AddHubDevice(uint32_t serial, int position) {
 
 void HubPage::DeleteHubDevice() {
     const int cls = DeviceTypeCode(image.selectedKind);
-    if (!hubPresent() || image.selectedPosition < 0 || cls < 0) return;
+    const int p = image.selectedPosition;
+    // One position of the shown list. 255 stands for every keyfob only as "Usuń wszystkie
+    // piloty" sets it: left over in another list it would delete all its devices after the
+    // question about one.
+    const bool one = p >= 0 && p < HubPositionCount(image.selectedKind);
+    const bool everyKeyfob = image.selectedKind == 3 && p == HubAllPositions;
+    if (!hubPresent() || cls < 0 || !(one || everyKeyfob)) return;
     if (!feedback_.askQuestion(Tr(QStringLiteral("HUB_q_delete")))) return;
-    const int p = image.selectedPosition == HubAllPositions ? HubAllPositions : image.selectedPosition;
-    if (p > 255) return;
     if (sendHubRequest(HubDeleteDeviceRequest(uint8_t(cls), uint8_t(p)), true)) refreshMACTimer->start();
 }
 

@@ -607,6 +607,24 @@ TEST_P(HubAddFixture, ATypedTakenOrMissingPositionIsRefused) {
     form->close();
 }
 
+// "Usuń urządzenie" in another list after every keyfob was deleted has no device selected:
+// it asks nothing and sends nothing (position 255 would delete the whole list).
+TEST_P(HubAddFixture, DeletingOneDeviceNeedsARealPosition) {
+    const HubListCase& list = GetParam();
+    if (list.kind == 3) GTEST_SKIP() << "keyfobs are deleted by their number";
+    registerAt(list, {0, 1});
+    deleteAllKeyfobs();
+    page->nimbPage->setCurrentIndex(list.tab);
+    const size_t before = sink.requests.size();
+    const qsizetype asked = feedback.questions.size();
+    page->U1->trigger();
+    EXPECT_EQ(sink.requests.size(), before);
+    EXPECT_EQ(feedback.questions.size(), asked);
+    page->image.selectedPosition = 1;
+    page->U1->trigger();
+    EXPECT_EQ(sendLast(), (Bytes{8, HubDeleteDevice, list.cls, 1, 0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Lists, HubAddFixture, ::testing::ValuesIn(HubLists),
                          [](const ::testing::TestParamInfo<HubListCase>& info) {
                              std::string name = info.param.name;
