@@ -12,6 +12,7 @@
 
 #include "image/feedback.h"
 #include "image/texts.h"
+#include "protocol/alarms.h"
 #include "protocol/command_queue.h"
 #include "protocol/command_sink.h"
 #include "protocol/command_table.h"
@@ -91,6 +92,7 @@ Tvirtualsms::Tvirtualsms(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_
     sms_box = new QPlainTextEdit(this);
     sms_box->setObjectName(QStringLiteral("sms_box"));
     sms_box->setReadOnly(true);
+    sms_box->setMaximumBlockCount(OnlineMemoLineLimit);   // one answer per command sent: keep the newest
     g->addWidget(sms_box, 9, 0, 1, 4);
 
     connect(sendquery, &QPushButton::clicked, this, &Tvirtualsms::sendqueryClick);

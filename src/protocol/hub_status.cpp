@@ -313,6 +313,33 @@ int DeviceTypeCode(int kind) {
     return codes[kind];
 }
 
+int HubPositionCount(int kind) {
+    static constexpr int counts[] = {HubDevicePositions, HubShutterCount, HubSensorCount, HubKeyfobCount};
+    if (kind < 0 || kind > 3) return 0;
+    return counts[kind];
+}
+
+bool HubPositionTaken(const HubImage& image, int kind, int position) {
+    if (position < 0 || position >= HubPositionCount(kind)) return false;
+    switch (kind) {
+    case 0: return (image.deviceMask >> position) & 1u;
+    case 1: return (image.shutterMask >> position) & 1u;
+    case 2: {
+        if (image.sensors[size_t(position)][5] != 0) return true;   // connected, no link or not ready
+        const auto& table = image.serialTable[2];
+        const size_t at = size_t(position) * HubSerialRecordSize;
+        return (table[at] | table[at + 1] | table[at + 2] | table[at + 3]) != 0;
+    }
+    default: return false;
+    }
+}
+
+std::optional<int> FirstFreeHubPosition(const HubImage& image, int kind) {
+    for (int p = 0; p < HubPositionCount(kind); ++p)
+        if (!HubPositionTaken(image, kind, p)) return p;
+    return std::nullopt;
+}
+
 uint32_t SwapBytes32(uint32_t value) {
     return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
 }

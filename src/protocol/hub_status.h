@@ -20,6 +20,7 @@ namespace kyr {
 constexpr int HubDevicePositions = 32;
 constexpr int HubShutterCount = 16;
 constexpr int HubSensorCount = 8;
+constexpr int HubKeyfobCount = 8;
 constexpr int HubDeviceTypeCount = 11;
 constexpr int HubSerialClasses = 3;
 constexpr int HubSerialRecordSize = 6;
@@ -171,6 +172,18 @@ int HubDeviceGridRows(int type);
 // List kind 0-3 to the class byte of a hub request; -1 for other kinds.
 int DeviceTypeCode(int kind);
 uint32_t SwapBytes32(uint32_t value);
+
+// ---- positions of the lists ----------------------------------------------------------
+// Positions of list kind 0-3: 32 alarm devices, 16 shutter controllers, 8 sensors, 8
+// keyfobs; 0 for any other kind.
+int HubPositionCount(int kind);
+// Whether the hub reports a device at that 0-based position: the registration masks for
+// alarm devices and shutters; for a sensor its state in the poll's table or a serial number
+// the hub gave. The hub tells nothing of its keyfobs, so a keyfob position is never known
+// taken (the hub itself reports a full keyfob memory). False for a position outside the list.
+bool HubPositionTaken(const HubImage& image, int kind, int position);
+// The lowest position of the list that is not taken; nothing when every one is.
+std::optional<int> FirstFreeHubPosition(const HubImage& image, int kind);
 
 // Signal level class 0-3 of a shutter controller from its RSSI and LQI.
 int ClassifyLinkQuality(int8_t rssi, uint8_t lqi);

@@ -460,18 +460,33 @@ bool HubPage::sendHubRequest(const std::vector<uint8_t>& request, bool emptyQueu
     return QueueOrReport(*sink, feedback_, CmdHubRequest, 0, args);
 }
 
-void HubPage::AddHubDevice(uint32_t serial, int position) {
-    const int cls = DeviceTypeCode(image.selectedKind);
-    if (image.selectedPosition < 0 || cls < 0 || position < 0 || position > 255) return;
-    sendHubRequest(HubAddDeviceRequest(uint8_t(cls), uint8_t(position), serial), true);
+bool HubPage::AddHubDevice(uint32_t serial, int position) {
+    const int kind = image.selectedKind;
+    const int cls = DeviceTypeCode(kind);
+    if (image.selectedPosition < 0 || cls < 0) return false;
+    // Only a real, free position of the list: the hub would put the device anywhere it is
+    // told, over one already there.
+    if (position < 0 || position >= HubPositionCount(kind)) {
+        feedback_.showPopUp(Tr(QStringLiteral("HUB_msg_position_invalid")));
+        return false;
+    }
+    if (HubPositionTaken(image, kind, position)) {
+        feedback_.showPopUp(Tr(QStringLiteral("HUB_msg_position_taken")));
+        return false;
+    }
+    return sendHubRequest(HubAddDeviceRequest(uint8_t(cls), uint8_t(position), serial), true);
 }
 
 void HubPage::DeleteHubDevice() {
     const int cls = DeviceTypeCode(image.selectedKind);
-    if (!hubPresent() || image.selectedPosition < 0 || cls < 0) return;
+    const int p = image.selectedPosition;
+    // One position of the shown list. 255 stands for every keyfob only as "Usuń wszystkie
+    // piloty" sets it: left over in another list it would delete all its devices after the
+    // question about one.
+    const bool one = p >= 0 && p < HubPositionCount(image.selectedKind);
+    const bool everyKeyfob = image.selectedKind == 3 && p == HubAllPositions;
+    if (!hubPresent() || cls < 0 || !(one || everyKeyfob)) return;
     if (!feedback_.askQuestion(Tr(QStringLiteral("HUB_q_delete")))) return;
-    const int p = image.selectedPosition == HubAllPositions ? HubAllPositions : image.selectedPosition;
-    if (p > 255) return;
     if (sendHubRequest(HubDeleteDeviceRequest(uint8_t(cls), uint8_t(p)), true)) refreshMACTimer->start();
 }
 
@@ -549,31 +564,44 @@ void HubPage::OpenAddDevice() {
         feedback_.showPopUp(Tr(QStringLiteral("HUB_msg_learn_active")));
         return;
     }
-    const int p = image.selectedPosition;
-    const bool taken = p >= 0 && p < 32 &&
-                       ((image.selectedKind == 0 && (image.deviceMask & (1u << p))) ||
-                        (image.selectedKind == 1 && (image.shutterMask & (1u << p))));
-    if (taken) {
-        feedback_.showPopUp(Tr(QStringLiteral("HUB_msg_position_taken")));
-        return;
+    const int kind = image.selectedKind;
+    if (HubPositionCount(kind) == 0) return;
+    int p = image.selectedPosition;
+    if (p >= 0 && p < HubPositionCount(kind)) {
+        if (HubPositionTaken(image, kind, p)) {
+            feedback_.showPopUp(Tr(QStringLiteral("HUB_msg_position_taken")));
+            return;
+        }
+    } else {
+        // No position of this list is selected (255 after deleting every keyfob, or one of a
+        // longer list): the device goes to the first free one.
+        const std::optional<int> free = FirstFreeHubPosition(image, kind);
+        if (!free) {
+            feedback_.showPopUp(Tr(QStringLiteral("HUB_msg_list_full")));
+            return;
+        }
+        p = image.selectedPosition = *free;
     }
     if (!addDeviceForm && findAddDeviceForm) addDeviceForm = findAddDeviceForm();
     if (!addDeviceForm) return;
     addDeviceForm->keyfobAddMode = false;
-    addDeviceForm->addDevice = [this](uint32_t serial, int position) { AddHubDevice(serial, position); };
+    addDeviceForm->addDevice = [this](uint32_t serial, int position) { return AddHubDevice(serial, position); };
     addDeviceForm->moveSelection = [this](bool up) { return moveAddSelection(up); };
     addDeviceForm->closed = [this] { addDeviceClosed(); };
-    addDeviceForm->SetAddDevicePosition(std::max(p, 0));
+    addDeviceForm->SetAddDevicePosition(p);
     addDeviceForm->show();
     addDeviceForm->raise();
 }
 
 int HubPage::moveAddSelection(bool up) {
-    QTableWidget* g = image.selectedKind == 1 ? grids->vrbwgrid : grids->alarmdevgrid;
+    // The list of the device being added: a sensor's arrows move the sensor list, not the
+    // alarm devices'.
+    const int kind = image.selectedKind;
+    QTableWidget* g = kind == 1 ? grids->vrbwgrid : kind == 2 ? grids->tempgridNew : grids->alarmdevgrid;
     const int row = std::clamp(g->currentRow() + (up ? -1 : 1), 1, g->rowCount() - 1);
     g->setCurrentCell(row, 0);
     // The position is the number the row shows (a two-row module above shifts the rows).
-    return image.selectedKind == 1 ? row - 1 : grids->DevicePositionOfRow(row);
+    return kind == 0 ? grids->DevicePositionOfRow(row) : row - 1;
 }
 
 void HubPage::addDeviceClosed() {
@@ -591,7 +619,7 @@ void HubPage::OpenAddKeyfob() {
     image.selectedKind = 3;
     image.selectedPosition = qhNewKeyfobID->value() - 1;
     addDeviceForm->keyfobAddMode = true;
-    addDeviceForm->addDevice = [this](uint32_t serial, int position) { AddHubDevice(serial, position); };
+    addDeviceForm->addDevice = [this](uint32_t serial, int position) { return AddHubDevice(serial, position); };
     addDeviceForm->moveSelection = nullptr;
     addDeviceForm->closed = [this] { addDeviceClosed(); };
     addDeviceForm->SetAddDevicePosition(image.selectedPosition);

@@ -115,7 +115,8 @@ public:
     bool hubSettingsReadPending = true;
 
     // ---- requests ----------------------------------------------------------------------
-    void AddHubDevice(uint32_t serial, int position);
+    // False, with a message, for a position that is not a free one of the selected list.
+    bool AddHubDevice(uint32_t serial, int position);
     void DeleteHubDevice();
     void DeleteAllHubDevices();
     void MoveHubDeviceUp();

@@ -95,8 +95,7 @@ void TaddDeviceForm::onAdd() {
     const int shown = nb->text().toInt(&ok);
     // A text that does not convert sends nothing.
     if (!serial || !ok || shown < 1) return;
-    if (addDevice) addDevice(*serial, shown - 1);
-    wii->show();
+    if (addDevice && addDevice(*serial, shown - 1)) wii->show();
 }
 
 void TaddDeviceForm::hideEvent(QHideEvent* event) {

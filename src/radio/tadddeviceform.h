@@ -31,8 +31,9 @@ public:
     void SetAddDevicePosition(int position);
     int position() const { return position_; }
 
-    // "Dodaj" with a serial number that converts: (serial, position).
-    std::function<void(uint32_t serial, int position)> addDevice;
+    // "Dodaj" with a serial number that converts: (serial, position); false when the add
+    // was refused (the busy animation then stays hidden).
+    std::function<bool(uint32_t serial, int position)> addDevice;
     // The arrows (when not adding a keyfob): move the list's selection, return the new position.
     std::function<int(bool up)> moveSelection;
     // The window closed.

@@ -10,6 +10,7 @@
 
 #include "app/windows/tupdatewin.h"
 #include "image/texts.h"
+#include "protocol/alarms.h"
 #include "protocol/commands.h"
 #include "protocol/link_state.h"
 #include "support/fake_command_sink.h"
@@ -86,4 +87,14 @@ TEST(Tupdatewin, CheckShowUpdateAndProgress) {
     EXPECT_TRUE(w.firmwareinfo->toPlainText().contains(Ids(284)));
     EXPECT_FALSE(w.updateadvprogress->isVisible());
     EXPECT_EQ(feedback.infoBeeps, 1);
+}
+
+// The information lines of every check in a run: the newest are kept, not all of them.
+TEST(Tupdatewin, InformationKeepsItsNewestLines) {
+    Tupdatewin w;
+    for (int i = 0; i < OnlineMemoLineLimit + 3; ++i) w.AppendLine(QStringLiteral("L%1").arg(i));
+    const QStringList lines = w.firmwareinfo->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), OnlineMemoLineLimit);
+    EXPECT_EQ(lines.first(), QStringLiteral("L3"));
+    EXPECT_EQ(lines.last(), QStringLiteral("L%1").arg(OnlineMemoLineLimit + 2));
 }

@@ -1,7 +1,10 @@
 // The history charts, the temperature plot, the online command buttons and the SMS
 // command simulator, without a panel.
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -9,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include "image/texts.h"
 #include "online/memory_bar.h"
@@ -331,6 +336,74 @@ TEST(OnlinePage, MemosTakePanelTextsAsPlainTextAndStayCapped) {
     for (int i = 0; i < OnlineMemoLineLimit + 10; ++i) page.AppendNetMonitor(QString::number(i));
     EXPECT_EQ(page.net_monitor->blockCount(), OnlineMemoLineLimit);
     EXPECT_TRUE(page.net_monitor->toPlainText().endsWith(QString::number(OnlineMemoLineLimit + 9)));
+}
+
+// A panel raising an alarm every second must not make the alarm list grow without end:
+// it keeps the newest lines, also after "Wyczyść wszystko".
+TEST(OnlinePage, AlarmListKeepsOnlyItsNewestLines) {
+    EnsureTexts();
+    OnlinePage page;
+    int named = 0;   // every line names another input, so that each line can be told apart
+    page.context.inputName = [&named](int) { return QStringLiteral("N%1").arg(named++); };
+    OnlineEvents events;
+    events.alarm = DecodeAlarmWord(0);
+    ASSERT_TRUE(events.alarm);
+    ASSERT_EQ(events.alarm->kind, AlarmKind::InputAlarm);
+    const OnlineStatus status;
+    auto lines = [&page] { return page.alarm_panel->toPlainText().split(QLatin1Char('\n')); };
+    auto feed = [&](int words) {
+        for (int i = 0; i < words; ++i) page.ShowOnlineStatus(status, events, QString());
+    };
+    const int extra = 37;
+    feed(OnlineMemoLineLimit + extra);
+    QStringList shown = lines();
+    ASSERT_EQ(shown.size(), OnlineMemoLineLimit);
+    EXPECT_EQ(page.alarm_panel->document()->blockCount(), OnlineMemoLineLimit);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("N%1 ").arg(extra))) << shown.first().toStdString();
+    EXPECT_TRUE(shown.last().contains(QStringLiteral("N%1 ").arg(OnlineMemoLineLimit + extra - 1)))
+        << shown.last().toStdString();
+
+    // Cleared from its menu, the list starts again and stays capped.
+    QAction* clear = page.alarm_panel->findChild<QAction*>(QStringLiteral("alarmlistClear"));
+    ASSERT_NE(clear, nullptr);
+    clear->trigger();
+    EXPECT_TRUE(page.alarm_panel->toPlainText().isEmpty());
+    named = 0;
+    feed(OnlineMemoLineLimit + extra);
+    shown = lines();
+    ASSERT_EQ(shown.size(), OnlineMemoLineLimit);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("N%1 ").arg(extra))) << shown.first().toStdString();
+}
+
+// Every memo of the online windows that gains lines with each answer or event keeps only
+// its newest lines, whichever window it is in.
+TEST(OnlineMemos, EachKeepsItsNewestLines) {
+    EnsureTexts();
+    OnlinePage page;
+    OnlineCommands commands(page);
+    Tvirtualsms sms;
+    struct Memo {
+        const char* name;
+        std::function<void(const QString&)> append;
+        std::function<QString()> text;
+    };
+    const Memo memos[] = {
+        {"net_monitor", [&](const QString& t) { page.AppendNetMonitor(t); }, [&] { return page.net_monitor->toPlainText(); }},
+        {"alarm_panel", [&](const QString& t) { page.AppendAlarmLine(t, AlarmColour::DarkRed); },
+         [&] { return page.alarm_panel->toPlainText(); }},
+        {"sms_box", [&](const QString& t) { sms.AppendSmsBox(t); }, [&] { return sms.sms_box->toPlainText(); }},
+        {"zorekstatmemo", [&](const QString& t) { commands.ShowBusDiagnostics(t); },
+         [&] { return commands.zorekstatmemo->toPlainText(); }},
+    };
+    const int extra = 5;
+    for (const Memo& m : memos) {
+        SCOPED_TRACE(m.name);
+        for (int i = 0; i < OnlineMemoLineLimit + extra; ++i) m.append(QStringLiteral("L%1").arg(i));
+        const QStringList lines = m.text().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), OnlineMemoLineLimit);
+        EXPECT_EQ(lines.first(), QStringLiteral("L%1").arg(extra));
+        EXPECT_EQ(lines.last(), QStringLiteral("L%1").arg(OnlineMemoLineLimit + extra - 1));
+    }
 }
 
 TEST(SmsSimulator, RequestTextFitsItsField) {

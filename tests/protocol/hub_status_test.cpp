@@ -370,3 +370,35 @@ TEST_F(HubTexts, SignalLevelTexts) {
     EXPECT_EQ(SignalLevelText(3), QStringLiteral("Perfect"));
     EXPECT_EQ(SignalLevelText(-1), QStringLiteral("Minimal"));
 }
+
+// Which positions of each list are taken, and the first free one.
+TEST(HubStatus, PositionsOfTheLists) {
+    EXPECT_EQ(HubPositionCount(0), 32);
+    EXPECT_EQ(HubPositionCount(1), 16);
+    EXPECT_EQ(HubPositionCount(2), 8);
+    EXPECT_EQ(HubPositionCount(3), 8);
+    EXPECT_EQ(HubPositionCount(-1), 0);
+    EXPECT_EQ(HubPositionCount(4), 0);
+
+    HubImage image;
+    image.deviceMask = 0x7;            // alarm devices 0-2
+    image.shutterMask = 0xFFFF;        // every shutter controller
+    image.sensors[0][5] = 2;           // sensor 0 registered, no link
+    image.sensors[1][5] = 3;           // sensor 1 not ready
+    image.serialTable[2][2 * HubSerialRecordSize + 3] = 0x12;   // sensor 2: the hub gave its serial
+    image.sensors[3][0] = 0xDC;        // a reading alone, state 0: no sensor
+    struct Case {
+        int kind, position;
+        bool taken;
+    } const cases[] = {{0, 0, true},  {0, 2, true},  {0, 3, false}, {0, 31, false}, {0, 32, false}, {0, -1, false},
+                       {1, 0, true},  {1, 15, true}, {1, 16, false}, {2, 0, true},   {2, 1, true},   {2, 2, true},
+                       {2, 3, false}, {2, 7, false}, {2, 8, false},  {3, 0, false},  {3, 7, false},  {3, 255, false}};
+    for (const Case& c : cases) EXPECT_EQ(HubPositionTaken(image, c.kind, c.position), c.taken) << c.kind << " " << c.position;
+    EXPECT_EQ(FirstFreeHubPosition(image, 0), 3);
+    EXPECT_EQ(FirstFreeHubPosition(image, 1), std::nullopt);
+    EXPECT_EQ(FirstFreeHubPosition(image, 2), 3);
+    EXPECT_EQ(FirstFreeHubPosition(image, 3), 0);
+    EXPECT_EQ(FirstFreeHubPosition(image, 5), std::nullopt);
+    image.deviceMask = 0xFFFFFFFFu;
+    EXPECT_EQ(FirstFreeHubPosition(image, 0), std::nullopt);
+}

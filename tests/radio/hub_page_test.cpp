@@ -1,6 +1,8 @@
 // The radio hub page against the simulated hub's answers: every answer kind decoded into
 // the grids, cut answers refused, the device list rebuilt when types change, and the
 // request bytes of each button handed to the simulated hub, whose answers come back.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -458,6 +460,201 @@ TEST_F(HubPageFixture, PageShownReadsTheSettingsOnceWithTheHubPresent) {
     page->hide();
     page->show();
     EXPECT_EQ(sink.requests.size(), 1u);
+}
+
+// ---- positions of an added device ------------------------------------------------------
+
+// One list of the hub page: its tab, list kind and class byte, its positions, and how the
+// simulated hub registers a device at a position of it.
+struct HubListCase {
+    const char* name;
+    int tab, kind;
+    uint8_t cls;
+    int positions;
+    void (*put)(sim::SimHubPanel& hub, int position);
+};
+
+void PrintTo(const HubListCase& list, std::ostream* os) { *os << list.name; }
+
+void PutDevice(sim::SimHubPanel& hub, int p) { hub.devices[size_t(p)] = sim::SimHubDevice{1, 0x01000000u + uint32_t(p)}; }
+void PutShutter(sim::SimHubPanel& hub, int p) { hub.shutters[size_t(p)] = sim::SimHubShutter{true, 0x0A000000u + uint32_t(p)}; }
+void PutSensor(sim::SimHubPanel& hub, int p) {
+    hub.sensors[size_t(p)].serial = 0x0C000000u + uint32_t(p);
+    hub.sensors[size_t(p)].status[5] = 1;   // connected
+}
+void PutKeyfob(sim::SimHubPanel& hub, int p) { hub.keyfobs[size_t(p)] = 0x0F000000u + uint32_t(p); }
+
+const HubListCase HubLists[] = {
+    {"alarm devices", 0, 0, 1, 32, PutDevice},
+    {"shutters", 1, 1, 2, 16, PutShutter},
+    {"sensors", 2, 2, 3, 8, PutSensor},
+    {"keyfobs", 3, 3, 5, 8, PutKeyfob},
+};
+
+struct HubAddBase : HubPageFixture {
+    // Registers the devices at `taken` and lets the page see the hub's answers.
+    void registerAt(const HubListCase& list, std::initializer_list<int> taken) {
+        for (int p : taken) list.put(hub, p);
+        pollBoth();
+    }
+    void registerAll(const HubListCase& list) {
+        for (int p = 0; p < list.positions; ++p) list.put(hub, p);
+        pollBoth();
+    }
+    // "Usuń wszystkie piloty", answered Yes twice and sent to the hub.
+    void deleteAllKeyfobs() {
+        page->nimbPage->setCurrentIndex(3);
+        page->qhNewDelKeyfobAll->click();
+        ASSERT_EQ(sendLast(), (Bytes{8, HubDeleteDevice, 5, 255, 0xFF, 0xFF, 0xFF, 0xFF}));
+    }
+    // The add window of the list's tab: the menu command for a device list, the keyfob
+    // button (with the keyfob number `keyfob`) for keyfobs.
+    void openAdd(const HubListCase& list, int keyfob = 1) {
+        page->nimbPage->setCurrentIndex(list.tab);
+        if (list.kind == 3) {
+            page->qhNewKeyfobID->setValue(keyfob);
+            page->qhNewAddlKeyfob->click();
+        } else {
+            page->D1->trigger();
+        }
+    }
+    // "Dodaj" with a serial number; the position as the window's field holds it.
+    void pressAdd(const char* serial = "1A") {
+        form->snEdit->setText(QString::fromLatin1(serial));
+        form->sButton1->click();
+    }
+};
+
+struct HubAddFixture : HubAddBase, ::testing::WithParamInterface<HubListCase> {};
+
+// After every keyfob was deleted the page's selected position is 255; an add of any kind
+// still offers a real position of its own list, a free one, and the hub is asked for it.
+TEST_P(HubAddFixture, AfterDeletingEveryKeyfobAnAddOffersARealFreePosition) {
+    const HubListCase& list = GetParam();
+    registerAt(list, {0, 1, 2});
+    deleteAllKeyfobs();
+    const size_t before = sink.requests.size();
+    // Keyfobs are added by their number: the fourth is chosen here.
+    openAdd(list, 4);
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->nb->text(), QStringLiteral("4"));
+    EXPECT_EQ(form->position(), 3);
+    EXPECT_EQ(sink.requests.size(), before);
+    pressAdd();
+    EXPECT_FALSE(form->wii->isHidden());
+    ASSERT_EQ(sink.requests.size(), before + 1);
+    EXPECT_EQ(sendLast(), (Bytes{8, HubAddDevice, list.cls, 3, 0x1A, 0, 0, 0}));
+    form->close();
+}
+
+// A list with every position taken refuses the add with a message and queues nothing,
+// whether no position of it or a taken one is selected. The hub tells nothing of its
+// keyfobs (it reports a full keyfob memory itself), so keyfobs are left out.
+TEST_P(HubAddFixture, AFullListRefusesTheAddWithAMessage) {
+    const HubListCase& list = GetParam();
+    if (list.kind == 3) GTEST_SKIP() << "the hub does not report which keyfobs it holds";
+    registerAll(list);
+    deleteAllKeyfobs();
+    const size_t before = sink.requests.size();
+    openAdd(list);
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_FALSE(feedback.popUps.isEmpty());
+    EXPECT_EQ(feedback.popUps.last(), Tr(QStringLiteral("HUB_msg_list_full")));
+    EXPECT_EQ(sink.requests.size(), before);
+
+    page->image.selectedPosition = list.positions - 1;   // a real position, taken
+    feedback.popUps.clear();
+    openAdd(list);
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(feedback.popUps.size(), 1);
+    EXPECT_EQ(feedback.popUps.last(), Tr(QStringLiteral("HUB_msg_position_taken")));
+    EXPECT_EQ(sink.requests.size(), before);
+    form->close();
+}
+
+// A position typed into the window that is taken, or that the list does not have, is
+// refused with a message: nothing is queued and the busy animation stays hidden.
+TEST_P(HubAddFixture, ATypedTakenOrMissingPositionIsRefused) {
+    const HubListCase& list = GetParam();
+    registerAt(list, {0, 1});
+    deleteAllKeyfobs();
+    openAdd(list, 3);
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->nb->text(), QStringLiteral("3"));
+    const size_t before = sink.requests.size();
+    struct Typed {
+        QString text;
+        const char* message;
+    };
+    std::vector<Typed> refused{{QString::number(list.positions + 1), "HUB_msg_position_invalid"},
+                               {QStringLiteral("99"), "HUB_msg_position_invalid"}};
+    // The program knows which device positions are taken, not which keyfobs.
+    if (list.kind != 3) refused.push_back({QStringLiteral("2"), "HUB_msg_position_taken"});
+    for (const Typed& t : refused) {
+        SCOPED_TRACE(t.text.toStdString());
+        form->nb->setText(t.text);
+        feedback.popUps.clear();
+        pressAdd();
+        EXPECT_TRUE(form->wii->isHidden());
+        EXPECT_EQ(sink.requests.size(), before);
+        ASSERT_EQ(feedback.popUps.size(), 1);
+        EXPECT_EQ(feedback.popUps.last(), Tr(QString::fromLatin1(t.message)));
+    }
+    form->nb->setText(QStringLiteral("3"));
+    pressAdd();
+    EXPECT_FALSE(form->wii->isHidden());
+    EXPECT_EQ(sendLast(), (Bytes{8, HubAddDevice, list.cls, 2, 0x1A, 0, 0, 0}));
+    form->close();
+}
+
+// "Usuń urządzenie" in another list after every keyfob was deleted has no device selected:
+// it asks nothing and sends nothing (position 255 would delete the whole list).
+TEST_P(HubAddFixture, DeletingOneDeviceNeedsARealPosition) {
+    const HubListCase& list = GetParam();
+    if (list.kind == 3) GTEST_SKIP() << "keyfobs are deleted by their number";
+    registerAt(list, {0, 1});
+    deleteAllKeyfobs();
+    page->nimbPage->setCurrentIndex(list.tab);
+    const size_t before = sink.requests.size();
+    const qsizetype asked = feedback.questions.size();
+    page->U1->trigger();
+    EXPECT_EQ(sink.requests.size(), before);
+    EXPECT_EQ(feedback.questions.size(), asked);
+    page->image.selectedPosition = 1;
+    page->U1->trigger();
+    EXPECT_EQ(sendLast(), (Bytes{8, HubDeleteDevice, list.cls, 1, 0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, HubAddFixture, ::testing::ValuesIn(HubLists),
+                         [](const ::testing::TestParamInfo<HubListCase>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+// The window's arrows move the list of the device being added: a sensor stays a sensor.
+TEST_F(HubAddBase, SensorArrowsMoveTheSensorList) {
+    registerAt(HubLists[2], {0, 1});
+    page->nimbPage->setCurrentIndex(2);
+    g->tempgridNew->setCurrentCell(3, 0);
+    page->D1->trigger();
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->nb->text(), QStringLiteral("3"));
+    form->downGrid->click();
+    EXPECT_EQ(form->nb->text(), QStringLiteral("4"));
+    EXPECT_EQ(g->tempgridNew->currentRow(), 4);
+    EXPECT_EQ(page->image.selectedKind, 2);
+    pressAdd();
+    EXPECT_EQ(sendLast(), (Bytes{8, HubAddDevice, 3, 3, 0x1A, 0, 0, 0}));
+    form->upGrid->click();
+    form->upGrid->click();
+    EXPECT_EQ(form->nb->text(), QStringLiteral("2"));
+    feedback.popUps.clear();
+    const size_t before = sink.requests.size();
+    pressAdd();   // sensor 2 is registered
+    EXPECT_EQ(sink.requests.size(), before);
+    EXPECT_EQ(feedback.popUps.value(0), Tr(QStringLiteral("HUB_msg_position_taken")));
+    form->close();
 }
 
 } // namespace

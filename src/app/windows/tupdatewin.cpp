@@ -14,6 +14,7 @@
 #include "image/feedback.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
+#include "protocol/alarms.h"
 #include "protocol/command_queue.h"
 #include "protocol/command_sink.h"
 #include "protocol/commands.h"
@@ -49,6 +50,7 @@ Tupdatewin::Tupdatewin(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_Tu
     firmwareinfo = new QPlainTextEdit(this);
     firmwareinfo->setObjectName(QStringLiteral("firmwareinfo"));
     firmwareinfo->setReadOnly(true);
+    firmwareinfo->setMaximumBlockCount(OnlineMemoLineLimit);   // lines of every check in a run: keep the newest
     checkbutton = new QPushButton(this);
     checkbutton->setObjectName(QStringLiteral("checkbutton"));
     makeremoteupdate = new QPushButton(this);
