@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 
 #include "image/bytes.h"
+#include "image/logic_records.h"
 #include "image/settings_records.h"
 #include "image/text_fields.h"
 #include "protocol/commands.h"
@@ -427,6 +428,8 @@ void InstallHubHandlers(PanelSimulator& sim, SimHubPanel& hub) {
 
 void ConfigureHubSlot(PanelSimulator& sim, int firstInput, int inputs, int firstOutput, int outputs) {
     auto records = std::make_unique<SettingsRecords>();
+    // Set up by the program, the panel runs at least the default logic script.
+    StoreScript(records->logicScript, DefaultLogicScript());
     ModuleRecord& r = records->moduleConfig.slot[SimHubSlot];
     r.configured = 1;
     r.inputCount = uint8_t(inputs);
