@@ -2,6 +2,7 @@
 // own coders (LZJB, the framings, a built settings image, a configuration file), so that
 // the repository keeps only the small text seeds. Usage: kyr_fuzz_seeds <folder>; each
 // target's seeds go to <folder>/<target>/.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -241,6 +242,24 @@ int main(int argc, char** argv) {
                 }
             }
         }
+    }
+
+    // The bus diagnostics text and the user codes block, as the panel sends them.
+    for (int f = 0; f < 3; ++f) {
+        const std::string text = "Magistrala 1: 0 bledow; <a href=\"file:///etc/passwd\">x</a>";
+        save("bus_diagnostics_fuzz", "text_" + std::to_string(f),
+             Bytes{uint8_t(f)} + framed(framings[f], Bytes(text.begin(), text.end())));
+        Bytes block(UserCodeBlockSize, 0);
+        for (int u = 0; u < UserRowCount; ++u) {
+            const std::string name = "Uzytkownik " + std::to_string(u + 1);
+            std::memcpy(block.data() + u * sizeof(UserRecord), name.data(), name.size());
+            const std::string code = std::to_string(1000 + u * 7);
+            std::memcpy(block.data() + u * sizeof(UserRecord) + offsetof(UserRecord, code), code.data(), 4);
+            block[size_t(u) * sizeof(UserRecord) + offsetof(UserRecord, rights)] = uint8_t(u * 5);
+            block[size_t(u) * sizeof(UserRecord) + offsetof(UserRecord, flags)] = uint8_t(u & 1);
+        }
+        save("users_answer_fuzz", "codes_" + std::to_string(f),
+             Bytes{uint8_t(f)} + framed(framings[f], word(1)) + framed(framings[f], block));
     }
 
     // Hub answers: the apply-settings flag, then the answer as a hub request brings it.

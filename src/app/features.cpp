@@ -88,6 +88,12 @@ LogicPage* InstallLogic(Tokno& okno, PageSite& site, const MainWindowPages& page
         auto* pipe = new TPipeThread(std::move(h), logic);
         logic->hooks.editorLinked = [pipe] { return pipe->editorLinked(); };
         pipe->start();
+        // Someone else's socket or file at the usual place is never talked to: the
+        // installer learns that the editor may not reach this program.
+        if (pipe->serving() == TPipeThread::Serving::Private)
+            w.showStatus(FormatText(Tr(QStringLiteral("CAP_logic_pipe_private")), pipe->fullServerName()));
+        else if (pipe->serving() == TPipeThread::Serving::Unavailable)
+            w.showStatus(Tr(QStringLiteral("CAP_logic_pipe_unavailable")));
     };
     return logic;
 }

@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/startup_probe.h"
+#include "widgets/message_box.h"
 
 #ifndef KYR_VERSION
 #define KYR_VERSION ""
@@ -23,7 +24,10 @@ int main(int argc, char** argv) {
         kyr::ApplicationWindows windows(kyr::ShellEnvironment::ForThisProgram());
         return QApplication::exec();
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("KyrGSMIP64 Manager"), QString::fromLocal8Bit(e.what()));
+        QMessageBox* box = kyr::NewPlainMessageBox(QMessageBox::Critical, QStringLiteral("KyrGSMIP64 Manager"),
+                                                   QString::fromLocal8Bit(e.what()), QMessageBox::Ok, nullptr);
+        box->exec();
+        delete box;
         return 1;
     }
 }

@@ -16,6 +16,7 @@
 #include "pages/outputs/outputs_page.h"
 #include "pages/touch/touch_panel_tab.h"
 #include "protocol/command_table.h"
+#include "widgets/message_box.h"
 
 namespace kyr {
 
@@ -103,8 +104,9 @@ void InstallModuleScanWindows(ApplicationWindows& windows) {
             window->unsetCursor();
             // Not modal: the communication thread waits for this call and the link must
             // not wait for the user.
-            auto* box = new QMessageBox(QMessageBox::Information, Tr(QStringLiteral("MSG_scan_bus_caption")), text,
-                                        QMessageBox::Ok, window);
+            // The panel's own words: shown as plain text.
+            auto* box = NewPlainMessageBox(QMessageBox::Information, Tr(QStringLiteral("MSG_scan_bus_caption")), text,
+                                           QMessageBox::Ok, window);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->open();
         });

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -85,14 +88,45 @@ private:
     void run(F f) {
         if (!owner_.load()) return;
         // Checked again in the window thread, where the owner goes away.
-        auto call = [this, f] {
+        if (QThread::currentThread() == thread()) {
+            if (RemoteConnection* o = owner_.load()) f(*o);
+            return;
+        }
+        // The call waits in a mailbox behind a mutex and the window thread runs what it
+        // finds there: the call and its data pass through the mutex, which ThreadSanitizer
+        // sees, not through Qt's event queue, which it cannot see. The blocking queued
+        // call only wakes the window thread and waits for it.
+        std::function<void()> call = [this, &f] {
             if (RemoteConnection* o = owner_.load()) f(*o);
         };
-        if (QThread::currentThread() == thread()) call();
-        else QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
+        {
+            std::lock_guard lock(mailboxLock_);
+            mailbox_.push_back(&call);
+        }
+        QMetaObject::invokeMethod(this, &Relay::runMailbox, Qt::BlockingQueuedConnection);
+        // What the window thread did for the call is seen from here on.
+        std::lock_guard lock(mailboxLock_);
+    }
+
+    // Runs every call waiting (a wake-up may find another thread's call first: that one
+    // is run too, while its thread still waits for its own wake-up).
+    void runMailbox() {
+        while (true) {
+            std::function<void()>* call = nullptr;
+            {
+                std::lock_guard lock(mailboxLock_);
+                if (mailbox_.empty()) return;
+                call = mailbox_.front();
+                mailbox_.pop_front();
+            }
+            (*call)();
+            std::lock_guard lock(mailboxLock_);   // hands the call's effects back
+        }
     }
 
     std::atomic<RemoteConnection*> owner_;
+    std::mutex mailboxLock_;
+    std::deque<std::function<void()>*> mailbox_;
 };
 
 RemoteConnection::RemoteConnection(Tokno& okno, LinkState& state)

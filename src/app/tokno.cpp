@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <memory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QGuiApplication>
@@ -37,6 +38,7 @@
 #include "app/dialog_language.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
+#include "widgets/message_box.h"
 #include "widgets/pending_edits.h"
 
 namespace kyr {
@@ -370,6 +372,8 @@ void Tokno::buildStatusBar() {
     for (int k = 0; k < 8; ++k) {
         auto* label = new QLabel(bar);
         label->setObjectName(QStringLiteral("barPanel%1").arg(k));
+        // File names, panel answers and the panel's own names land here: never rich text.
+        label->setTextFormat(Qt::PlainText);
         label->setFrameStyle(QFrame::Panel | (k == 0 ? QFrame::Raised : QFrame::Sunken));
         label->setContentsMargins(4, 0, 4, 0);
         // The status text takes what the other panels leave: 720 pixels at the designed width.
@@ -640,17 +644,16 @@ void Tokno::captionedErrorBox(const QString& caption, const QString& text) {
             else env_.recorder->captionedErrorBox(caption, text);
             return;
         }
-        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, messageHost());
-        box.exec();
+        std::unique_ptr<QMessageBox> box(
+            NewPlainMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, messageHost()));
+        box->exec();
     });
 }
 
 bool Tokno::askQuestion(const QString& text) {
     return inWindowThread([&]() -> bool {
         if (env_.recorder) return env_.recorder->askQuestion(text);
-        QMessageBox box(QMessageBox::Question, Ids(207), text, QMessageBox::Yes | QMessageBox::No, messageHost());
-        box.setDefaultButton(QMessageBox::Yes);
-        return box.exec() == QMessageBox::Yes;
+        return PlainQuestion(messageHost(), Ids(207), text);
     });
 }
 

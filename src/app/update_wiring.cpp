@@ -19,6 +19,7 @@
 #include "image/texts.h"
 #include "app/windows/tupdatewin.h"
 #include "protocol/command_table.h"
+#include "widgets/message_box.h"
 
 namespace kyr {
 
@@ -60,16 +61,22 @@ void InstallMainWindowCommandHooks(Tokno& okno) {
     };
 }
 
-void CheckForUpdates(Tokno& okno, bool manual) {
+UpdateChecker::Ui UpdateCheckBoxes(QWidget* window) {
     UpdateChecker::Ui ui;
-    QPointer<Tokno> w(&okno);
+    QPointer<QWidget> w(window);
     ui.ask = [w](const QString& caption, const QString& text) {
-        return w && QMessageBox::question(w, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        // The document's texts come from the network: plain text only.
+        return w && PlainQuestion(w, caption, text);
     };
     ui.message = [w](const QString& text) {
-        if (w) QMessageBox::information(w, Tr(QStringLiteral("MSG_update_caption")), text);
+        if (w) PlainInformation(w, Tr(QStringLiteral("MSG_update_caption")), text);
     };
     ui.open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    return ui;
+}
+
+void CheckForUpdates(Tokno& okno, bool manual) {
+    const UpdateChecker::Ui ui = UpdateCheckBoxes(&okno);
     auto* checker = new UpdateChecker(okno.programVersion, ui, &okno);
     IniFile ini;
     ini.load(okno.settingsFile.readPath);

@@ -3,7 +3,10 @@
 // the firmware commands.
 #include <functional>
 
+#include "app/update_check.h"
+
 class QObject;
+class QWidget;
 
 namespace kyr {
 
@@ -25,5 +28,8 @@ void InstallMainWindowCommandHooks(Tokno& okno);
 // background check at start is run by whoever starts it (CheckForUpdates(okno, false)).
 void InstallUpdateMenu(Tokno& okno, Tupdatewin& window);
 void CheckForUpdates(Tokno& okno, bool manual);
+// The update check's question and message boxes over `window` (none once it is gone);
+// the document's texts come from the network and are shown as plain text.
+UpdateChecker::Ui UpdateCheckBoxes(QWidget* window);
 
 } // namespace kyr

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "image/bytes.h"
 #include "image/cipher.h"
@@ -91,6 +94,50 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     return true;
 }
 
+bool WriteSecretFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText) {
+    auto fail = [&](int osError) {
+        if (errorText)
+            *errorText = FileWriteProblem(path, bytes.size(), osError, QString::fromLocal8Bit(std::strerror(osError)));
+        return false;
+    };
+    // A link is followed, as for every other file: its target is replaced.
+    const QFileInfo given(path);
+    const QFileInfo info(given.isSymLink() ? given.symLinkTarget() : given.absoluteFilePath());
+    QByteArray temporary =
+        QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    // mkstemp makes the file for its owner alone, whatever the umask; it never has other
+    // rights, not even for a moment.
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return fail(errno);
+    auto abandon = [&](int osError) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return fail(osError);
+    };
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return abandon(errno);
+    const char* at = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return abandon(n < 0 ? errno : ENOSPC);
+        at += n;
+        left -= n;
+    }
+    if (::fsync(fd) != 0) return abandon(errno);
+    if (::close(fd) != 0) {
+        const int osError = errno;
+        ::unlink(temporary.constData());
+        return fail(osError);
+    }
+    if (::rename(temporary.constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
+        const int osError = errno;
+        ::unlink(temporary.constData());
+        return fail(osError);
+    }
+    return true;
+}
+
 QString ReportFileName(const QString& configFileName) {
     QString name = configFileName;
     if (name.contains(QStringLiteral(".kzc"))) return name.replace(QStringLiteral(".kzc"), QStringLiteral("DBG.txt"));
@@ -136,7 +183,8 @@ ConfigFileError ConfigurationFile::load(const QString& path) {
 ConfigFileError ConfigurationFile::save(const QString& path, QString* errorText) {
     if (container_.BuildSettingsImage() == 0)
         return container_.pagesRefused() ? ConfigFileError::PagesRefused : ConfigFileError::BuildFailed;
-    if (!WriteFileAtomically(path, EncodeConfigurationFile(container_.image, panelId_, screens_), errorText))
+    // Every password and key of the panel is in it.
+    if (!WriteSecretFileAtomically(path, EncodeConfigurationFile(container_.image, panelId_, screens_), errorText))
         return ConfigFileError::CannotWrite;
     return ConfigFileError::None;
 }

@@ -56,6 +56,11 @@ QString FileWriteProblem(const QString& path, qint64 needed, int osError, const 
 // errorText gets FileWriteProblem's words.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
 
+// The same for a file that holds secrets (a configuration file, user codes, a hub backup):
+// the file is readable and writable by its owner only from its first byte on, also when it
+// replaces a file others could read.
+bool WriteSecretFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
+
 // The diagnostic report's name: ".kzc" replaced by "DBG.txt"; a name without ".kzc" gets
 // "DBG.txt" appended so that the report never replaces the configuration file.
 QString ReportFileName(const QString& configFileName);

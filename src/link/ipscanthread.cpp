@@ -9,6 +9,7 @@
 #include "image/ipv4_address.h"
 #include "link/reply_line.h"
 #include "link/tcp_byte_link.h"
+#include "protocol/tsan_annotations.h"
 
 namespace kyr {
 
@@ -169,6 +170,8 @@ ipscanthread::ipscanthread(LinkState& state, LanPanelAddress& lanPanelAddress, D
 ipscanthread::~ipscanthread() {
     requestInterruption();
     wait();
+    // What run() left (the discovery's buffers, the counters) is ours from here on.
+    KYR_TSAN_ACQUIRE(this);
 }
 
 bool ipscanthread::pause(int ms) {
@@ -187,6 +190,7 @@ void ipscanthread::setFound(bool found) {
 }
 
 void ipscanthread::run() {
+    const TsanReleaseOnReturn handOver{this};
     if (!pause(config_.timings.startPauseMs)) return;
     panelFound_ = false;
     report_.ClearHint();

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 
 #include "image/texts.h"
+#include "protocol/tsan_annotations.h"
 
 namespace kyr {
 
@@ -36,6 +37,8 @@ OperatorThread::OperatorThread(TCPBridgeClient& client, LinkState& state, Operat
 OperatorThread::~OperatorThread() {
     requestInterruption();
     wait();
+    // What run() left is ours from here on.
+    KYR_TSAN_ACQUIRE(this);
 }
 
 QString OperatorThread::AttemptMessage(ConnectionMode mode, const OperatorTexts& t, int code, int attempt,
@@ -61,6 +64,7 @@ void OperatorThread::addProgress(int n) {
 }
 
 void OperatorThread::run() {
+    const TsanReleaseOnReturn handOver{this};
     attempts_ = 0;
     lastCode_ = -1;
     succeeded_ = false;

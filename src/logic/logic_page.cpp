@@ -814,10 +814,7 @@ void LogicPage::loadscriptClick() {
         return;
     }
     const QByteArray bytes = f.readAll();
-    // Our own files are UTF-8; a file of the older program is Windows-1250.
-    QString text = QString::fromUtf8(bytes);
-    if (text.contains(QChar::ReplacementCharacter)) text = FromCp1250(bytes);
-    setMemoText(text);
+    setMemoText(DecodeScriptFileText(bytes));
     edited_ = true;
 }
 

@@ -1,9 +1,50 @@
 #include "logic/pipe_server.h"
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 
 namespace kyr {
+
+namespace {
+
+// Bytes taken from a client at one time: a few requests, so that one burst neither
+// stalls the window thread nor queues answers beyond the bound.
+constexpr qint64 PipeReadChunk = 4096;
+
+enum class PipePlace { Missing, OwnSocket, Foreign };
+
+// What lies at a socket path. Anything that is not a socket of this user (another user's
+// socket, a file, a link) is foreign: it is never removed nor connected to.
+PipePlace PipePlaceOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT ? PipePlace::Missing : PipePlace::Foreign;
+    if (S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid()) return PipePlace::OwnSocket;
+    return PipePlace::Foreign;
+}
+
+// A folder this user alone owns and can enter: no link, no access for group or others.
+bool FolderOfThisUserAlone(const QString& folder) {
+    struct stat st {};
+    if (folder.isEmpty() || ::lstat(QFile::encodeName(folder).constData(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+bool OwnServerAnswers(const QString& path) {
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    const bool answered = probe.waitForConnected(100);
+    if (answered) probe.disconnectFromServer();
+    return answered;
+}
+
+} // namespace
 
 TPipeThread::TPipeThread(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)) {
     passTimer_.setInterval(PassMs);
@@ -12,41 +53,68 @@ TPipeThread::TPipeThread(Hooks hooks, QObject* parent) : QObject(parent), hooks_
 
 TPipeThread::~TPipeThread() { stop(); }
 
-bool TPipeThread::start(const QString& name) {
-    stop();
-    // A name another copy of the program serves stays its own; only a stale socket file
-    // left by a program that ended is removed.
-    {
-        QLocalSocket probe;
-        probe.connectToServer(name);
-        if (probe.waitForConnected(100)) {
-            probe.disconnectFromServer();
+QString TPipeThread::privateFolder() const {
+    if (!privateFolder_.isEmpty()) return FolderOfThisUserAlone(privateFolder_) ? privateFolder_ : QString();
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (FolderOfThisUserAlone(runtime)) return runtime;
+    const QString own = QDir::tempPath() + QStringLiteral("/kyr-%1").arg(::geteuid());
+    // Made for this user alone; one that someone else made first is not used.
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    return FolderOfThisUserAlone(own) ? own : QString();
+}
+
+bool TPipeThread::listenAt(const QString& path) {
+    switch (PipePlaceOf(path)) {
+    case PipePlace::Foreign:
+        return false;
+    case PipePlace::OwnSocket:
+        // A name another copy of the program serves stays its own; only a stale socket
+        // left by a program that ended is removed.
+        if (OwnServerAnswers(path)) {
+            serving_ = Serving::OtherCopy;
             return false;
         }
+        QLocalServer::removeServer(path);
+        break;
+    case PipePlace::Missing:
+        break;
     }
-    QLocalServer::removeServer(name);
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    server_->setMaxPendingConnections(1);
-    if (!server_->listen(name)) {
+    server_->setMaxPendingConnections(ClientLimit);
+    // The server puts its socket in place by renaming: a foreign thing that appeared
+    // meanwhile makes it fail (the temporary folder is sticky), and it is checked again.
+    if (!server_->listen(path) || PipePlace::OwnSocket != PipePlaceOf(path)) {
         delete server_;
         server_ = nullptr;
         return false;
     }
     connect(server_, &QLocalServer::newConnection, this, &TPipeThread::onConnection);
+    return true;
+}
+
+bool TPipeThread::start(const QString& name) {
+    stop();
+    serving_ = Serving::Unavailable;
+    const bool absolute = name.startsWith(u'/');
+    const QString shared = absolute ? name : QDir::tempPath() + u'/' + name;
+    if (listenAt(shared)) {
+        serving_ = Serving::Shared;
+    } else if (serving_ != Serving::OtherCopy) {
+        const QString folder = privateFolder();
+        const QString base = absolute ? name.section(u'/', -1) : name;
+        // A copy of the program that serves there already leaves it OtherCopy.
+        if (!folder.isEmpty() && listenAt(folder + u'/' + base)) serving_ = Serving::Private;
+    }
+    if (!server_) return false;
     passTimer_.start();
     return true;
 }
 
 void TPipeThread::stop() {
     passTimer_.stop();
-    for (auto it = readers_.begin(); it != readers_.end(); ++it) {
-        delete it.value();
-        it.key()->disconnect(this);
-        it.key()->abort();
-        it.key()->deleteLater();
-    }
-    readers_.clear();
+    const auto sockets = clients_.keys();
+    for (QLocalSocket* socket : sockets) dropClient(socket);
     if (server_) {
         server_->close();
         delete server_;
@@ -58,39 +126,91 @@ bool TPipeThread::running() const { return server_ && server_->isListening(); }
 
 QString TPipeThread::fullServerName() const { return server_ ? server_->fullServerName() : QString(); }
 
+qint64 TPipeThread::unreadReplyBytes() const {
+    qint64 sum = 0;
+    for (auto it = clients_.cbegin(); it != clients_.cend(); ++it) sum += it.key()->bytesToWrite();
+    return sum;
+}
+
 void TPipeThread::pass() {
     if (watch_.pass()) {
         editorLinked_ = false;
         if (hooks_.enableLogicTabs) hooks_.enableLogicTabs(true);
     }
+    const auto sockets = clients_.keys();
+    for (QLocalSocket* socket : sockets) {
+        Client* c = clients_.value(socket);
+        if (!c) continue;
+        if (c->heard.elapsed() > silentLimitMs_) dropClient(socket);
+        else serveClient(socket);
+    }
 }
 
 void TPipeThread::onConnection() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        // One editor at a time, as the pipe has one instance.
-        if (!readers_.isEmpty()) {
+        // Each client is served on its own; a few at a time.
+        if (clients_.size() >= ClientLimit) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        readers_.insert(socket, new PipeRequestReader);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadable(socket); });
+        auto* c = new Client;
+        c->heard.start();
+        clients_.insert(socket, c);
+        // What waits unread in the program stays bounded too: past this the client's
+        // writes wait in the system.
+        socket->setReadBufferSize(4 * PipeReadChunk);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { serveClient(socket); });
+        connect(socket, &QLocalSocket::bytesWritten, this, [this, socket] { serveClient(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-            if (PipeRequestReader* reader = readers_.take(socket)) {
-                for (const PipeRequest& r : reader->finish()) handle(socket, r);
-                delete reader;
+            Client* c = clients_.value(socket);
+            if (!c) return;
+            // What the client sent before it went is still taken, as it was read.
+            while (true) {
+                while (!c->requests.empty()) {
+                    const PipeRequest r = std::move(c->requests.front());
+                    c->requests.pop_front();
+                    handle(socket, r);
+                    if (!clients_.contains(socket)) return;
+                }
+                if (socket->bytesAvailable() <= 0) break;
+                for (PipeRequest& r : c->reader.feed(socket->read(PipeReadChunk))) c->requests.push_back(std::move(r));
             }
-            socket->deleteLater();
+            for (const PipeRequest& r : c->reader.finish()) {
+                handle(socket, r);
+                if (!clients_.contains(socket)) return;
+            }
+            dropClient(socket);
         });
-        if (socket->bytesAvailable() > 0) onReadable(socket);
+        if (socket->bytesAvailable() > 0) serveClient(socket);
     }
 }
 
-void TPipeThread::onReadable(QLocalSocket* socket) {
-    PipeRequestReader* reader = readers_.value(socket);
-    if (!reader) return;
-    const QByteArray bytes = socket->readAll();
-    for (const PipeRequest& r : reader->feed(bytes)) handle(socket, r);
+void TPipeThread::serveClient(QLocalSocket* socket) {
+    while (Client* c = clients_.value(socket)) {
+        if (socket->state() != QLocalSocket::ConnectedState) return;
+        // Answers the client does not take stop its requests from being read; they are
+        // read again as it takes them (bytesWritten).
+        if (socket->bytesToWrite() >= UnreadReplyLimit) return;
+        if (!c->requests.empty()) {
+            const PipeRequest r = std::move(c->requests.front());
+            c->requests.pop_front();
+            handle(socket, r);
+            continue;
+        }
+        if (socket->bytesAvailable() <= 0) return;
+        const QByteArray bytes = socket->read(PipeReadChunk);
+        if (bytes.isEmpty()) return;
+        c->heard.restart();
+        for (PipeRequest& r : c->reader.feed(bytes)) c->requests.push_back(std::move(r));
+    }
+}
+
+void TPipeThread::dropClient(QLocalSocket* socket) {
+    delete clients_.take(socket);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void TPipeThread::handle(QLocalSocket* socket, const PipeRequest& request) {

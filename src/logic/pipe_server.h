@@ -7,7 +7,16 @@
 // It runs on the window thread's event loop: the window-side effects (tabs, pop-ups, the
 // script memo) are plain calls of the hooks, and the 200 ms pass timer drives the link
 // watchdog.
+//
+// The name lives in the shared temporary folder, where any user can put a socket or a
+// file first. Such a thing is never removed nor talked to: the server then serves the
+// same name in a folder only this user controls and says so. A client that sends and
+// never reads is no longer read once a bounded amount of answers waits for it, and a
+// client silent for minutes is dropped; each client is served on its own, so none of
+// them holds the pipe for the others.
+#include <deque>
 #include <functional>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -39,28 +48,64 @@ public:
         std::function<void()> focusMainWindow;
     };
 
+    // How start() ended.
+    enum class Serving {
+        Shared,        // at the name's usual place, where the editor looks
+        Private,       // the usual place is held by another user or is no socket: served
+                       // in this user's own folder instead
+        OtherCopy,     // another copy of the program of this user serves the name
+        Unavailable,   // nowhere
+    };
+
     static constexpr const char* DefaultName = "diagrampipe";
     static constexpr int PassMs = 200;
     static constexpr int SaveDelayMs = 500;
+    // Answers that may wait unread for one client before its requests are read no more.
+    static constexpr qint64 UnreadReplyLimit = 64 * 1024;
+    // A client that sends nothing for this long is dropped (the editor says "ID" every
+    // few seconds).
+    static constexpr int DefaultSilentLimitMs = 3 * 60 * 1000;
+    // Clients served at once.
+    static constexpr int ClientLimit = 4;
 
     explicit TPipeThread(Hooks hooks, QObject* parent = nullptr);
     ~TPipeThread() override;
 
-    // Starts serving; false when the name cannot be served (another copy of the program
-    // serves it already). The socket is reachable by this user only.
+    // Starts serving; false when no pipe is served (another copy of the program serves
+    // the name already, or neither place can be served). The socket is reachable by this
+    // user only. A relative name lives in the temporary folder; an absolute one is a path.
     bool start(const QString& name = QString::fromLatin1(DefaultName));
     void stop();
     bool running() const;
+    Serving serving() const { return serving_; }
     QString fullServerName() const;
+
+    // The folder only this user controls, used when the usual place is taken. Empty:
+    // $XDG_RUNTIME_DIR when it is this user's alone, else "kyr-<uid>" in the temporary
+    // folder, made for this user alone.
+    void setPrivateFolder(const QString& folder) { privateFolder_ = folder; }
+    void setSilentLimitMs(int ms) { silentLimitMs_ = ms; }
 
     // The link state: set by every "ID", cleared by the watchdog.
     bool editorLinked() const { return editorLinked_; }
     // One pass of the loop (the timer calls it; tests step it).
     void pass();
+    int clientCount() const { return int(clients_.size()); }
+    // Answers written but not yet taken by the clients.
+    qint64 unreadReplyBytes() const;
 
 private:
+    struct Client {
+        PipeRequestReader reader;
+        std::deque<PipeRequest> requests;
+        QElapsedTimer heard;
+    };
+
+    bool listenAt(const QString& path);
+    QString privateFolder() const;
     void onConnection();
-    void onReadable(QLocalSocket* socket);
+    void serveClient(QLocalSocket* socket);
+    void dropClient(QLocalSocket* socket);
     void handle(QLocalSocket* socket, const PipeRequest& request);
 
     Hooks hooks_;
@@ -68,7 +113,10 @@ private:
     QTimer passTimer_;
     PipeLinkWatch watch_;
     bool editorLinked_ = false;
-    QHash<QLocalSocket*, PipeRequestReader*> readers_;
+    Serving serving_ = Serving::Unavailable;
+    QString privateFolder_;
+    int silentLimitMs_ = DefaultSilentLimitMs;
+    QHash<QLocalSocket*, Client*> clients_;
 };
 
 } // namespace kyr

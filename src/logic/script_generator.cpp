@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <QFile>
 
+#include "image/text_fields.h"
+
 namespace kyr {
 
 const std::array<LogicWordFile, 6> LogicWordFiles = {{
@@ -299,6 +301,11 @@ GeneratedScript ScriptGenerator::generate(const LogicModel& model, const LogicWo
 
     result.text = header + startReads + start + QStringLiteral("while(1){\rgbenv();\r") + loopReads + loop;
     return result;
+}
+
+QString DecodeScriptFileText(const QByteArray& bytes) {
+    const QString text = QString::fromUtf8(bytes);
+    return text.contains(QChar::ReplacementCharacter) ? FromCp1250(bytes) : text;
 }
 
 ScriptProblem CheckScriptText(const QString& text) {

@@ -72,4 +72,8 @@ private:
 enum class ScriptProblem { Valid, Placeholder, TooLong };
 ScriptProblem CheckScriptText(const QString& text);
 
+// The text of a script file's bytes: UTF-8 as this program writes it; a file of the older
+// program, which is no valid UTF-8, is read as Windows-1250.
+QString DecodeScriptFileText(const QByteArray& bytes);
+
 } // namespace kyr

@@ -11,3 +11,14 @@ extern "C" void __tsan_release(void* addr);
 #define KYR_TSAN_ACQUIRE(a) ((void)(a))
 #define KYR_TSAN_RELEASE(a) ((void)(a))
 #endif
+
+namespace kyr {
+
+// Put first in a thread's run(): when run() returns, by any path, all it did is handed
+// over; the owner takes it with KYR_TSAN_ACQUIRE(thread) after QThread::wait().
+struct TsanReleaseOnReturn {
+    void* at;
+    ~TsanReleaseOnReturn() { KYR_TSAN_RELEASE(at); }
+};
+
+} // namespace kyr

@@ -3,8 +3,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 
+
+#include "image/config_file.h"
 #include "image/feedback.h"
 #include "image/texts.h"
 #include "protocol/command_table.h"
@@ -57,9 +58,9 @@ bool HubBackupActions::SaveHubBackup(const HubBackupBlock& block, const QString&
     if (info.exists() && !feedback_.askQuestion(Tr(QStringLiteral("IDS_HUBBK_replace")).arg(info.fileName()))) return false;
     hubBackupFileName = info.fileName();
     const QByteArray bytes = EncodeHubBackupFile(block, HubBackupIdentifier(id));
-    // Written whole or not at all: a broken write leaves an old file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Written whole or not at all (a broken write leaves an old file as it was), and for
+    // its owner's eyes only: it holds the hub's keys.
+    if (!WriteSecretFileAtomically(path, bytes)) {
         feedback_.errorBeep();
         feedback_.errorBox(Tr(QStringLiteral("IDS_HUBBK_save_failed")));
         return false;

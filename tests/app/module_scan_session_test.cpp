@@ -3,6 +3,7 @@
 // write; a short scan answer shows nothing.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QToolButton>
 
@@ -98,6 +99,26 @@ TEST_F(ScanSession, BusDiagnosticsAskedInTheScanWindowComeAsAMessageBox) {
         return box && box->isVisible();
     }));
     EXPECT_EQ(box->text(), QStringLiteral("Magistrala 1: OK"));
+    box->close();
+}
+
+TEST_F(ScanSession, BusDiagnosticsTextWithALinkIsShownAsItStands) {
+    // The panel's words reach the box as they are: no link under the user's mouse.
+    commands.busText = "<a href=\"file:///etc/passwd\">Magistrala 1: OK</a>";
+    startPanel();
+    if (HasFatalFailure()) return;
+    scanWindow().show();
+    scanWindow().checkNETButtonClick();
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        box = scanWindow().findChild<QMessageBox*>();
+        return box && box->isVisible();
+    }));
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text(), QStringLiteral("<a href=\"file:///etc/passwd\">Magistrala 1: OK</a>"));
+    const QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
     box->close();
 }
 

@@ -20,6 +20,7 @@
 #include "support/network_rig.h"
 #include "support/shell_fixture.h"
 #include "support/sim_links.h"
+#include "protocol/tsan_annotations.h"
 
 using namespace kyr;
 using namespace kyr::test;
@@ -47,6 +48,8 @@ public:
     void stop() {
         stop_ = true;
         if (thread_) WorkerShutdown::JoinProcessingEvents(QPointer<QThread>(thread_.get()), 20000);
+        // The join goes through Qt, which ThreadSanitizer cannot see.
+        KYR_TSAN_ACQUIRE(this);
     }
     void requestWrite(const ImageBytes& image, const ImageBytes& previous) {
         *toWrite_ = image;
@@ -78,6 +81,7 @@ private:
             }
         }
         state_.commThreadRunning = false;
+        KYR_TSAN_RELEASE(this);
     }
 
     TCPBridgeClient& client_;
@@ -367,14 +371,17 @@ TEST_F(RemoteWindow, TheCommunicationThreadClosesALostLinkThroughTheWindowThread
     remote->startCommThreadOnLink = [](TCPBridgeClient&) {};
     remote->remoteconnectClick(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return state.remoteSession && !remote->operatorRunning(); }, 30000));
+    int joined = 0;   // the thread's end, which Qt's isFinished() hides from ThreadSanitizer
     std::unique_ptr<QThread> comm(QThread::create([&] {
         {
             TCPBridgeClient::Tenancy tenancy(remote->bridgeClient());
         }
         remote->CloseLocalConnection();
+        KYR_TSAN_RELEASE(&joined);
     }));
     comm->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return comm->isFinished(); }, 10000));
+    KYR_TSAN_ACQUIRE(&joined);
     EXPECT_FALSE(state.remoteSession);
     EXPECT_FALSE(remote->bridgeClient().IsSessionOpen());
     EXPECT_EQ(buttonStates, QList<bool>({true, false}));

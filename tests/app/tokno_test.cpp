@@ -150,6 +150,18 @@ TEST_F(ShellFixture, StatusLineIsClearedAfterTwoSeconds) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.statusPanelText(0).isEmpty(); }, 10000));
 }
 
+TEST_F(ShellFixture, StatusLineShowsMarkupAsText) {
+    Tokno& w = start();
+    const QString link = QStringLiteral("<a href=\"file:///etc/passwd\">plik.kzc</a>");
+    w.showStatus(link);
+    EXPECT_EQ(w.statusPanelText(0), link);
+    for (int k = 0; k < 8; ++k) {
+        const QLabel* panel = w.findChild<QLabel*>(QStringLiteral("barPanel%1").arg(k));
+        ASSERT_NE(panel, nullptr) << k;
+        EXPECT_EQ(panel->textFormat(), Qt::PlainText) << k;
+    }
+}
+
 TEST_F(ShellFixture, FeedbackFromAWorkerThreadRunsInTheWindowThread) {
     Tokno& w = start();
     feedback.answer = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include "image/cipher.h"
 #include "image/config_file.h"
 #include "image/crc16.h"
+#include "image/texts.h"
 #include "support/recording_feedback.h"
 
 using namespace kyr;
@@ -168,6 +170,41 @@ TEST_F(ConfigFixture, SaveIsAtomicAndReportsFailures) {
     ASSERT_EQ(file->save(path("keep.kzc")), ConfigFileError::None);
     EXPECT_EQ(read(path("keep.kzc")).size(), ConfigFileSize);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);   // no temporary left behind
+}
+
+TEST_F(ConfigFixture, SavedFileIsForItsOwnerOnly) {
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    const mode_t oldMask = ::umask(022);
+    ASSERT_EQ(file->save(path("new.kzc")), ConfigFileError::None);
+    EXPECT_EQ(QFile::permissions(path("new.kzc")), ownerOnly);
+    // A file others could read and write is replaced by one they cannot.
+    write(path("open.kzc"), QByteArray("old contents"));
+    ASSERT_TRUE(QFile::setPermissions(path("open.kzc"), QFile::Permissions(0x6666)));
+    ASSERT_EQ(file->save(path("open.kzc")), ConfigFileError::None);
+    EXPECT_EQ(QFile::permissions(path("open.kzc")), ownerOnly);
+    EXPECT_EQ(read(path("open.kzc")).size(), ConfigFileSize);
+    ::umask(oldMask);
+    // No temporary is left behind, hidden ones included.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST_F(ConfigFixture, SecretWriterCases) {
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    // Through a link: the link stays, its target gets the bytes and the owner-only rights.
+    write(path("target.cds"), QByteArray("old"));
+    ASSERT_TRUE(QFile::link(path("target.cds"), path("link.cds")));
+    ASSERT_TRUE(WriteSecretFileAtomically(path("link.cds"), QByteArray("new")));
+    EXPECT_TRUE(QFileInfo(path("link.cds")).isSymLink());
+    EXPECT_EQ(read(path("target.cds")), QByteArray("new"));
+    EXPECT_EQ(QFile::permissions(path("target.cds")), ownerOnly);
+    // A missing folder: the reason, and nothing written.
+    QString why;
+    EXPECT_FALSE(WriteSecretFileAtomically(dir.filePath(QStringLiteral("no/such/x.kzc")), QByteArray("x"), &why));
+    EXPECT_EQ(why, Tr(QStringLiteral("MSG_file_no_folder")));
+    // Nothing at all is written whole.
+    ASSERT_TRUE(WriteSecretFileAtomically(path("empty.kzc"), QByteArray()));
+    EXPECT_EQ(read(path("empty.kzc")), QByteArray());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
 }
 
 TEST(ConfigFileNames, ReportNameAndVersionText) {

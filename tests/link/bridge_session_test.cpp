@@ -14,6 +14,7 @@
 #include "link/operator_thread.h"
 #include "support/network_rig.h"
 #include "support/sim_links.h"
+#include "protocol/tsan_annotations.h"
 
 using namespace kyr;
 using namespace kyr::test;
@@ -91,14 +92,19 @@ protected:
     // Runs the panel protocol on a thread of its own, as the communication thread would.
     template <class F>
     void onCommThread(F body) {
+        int joined = 0;   // the hand-over back, which the join through Qt hides from ThreadSanitizer
         std::unique_ptr<QThread> comm(QThread::create([&] {
-            TCPBridgeClient::Tenancy tenancy(client);
-            TransferLayer transfer(client.link(), state, client.flags(), NormalTimings());
-            transfer.SetTransferKey(rig.panel->transferKey().data());
-            body(transfer);
+            {
+                TCPBridgeClient::Tenancy tenancy(client);
+                TransferLayer transfer(client.link(), state, client.flags(), NormalTimings());
+                transfer.SetTransferKey(rig.panel->transferKey().data());
+                body(transfer);
+            }
+            KYR_TSAN_RELEASE(&joined);
         }));
         comm->start();
         ASSERT_TRUE(comm->wait(QDeadlineTimer(120000)));
+        KYR_TSAN_ACQUIRE(&joined);
     }
 
     NetworkRig rig;

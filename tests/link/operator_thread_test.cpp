@@ -11,6 +11,7 @@
 #include "image/texts.h"
 #include "link/operator_thread.h"
 #include "support/network_rig.h"
+#include "protocol/tsan_annotations.h"
 
 using namespace kyr;
 using namespace kyr::test;
@@ -85,6 +86,8 @@ protected:
         thread = std::make_unique<OperatorThread>(client, state, report, request, running, timings);
         thread->start();
         ASSERT_TRUE(thread->wait(QDeadlineTimer(60000)));
+        // The join goes through Qt, which ThreadSanitizer cannot see.
+        KYR_TSAN_ACQUIRE(thread.get());
     }
 
     static QString attemptMessage(ConnectionMode mode, const char* word, int n, int max = 20) {

@@ -2,9 +2,20 @@
 // a local socket of a name of its own, so that parallel runs do not meet.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "logic/pipe_server.h"
@@ -175,6 +186,211 @@ TEST_F(PipeFixture, SecondCopyDoesNotTakeTheName) {
     EXPECT_TRUE(server->running());
     send("ID");
     EXPECT_EQ(reply(), "KyrGSMIP64");
+}
+
+namespace {
+
+// An owner the tests run as never: the program runs as root here, so a chown stands for
+// another user's file in the shared folder.
+constexpr uid_t OtherUser = 54321;
+
+uid_t OwnerOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
+}
+
+// A socket file bound and left behind, as a program that ended leaves it.
+bool LeaveSocketFile(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a {};
+    a.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(path);
+    std::memcpy(a.sun_path, p.constData(), std::min<size_t>(p.size(), sizeof a.sun_path - 1));
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+}
+
+TPipeThread::Hooks PanelHooks() {
+    TPipeThread::Hooks h;
+    h.panelConnected = [] { return true; };
+    return h;
+}
+
+QByteArray AskId(const QString& path) {
+    QLocalSocket s;
+    s.connectToServer(path);
+    if (!s.waitForConnected(5000)) return "<no connection>";
+    s.write(QByteArray("ID", 3));
+    QByteArray got;
+    QTest::qWaitFor([&] {
+        got += s.readAll();
+        return got.contains('\0');
+    }, 5000);
+    return got.left(got.indexOf('\0'));
+}
+
+} // namespace
+
+TEST(PipeOwner, AnotherUsersServerIsNeitherTalkedToNorRemoved) {
+    QTemporaryDir shared, own;
+    ASSERT_TRUE(shared.isValid() && own.isValid());
+    const QString path = shared.filePath(QStringLiteral("diagrampipe"));
+    QLocalServer foreign;
+    ASSERT_TRUE(foreign.listen(path));
+    ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), OtherUser, OtherUser), 0);
+
+    TPipeThread pipe(PanelHooks());
+    pipe.setPrivateFolder(own.path());
+    ASSERT_TRUE(pipe.start(path));
+    EXPECT_EQ(pipe.serving(), TPipeThread::Serving::Private);
+    EXPECT_EQ(pipe.fullServerName(), own.filePath(QStringLiteral("diagrampipe")));
+    EXPECT_EQ(AskId(pipe.fullServerName()), "KyrGSMIP64");
+    // The other user's socket is where it was, and nothing of ours knocked at it.
+    EXPECT_EQ(OwnerOf(path), OtherUser);
+    EXPECT_FALSE(foreign.waitForNewConnection(50));
+    EXPECT_FALSE(foreign.hasPendingConnections());
+}
+
+TEST(PipeOwner, ThingsInTheWayAndTheirOutcome) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> put;
+        bool privateFolderUsable;
+        TPipeThread::Serving serving;
+        uid_t ownerAfter;   // of the thing at the usual place
+    };
+    const Case cases[] = {
+        {"nothing", [](const QString&) {}, true, TPipeThread::Serving::Shared, 0},
+        {"a stale socket of ours", [](const QString& p) { ASSERT_TRUE(LeaveSocketFile(p)); }, true,
+         TPipeThread::Serving::Shared, 0},
+        {"a stale socket of another user", [](const QString& p) {
+             ASSERT_TRUE(LeaveSocketFile(p));
+             ASSERT_EQ(::lchown(QFile::encodeName(p).constData(), OtherUser, OtherUser), 0);
+         }, true, TPipeThread::Serving::Private, OtherUser},
+        {"a file of another user", [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("playlist");
+             f.close();
+             ASSERT_EQ(::lchown(QFile::encodeName(p).constData(), OtherUser, OtherUser), 0);
+         }, true, TPipeThread::Serving::Private, OtherUser},
+        {"a file of ours that is no socket", [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }, true, TPipeThread::Serving::Private, 0},
+        {"a link", [](const QString& p) {
+             ASSERT_EQ(::symlink("/nonexistent/elsewhere", QFile::encodeName(p).constData()), 0);
+         }, true, TPipeThread::Serving::Private, 0},
+        {"another user's socket and no folder of our own", [](const QString& p) {
+             ASSERT_TRUE(LeaveSocketFile(p));
+             ASSERT_EQ(::lchown(QFile::encodeName(p).constData(), OtherUser, OtherUser), 0);
+         }, false, TPipeThread::Serving::Unavailable, OtherUser},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir shared, own;
+        ASSERT_TRUE(shared.isValid() && own.isValid());
+        // A folder others can enter is no private place.
+        if (!c.privateFolderUsable) ::chmod(QFile::encodeName(own.path()).constData(), 0755);
+        const QString path = shared.filePath(QStringLiteral("diagrampipe"));
+        c.put(path);
+        TPipeThread pipe(PanelHooks());
+        pipe.setPrivateFolder(own.path());
+        EXPECT_EQ(pipe.start(path), c.serving != TPipeThread::Serving::Unavailable);
+        EXPECT_EQ(pipe.serving(), c.serving);
+        if (c.serving == TPipeThread::Serving::Shared) EXPECT_EQ(pipe.fullServerName(), path);
+        if (c.serving != TPipeThread::Serving::Unavailable) EXPECT_EQ(AskId(pipe.fullServerName()), "KyrGSMIP64");
+        EXPECT_EQ(OwnerOf(path), c.ownerAfter);
+    }
+}
+
+TEST_F(PipeFixture, SilentClientHoldsNothingAndIsDroppedInTime) {
+    client.abort();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server->clientCount() == 0; }, 5000));
+    server->setSilentLimitMs(1500);
+    QLocalSocket silent;
+    silent.connectToServer(name);
+    ASSERT_TRUE(silent.waitForConnected(5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server->clientCount() == 1; }, 5000));
+    // Another client is served beside it.
+    QLocalSocket editor;
+    editor.connectToServer(name);
+    ASSERT_TRUE(editor.waitForConnected(5000));
+    QByteArray got;
+    QObject::connect(&editor, &QLocalSocket::readyRead, [&] { got += editor.readAll(); });
+    QElapsedTimer t;
+    t.start();
+    int answers = 0;
+    while (silent.state() == QLocalSocket::ConnectedState && t.elapsed() < 15000) {
+        editor.write(QByteArray("ID", 3));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return got.count('\0') > answers; }, 5000));
+        ++answers;
+        QTest::qWait(100);
+    }
+    EXPECT_EQ(silent.state(), QLocalSocket::UnconnectedState);
+    EXPECT_GE(t.elapsed(), 1000);   // not before its time
+    // The editor, which spoke all along, is still served.
+    EXPECT_EQ(editor.state(), QLocalSocket::ConnectedState);
+    EXPECT_EQ(server->clientCount(), 1);
+    editor.write(QByteArray("ID", 3));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return got.count('\0') > answers; }, 5000));
+}
+
+TEST_F(PipeFixture, ClientThatNeverReadsKeepsTheAnswersBounded) {
+    inputs = 200;   // every list answer is the full 1000 characters
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un a {};
+    a.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(server->fullServerName());
+    std::memcpy(a.sun_path, p.constData(), p.size());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::fcntl(fd, F_SETFL, O_NONBLOCK);
+
+    constexpr int Requests = 3000;   // 3 MB of answers
+    QByteArray out;
+    for (int k = 0; k < Requests; ++k) out += QByteArray("INPUTSLIST", 11);
+    qsizetype sent = 0;
+    qint64 most = 0;
+    auto writeSome = [&] {
+        if (sent < out.size()) {
+            const ssize_t n = ::send(fd, out.constData() + sent, size_t(out.size() - sent), MSG_NOSIGNAL);
+            if (n > 0) sent += n;
+        }
+        most = std::max(most, server->unreadReplyBytes());
+    };
+    // The client writes and reads nothing until the program holds back.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        writeSome();
+        return sent == out.size() && server->unreadReplyBytes() >= TPipeThread::UnreadReplyLimit;
+    }, 20000));
+    for (int k = 0; k < 20; ++k) {
+        QCoreApplication::processEvents();
+        writeSome();
+    }
+    EXPECT_LT(most, TPipeThread::UnreadReplyLimit + PipeListLimit + 1);
+    EXPECT_EQ(server->clientCount(), 2);   // held back, not dropped
+
+    // Once the client reads, every answer comes, whole and in order.
+    const QByteArray expected = BuildPipeLineList('I', inputs, [](int n) {
+        return n < 16 ? QStringLiteral("Centrala") : QStringLiteral("Moduł rozszerzeń I%1").arg(n - 15);
+    });
+    ASSERT_EQ(expected.size(), PipeListLimit + 1);
+    QByteArray in;
+    char buf[65536];
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        ssize_t n;
+        while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) in.append(buf, n);
+        most = std::max(most, server->unreadReplyBytes());
+        return in.size() >= expected.size() * Requests;
+    }, 60000));
+    ::close(fd);
+    EXPECT_EQ(in.size(), expected.size() * Requests);
+    EXPECT_EQ(in.left(expected.size()), expected);
+    EXPECT_EQ(in.right(expected.size()), expected);
+    EXPECT_EQ(in.count('\0'), Requests);
+    EXPECT_LT(most, TPipeThread::UnreadReplyLimit + PipeListLimit + 1);
 }
 
 TEST(PipeRequests, ReaderSplitsAndBoundsRequests) {

@@ -309,3 +309,16 @@ TEST(LogicWordListFiles, MissingFileStopsTheLoadingThere) {
               QStringLiteral("logictimers.txt"));
     EXPECT_EQ(lists.conditions, QStringList{"kept"});
 }
+
+TEST(ScriptFile, TextOfUtf8AndOlderWindows1250Files) {
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {QByteArray(), QString()},
+        {QByteArray("main(){\rseto(3,O3);\r};"), QStringLiteral("main(){\rseto(3,O3);\r};")},
+        {QStringLiteral("// zamknięcie bramy").toUtf8(), QStringLiteral("// zamknięcie bramy")},
+        {QByteArray("// zamkni\xea" "cie bramy"), QStringLiteral("// zamknięcie bramy")},   // Windows-1250
+    };
+    for (const auto& c : cases) EXPECT_EQ(DecodeScriptFileText(c.bytes), c.text) << c.bytes.constData();
+}

@@ -270,6 +270,8 @@ TEST_F(UsersFixture, FileRoundTripAndRefusals) {
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.size(), 1566);
     written.close();
+    // The codes are for its owner's eyes only.
+    EXPECT_EQ(QFile::permissions(saveTo), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
     // A wrong code leaves everything as it was.
     window.area().fill(0);

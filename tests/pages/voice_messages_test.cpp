@@ -108,9 +108,15 @@ TEST(VoiceFile, Checks) {
     for (const Case& c : cases) EXPECT_EQ(CheckVoiceFile(c.bytes), c.problem) << c.what;
     EXPECT_TRUE(IsConvertedAmr(amrOfSize(100)));
     EXPECT_FALSE(IsConvertedAmr(QByteArray("#XXXX\n")));
-    EXPECT_TRUE(NeedsConversion(QStringLiteral("/a/b.wav")));
-    EXPECT_FALSE(NeedsConversion(QStringLiteral("/a/B.WAV")));
-    EXPECT_FALSE(NeedsConversion(QStringLiteral("/a/b.amr")));
+    const struct {
+        const char* path;
+        bool converted;
+    } names[] = {
+        {"/a/b.wav", true},        {"/a/B.WAV", true},         {"/a/b.Wav", true},
+        {"/a/b.amr", false},       {"/a.wav.d/x.amr", false},  {"/a/b.wav.amr", false},
+        {"/a/b.wavx", false},      {"b.wav", true},            {"/a/b.wav/", false},
+    };
+    for (const auto& n : names) EXPECT_EQ(NeedsConversion(QString::fromLatin1(n.path)), n.converted) << n.path;
     EXPECT_EQ(VoiceMessageName(0), QStringLiteral("1.amr"));
     EXPECT_EQ(VoiceMessageName(9), QStringLiteral("A.amr"));
     EXPECT_EQ(VoiceMessageName(14), QStringLiteral("F.amr"));
@@ -126,8 +132,21 @@ TEST(VoiceFile, FfmpegGetsEveryPathAsOneFileArgument) {
     EXPECT_TRUE(args.contains(QStringLiteral("libopencore_amrnb")));
     EXPECT_FALSE(args.contains(QStringLiteral("-map_channel")));
     // A name that looks like an option or an address stays a file.
-    EXPECT_TRUE(FfmpegArguments(QStringLiteral("-y.wav"), QStringLiteral("o.amr")).at(6).startsWith(QStringLiteral("file:/")));
-    EXPECT_TRUE(FfmpegArguments(QStringLiteral("http://x/y.wav"), QStringLiteral("o.amr")).at(6).startsWith(QStringLiteral("file:/")));
+    auto inputOf = [](const QStringList& a) { return a.value(a.indexOf(QStringLiteral("-i")) + 1); };
+    EXPECT_TRUE(inputOf(FfmpegArguments(QStringLiteral("-y.wav"), QStringLiteral("o.amr"))).startsWith(QStringLiteral("file:/")));
+    EXPECT_TRUE(inputOf(FfmpegArguments(QStringLiteral("http://x/y.wav"), QStringLiteral("o.amr"))).startsWith(QStringLiteral("file:/")));
+    // The input is read as WAV, through the file protocol alone: both are input options,
+    // so they stand before "-i".
+    const qsizetype i = args.indexOf(QStringLiteral("-i"));
+    ASSERT_GT(i, 0);
+    const QStringList before = args.mid(0, i);
+    const qsizetype format = before.indexOf(QStringLiteral("-f"));
+    ASSERT_GE(format, 0);
+    EXPECT_EQ(before.value(format + 1), QStringLiteral("wav"));
+    const qsizetype protocols = before.indexOf(QStringLiteral("-protocol_whitelist"));
+    ASSERT_GE(protocols, 0);
+    EXPECT_EQ(before.value(protocols + 1), QStringLiteral("file"));
+    EXPECT_EQ(inputOf(args), QStringLiteral("file:") + input);
 }
 
 TEST_F(VoiceFixture, FifteenButtons) {
@@ -179,7 +198,8 @@ TEST_F(VoiceFixture, SizesAndHeaders) {
     voice->SendVoiceMessage(1);
     EXPECT_EQ(sink.requests.size(), 2u);
 
-    chosen = write(QStringLiteral("capital.WAV"), toneWav(2));   // read as it is: no AMR
+    // ".wav" inside the name but not at its end: read as it is, no AMR.
+    chosen = write(QStringLiteral("tone.wav.bak"), toneWav(2));
     voice->SendVoiceMessage(1);
     EXPECT_EQ(sink.requests.size(), 2u);
     EXPECT_EQ(feedback.errorBoxes.last(), Tr(QStringLiteral("IDS_VOICE_not_amr")).arg(chosen));
@@ -233,10 +253,27 @@ TEST_F(VoiceFixture, RealFfmpegConvertsAWav) {
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(sink.requests[0].arguments.data() + 2)), QByteArray("F.amr"));
     EXPECT_EQ(feedback.popUps.first(), Ids(249));
 
+    // A name in capitals is converted too.
+    chosen = write(QStringLiteral("LOUD.WAV"), toneWav());
+    voice->SendVoiceMessage(1);
+    ASSERT_EQ(sink.requests.size(), 2u) << feedback.errorBoxes.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(sent(1).startsWith(AmrHeader));
+
+    // A ".wav" that is a playlist naming another local file is no WAV: nothing of that
+    // other file is read or sent.
+    write(QStringLiteral("secret.wav"), toneWav());
+    for (const QByteArray& playlist : {QByteArray("ffconcat version 1.0\nfile 'secret.wav'\n"),
+                                       QByteArray("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nsecret.wav\n#EXT-X-ENDLIST\n")}) {
+        chosen = write(QStringLiteral("list.wav"), playlist);
+        voice->SendVoiceMessage(2);
+        EXPECT_EQ(sink.requests.size(), 2u) << playlist.constData();
+        EXPECT_TRUE(feedback.errorBoxes.value(feedback.errorBoxes.size() - 1).startsWith(Ids(247))) << playlist.constData();
+    }
+
     // Something that is no sound: ffmpeg fails and nothing is queued.
     chosen = write(QStringLiteral("broken.wav"), QByteArray("RIFF this is not a wave file at all"));
     voice->SendVoiceMessage(0);
-    EXPECT_EQ(sink.requests.size(), 1u);
+    EXPECT_EQ(sink.requests.size(), 2u);
     EXPECT_TRUE(feedback.errorBoxes.last().startsWith(Ids(247)));
 }
 

@@ -123,6 +123,7 @@ TEST_F(HubBackupTest, RoundTripThroughTheHub) {
     const QByteArray bytes = readAll(file);
     EXPECT_EQ(bytes.size(), HubBackupFileSize);
     EXPECT_EQ(bytes.left(15), QByteArray("ORUBackup      "));
+    EXPECT_EQ(QFile::permissions(file), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(actions.hubBackupFileName, QStringLiteral("backup.obcp"));
     EXPECT_EQ(feedback.infoBeeps, 1);
 
@@ -235,8 +236,11 @@ TEST_F(HubBackupTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     EXPECT_EQ(readAll(chosenSave), QByteArray("old"));
     EXPECT_EQ(feedback.questions.size(), 1);
     feedback.answer = true;
+    QFile::setPermissions(chosenSave, QFile::Permissions(0x6644));   // rw-r--r--, as any file
     EXPECT_TRUE(actions.SaveHubBackup(block, HubBackupTestPanel));
     EXPECT_EQ(readAll(chosenSave).size(), HubBackupFileSize);
+    // The replaced file is no longer readable by others.
+    EXPECT_EQ(QFile::permissions(chosenSave), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     // Saving the same block for the same panel twice gives the same file.
     const QByteArray first = readAll(chosenSave);
     EXPECT_TRUE(actions.SaveHubBackup(block, HubBackupTestPanel));

@@ -354,7 +354,8 @@ bool TUsersWindow::WriteUserCodesFile() {
     QByteArray bytes = EncodeUserCodesFile(area_, master);
     WipeSecret(master);
     QString problem;
-    if (!WriteFileAtomically(path, bytes, &problem)) {
+    // The codes are in it, and its master code gives way to a trial of every code.
+    if (!WriteSecretFileAtomically(path, bytes, &problem)) {
         feedback_->errorBeep();
         feedback_->captionedErrorBox(Ids(4), TrId("IDS_USERS_file_write_error") + QStringLiteral("\n") + problem);
         return false;

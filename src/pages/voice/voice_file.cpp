@@ -33,11 +33,14 @@ bool IsConvertedAmr(const QByteArray& bytes) {
     return bytes.startsWith(AmrHeader) && bytes.size() < VoiceFileLimit;
 }
 
-bool NeedsConversion(const QString& path) { return path.contains(QStringLiteral(".wav")); }
+bool NeedsConversion(const QString& path) {
+    return QFileInfo(path).fileName().endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive);
+}
 
 QStringList FfmpegArguments(const QString& input, const QString& output) {
     return {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
             QStringLiteral("-y"),
+            QStringLiteral("-protocol_whitelist"), QStringLiteral("file"), QStringLiteral("-f"), QStringLiteral("wav"),
             QStringLiteral("-i"), QStringLiteral("file:") + QFileInfo(input).absoluteFilePath(),
             QStringLiteral("-vn"), QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("8000"),
             QStringLiteral("-c:a"), QStringLiteral("libopencore_amrnb"), QStringLiteral("-b:a"), QStringLiteral("12.2k"),

@@ -25,13 +25,15 @@ VoiceFileProblem CheckVoiceFile(const QByteArray& bytes);
 // A file the converter wrote: the whole AMR header, and the size limit.
 bool IsConvertedAmr(const QByteArray& bytes);
 
-// Whether a chosen file is converted first: its path holds ".wav" (as written: a ".WAV"
-// file is read as it is and fails the AMR check).
+// Whether a chosen file is converted first: its name (not a folder above it) ends in
+// ".wav", in any letter case.
 bool NeedsConversion(const QString& path);
 
 // ffmpeg's arguments for converting `input` into the AMR file `output`. Both paths go in
 // with the "file:" protocol, so that a name that looks like an option or an address
-// ("-x.wav", "http:...", "concat:...") is only ever a file.
+// ("-x.wav", "http:...", "concat:...") is only ever a file; the input is read as WAV and
+// through the file protocol only, so that a ".wav" holding a playlist cannot make ffmpeg
+// open other files or addresses.
 QStringList FfmpegArguments(const QString& input, const QString& output);
 
 struct VoiceConversion {
