@@ -139,8 +139,10 @@ bool WriteSecretFileAtomically(const QString& path, const QByteArray& bytes, QSt
 }
 
 QString ReportFileName(const QString& configFileName) {
+    // Only the last ".kzc" is the extension; an earlier one belongs to the name.
     QString name = configFileName;
-    if (name.contains(QStringLiteral(".kzc"))) return name.replace(QStringLiteral(".kzc"), QStringLiteral("DBG.txt"));
+    const qsizetype at = name.lastIndexOf(QStringLiteral(".kzc"));
+    if (at >= 0) return name.replace(at, 4, QStringLiteral("DBG.txt"));
     return name + QStringLiteral("DBG.txt");
 }
 

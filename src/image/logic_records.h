@@ -29,6 +29,8 @@ constexpr int LogicTextWidth = 30;       // narrow characters, a terminator afte
 constexpr int LogicBlockNameWidth = 20;
 constexpr int LogicScriptSize = 4096;    // "LOGTXT": 4095 characters and a zero
 constexpr int LogicScriptMaxLength = LogicScriptSize - 1;
+// The most a script text file can hold: every character three bytes wide, line ends and all.
+constexpr int LogicScriptFileLimit = 4 * LogicScriptSize;
 
 constexpr int MacroCount = 4;
 constexpr int MacroStepCount = 20;

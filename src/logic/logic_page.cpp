@@ -18,6 +18,7 @@
 #include <QTextStream>
 #include <QVBoxLayout>
 
+#include "image/config_file.h"
 #include "image/feedback.h"
 #include "image/new_configuration.h"
 #include "image/settings_model.h"
@@ -794,14 +795,9 @@ void LogicPage::savescriptClick() {
     if (!hooks.saveFileDialog) return;
     const QString path = hooks.saveFileDialog(QStringLiteral("logika.txt"), Tr(QStringLiteral("IDS_739")) + QStringLiteral(" (*.txt)"));
     if (path.isEmpty()) return;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // Written whole or not at all: a full disk must not cost the script already in the file.
+    if (!WriteFileAtomically(path, c_.memo->toPlainText().toUtf8() + '\n'))
         feedback_.errorBox(Tr(QStringLiteral("IDS_LOGIC_file_error")) + u' ' + path);
-        return;
-    }
-    f.write(c_.memo->toPlainText().toUtf8());
-    f.write("\n");
-    if (!f.flush()) feedback_.errorBox(Tr(QStringLiteral("IDS_LOGIC_file_error")) + u' ' + path);
 }
 
 void LogicPage::loadscriptClick() {
@@ -813,7 +809,13 @@ void LogicPage::loadscriptClick() {
         feedback_.errorBox(Tr(QStringLiteral("IDS_LOGIC_file_error")) + u' ' + path);
         return;
     }
-    const QByteArray bytes = f.readAll();
+    // A script is at most LogicScriptMaxLength characters, none wider than three bytes in
+    // UTF-8; anything much longer is not a script and is not read into memory.
+    const QByteArray bytes = f.read(qint64(LogicScriptFileLimit) + 1);
+    if (bytes.size() > LogicScriptFileLimit) {
+        feedback_.errorBox(Tr(QStringLiteral("MSG_logic_file_too_big")) + u' ' + path);
+        return;
+    }
     setMemoText(DecodeScriptFileText(bytes));
     edited_ = true;
 }

@@ -209,7 +209,7 @@ TEST_F(ConfigFixture, SecretWriterCases) {
 
 TEST(ConfigFileNames, ReportNameAndVersionText) {
     EXPECT_EQ(ReportFileName(QStringLiteral("site.kzc")), QStringLiteral("siteDBG.txt"));
-    EXPECT_EQ(ReportFileName(QStringLiteral("a.kzc.kzc")), QStringLiteral("aDBG.txtDBG.txt"));
+    EXPECT_EQ(ReportFileName(QStringLiteral("a.kzc.kzc")), QStringLiteral("a.kzcDBG.txt"));
     EXPECT_EQ(ReportFileName(QStringLiteral("site.KZC")), QStringLiteral("site.KZCDBG.txt"));
     EXPECT_EQ(ReportFileName(QStringLiteral("site")), QStringLiteral("siteDBG.txt"));
     EXPECT_EQ(VersionByteToText(0), QStringLiteral("---"));

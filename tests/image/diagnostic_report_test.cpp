@@ -90,6 +90,6 @@ TEST(DiagnosticReport, WindowsCodePageAndCrLf) {
 
 TEST(DiagnosticReport, FileNameNeverTheConfigurationFile) {
     EXPECT_EQ(ReportFileName("site.kzc"), QStringLiteral("siteDBG.txt"));
-    EXPECT_EQ(ReportFileName("a.kzc.kzc"), QStringLiteral("aDBG.txtDBG.txt"));
+    EXPECT_EQ(ReportFileName("a.kzc.kzc"), QStringLiteral("a.kzcDBG.txt"));
     for (const char* name : {"site", "site.KZC", "site.cfg"}) EXPECT_NE(ReportFileName(name), QString::fromLatin1(name));
 }

@@ -14,7 +14,9 @@
 #include <QTest>
 #include <QLineEdit>
 #include <cstring>
+#include <unistd.h>
 
+#include "image/config_file.h"
 #include "image/logic_records.h"
 #include "logic/logic_page.h"
 #include "support/page_fixture.h"
@@ -222,6 +224,43 @@ TEST_F(LogicPageFixture, ScriptFileSaveAndLoad) {
     page.hooks.openFileDialog = [&](const QString&, const QString&) { return dir.filePath(QStringLiteral("missing.txt")); };
     page.loadscriptClick();
     EXPECT_FALSE(h.feedback.errorBoxes.isEmpty());
+}
+
+TEST_F(LogicPageFixture, AScriptFileIsReplacedWholeAndReadWithinAScriptsSize) {
+    const QString file = dir.filePath(QStringLiteral("logika.txt"));
+    const QString link = dir.filePath(QStringLiteral("old.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("main(){old};\n");
+    }
+    // A second name of the old file sees it unchanged: the save never truncated it in place,
+    // so a save that fails halfway cannot lose it.
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+    page.hooks.saveFileDialog = [&](const QString&, const QString&) { return file; };
+    page.setMemoText(QStringLiteral("main(){new};"));
+    page.savescriptClick();
+    const auto content = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    };
+    EXPECT_EQ(content(file), QByteArray("main(){new};\n"));
+    EXPECT_EQ(content(link), QByteArray("main(){old};\n"));
+    EXPECT_TRUE(h.feedback.errorBoxes.isEmpty());
+
+    // The longest script the panel holds, in two-byte letters, still loads; a larger file is
+    // refused and leaves the memo as it was.
+    page.hooks.openFileDialog = [&](const QString&, const QString&) { return file; };
+    const QString longest = QStringLiteral("main(){") + QString(LogicScriptMaxLength - 9, QChar(u'\u017c')) + QStringLiteral("};");
+    ASSERT_TRUE(WriteFileAtomically(file, longest.toUtf8()));
+    page.loadscriptClick();
+    EXPECT_EQ(page.memoText(), longest);
+    EXPECT_TRUE(h.feedback.errorBoxes.isEmpty());
+    ASSERT_TRUE(WriteFileAtomically(file, QByteArray(LogicScriptFileLimit + 1, 'x')));
+    page.loadscriptClick();
+    EXPECT_EQ(page.memoText(), longest);
+    ASSERT_EQ(h.feedback.errorBoxes.size(), 1);
+    EXPECT_TRUE(h.feedback.errorBoxes.first().endsWith(file)) << h.feedback.errorBoxes.first().toStdString();
 }
 
 TEST_F(LogicPageFixture, DiagramEditorStartedByItsPathOrAsked) {
