@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "image/page_codecs.h"
+#include "image/settings_model.h"
 #include "image/texts.h"
+#include "pages/modules/modules_page.h"
 #include "protocol/hub_device_params.h"
 #include "radio/hub_keyfob_tab.h"
 #include "radio/hub_page.h"
@@ -170,6 +175,42 @@ TEST_F(HubSessionFixture, TheDevicePanelShowsAndWritesTheHubsSettings) {
             if (r.size() == 255 && r[1] == 6) return HubDeviceParamsOf(type, HubDeviceConfig{r[2], r[3], r[4], r[5], r[6], r[7]}).supervision == panel->maxNoTransmTime->value();
         return false;
     }));
+}
+
+// The hub's tamper zone on the hub page and on the modules page is one setting: a choice on
+// the hub page reaches byte 3 of module slot 39, and settings shown go to both combos.
+TEST_F(HubSessionFixture, HubTamperZoneIsStoredFromTheHubPage) {
+    startWindow();
+    ASSERT_NE(pages.hub, nullptr);
+    ASSERT_NE(pages.modules, nullptr);
+    QComboBox* onHub = pages.hub->qhstrefatamperN;
+    QComboBox* onModules = pages.modules->controls().qhstrefatamperN;
+    ASSERT_EQ(onHub->count(), onModules->count());
+    EXPECT_EQ(onHub->itemText(4), onModules->itemText(4));
+    EXPECT_TRUE(pages.hub->categoryPanel->isAncestorOf(onHub));
+    EXPECT_EQ(pages.hub->categoryPanel->findChild<QLabel*>()->buddy(), onHub);
+    SettingsRecords& records = okno->model().records;
+
+    onHub->setCurrentIndex(2);
+    EXPECT_EQ(onModules->currentIndex(), 2);
+    okno->codecs().GUIToSettings();
+    EXPECT_EQ(records.moduleConfig.slot[39].tamperZone, 2);
+
+    onModules->setCurrentIndex(4);
+    EXPECT_EQ(onHub->currentIndex(), 4);
+    okno->codecs().GUIToSettings();
+    EXPECT_EQ(records.moduleConfig.slot[39].tamperZone, 4);
+
+    records.moduleConfig.slot[39].tamperZone = 1;
+    okno->codecs().SettingsToGUI();
+    EXPECT_EQ(onHub->currentIndex(), 1);
+    EXPECT_EQ(onModules->currentIndex(), 1);
+
+    // The items follow the language on both pages.
+    TextTable::instance().setLanguage(Language::English);
+    EXPECT_EQ(onHub->itemText(4), onModules->itemText(4));
+    EXPECT_EQ(onHub->currentIndex(), 1);
+    TextTable::instance().setLanguage(Language::Polish);
 }
 
 } // namespace
