@@ -70,9 +70,11 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(inp_window, "inp_window");
     create(out_window, "out_window");
     create(analogwin, "analogwin");
-    if (pages.sensors)
-        AttachAnalogWindow(okno->model(), *okno, okno->codecs(), *pages.sensors, *analogwin,
-                           [this]() -> Tsendreqwindow& { return *sendreqwindow; });
+    {
+        auto openAnalog = AttachAnalogWindow(okno->model(), *okno, okno->codecs(), *analogwin,
+                                             [this]() -> Tsendreqwindow& { return *sendreqwindow; });
+        if (pages.inputs) pages.inputs->showAnalogWindow = std::move(openAnalog);
+    }
     create(updatewin, "updatewin");
     InstallUpdateWindow(*okno, *updatewin);
     InstallUpdateMenu(*okno, *updatewin);
