@@ -11,7 +11,9 @@
 #include "app/update_wiring.h"
 #include "app/users_wiring.h"
 #include "pages/comm/comm_page.h"
+#include "image/ini_file.h"
 #include "pages/mobile/mobile_install.h"
+#include "pages/mobile/tapkqrform.h"
 #include "pages/options/options_page.h"
 #include "pages/zones/zones_page.h"
 #include "pages/inputs/inputs_page.h"
@@ -100,6 +102,11 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(rssiPlotWindow, "rssiPlotWindow");
     create(ruvRSSI, "ruvRSSI");
     create(APKQRForm, "APKQRForm");
+    {
+        IniFile ini;
+        ini.load(okno->settingsFile.readPath);
+        APKQRForm->setStoreAddresses(ReadStoreAddresses(ini));
+    }
     InstallOnlineView(*this);
     InstallOnlinePageStates(*this);
     InstallEnvOnlineView(*this);

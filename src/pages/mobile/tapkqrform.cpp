@@ -4,19 +4,32 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QUrl>
 
+#include "image/ini_file.h"
 #include "image/texts.h"
 #include "widgets/page_kit.h"
 #include "widgets/qr_code.h"
 
 namespace kyr {
 
-const char* const AndroidStoreAddress = "https://play.google.com/store/apps/details?id=pl.zorek.kyr";
-const char* const IosStoreAddress = "https://apps.apple.com/app/zorekkyr/id1500000000";
-
 namespace {
 const QSize StoreCodeSize(333, 281);
-QString address(int store) { return QString::fromLatin1(store == 0 ? AndroidStoreAddress : IosStoreAddress); }
+const char* const StoreKeys[2] = {"ANDROID", "IOS"};
+
+QString webAddress(const QString& text) {
+    const QString t = text.trimmed();
+    const QUrl url(t, QUrl::StrictMode);
+    const bool web = url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) &&
+                     !url.host().isEmpty();
+    return web ? t : QString();
+}
+} // namespace
+
+StoreAddresses ReadStoreAddresses(const IniFile& ini) {
+    const QString section = QStringLiteral("MOBILEAPP");
+    return {webAddress(ini.value(section, QString::fromLatin1(StoreKeys[0]), QString())),
+            webAddress(ini.value(section, QString::fromLatin1(StoreKeys[1]), QString()))};
 }
 
 TAPKQRForm::TAPKQRForm(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_TAPKQRForm"), parent) {
@@ -32,8 +45,10 @@ TAPKQRForm::TAPKQRForm(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_TA
         codes_[s] = new QLabel;
         codes_[s]->setObjectName(QString::fromLatin1(names[s]));
         codes_[s]->setFixedSize(StoreCodeSize);
-        codes_[s]->setToolTip(address(s));
+        codes_[s]->setAlignment(Qt::AlignCenter);
+        codes_[s]->setWordWrap(true);
         auto* save = new QPushButton;
+        saves_[s] = save;
         save->setObjectName(QStringLiteral("save%1").arg(s));
         captions->text(save, QStringLiteral("IDS_MOBILE_save_image"));
         connect(save, &QPushButton::clicked, this, [this, s] {
@@ -45,15 +60,35 @@ TAPKQRForm::TAPKQRForm(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_TA
         grid->addWidget(save, 2, s, Qt::AlignHCenter);
     }
     grid->setRowStretch(3, 1);
+    // The note of an address not set follows the language.
+    captions->custom([this] { FormShow(); });
+    FormShow();
+}
+
+void TAPKQRForm::setStoreAddresses(const StoreAddresses& addresses) {
+    addresses_ = {addresses.android, addresses.ios};
     FormShow();
 }
 
 void TAPKQRForm::FormShow() {
-    for (int s = 0; s < 2; ++s) codes_[s]->setPixmap(QPixmap::fromImage(QrImage(address(s), StoreCodeSize)));
+    for (int s = 0; s < 2; ++s) {
+        const QString& a = addresses_[size_t(s)];
+        saves_[s]->setEnabled(!a.isEmpty());
+        codes_[s]->setToolTip(a);
+        if (a.isEmpty()) {
+            // No made-up address: the place says which setting is missing.
+            codes_[s]->setPixmap(QPixmap());
+            codes_[s]->setText(Tr(QStringLiteral("IDS_MOBILE_store_unset")).arg(QString::fromLatin1(StoreKeys[s])));
+        } else {
+            codes_[s]->setPixmap(QPixmap::fromImage(QrImage(a, StoreCodeSize)));
+        }
+    }
 }
 
 bool TAPKQRForm::saveImage(int store, const QString& path) {
-    return SaveQrPicture(address(store == 0 ? 0 : 1), path, feedback_);
+    const QString a = address(store);
+    if (a.isEmpty()) return false;
+    return SaveQrPicture(a, path, feedback_);
 }
 
 void TAPKQRForm::showEvent(QShowEvent* event) {
