@@ -12,6 +12,7 @@
 #include "app/users_wiring.h"
 #include "pages/comm/comm_page.h"
 #include "image/ini_file.h"
+#include "image/store_addresses.h"
 #include "pages/mobile/mobile_install.h"
 #include "pages/mobile/tapkqrform.h"
 #include "pages/options/options_page.h"

@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "image/ini_file.h"
 #include "image/mobile_records.h"
 #include "image/options_records.h"
 #include "image/text_fields.h"
@@ -348,29 +347,6 @@ TEST(StoreCodes, AnAddressNotSetGivesNoCode) {
     test::LoadProgramTexts(Language::English);
     EXPECT_EQ(form.kodQRIOS()->text(), Tr(QStringLiteral("IDS_MOBILE_store_unset")).arg(QStringLiteral("IOS")));
     test::LoadProgramTexts(Language::Polish);
-}
-
-TEST(StoreCodes, AddressesComeFromTheSettingsFile) {
-    struct Case {
-        const char* text;
-        const char* android;
-        const char* ios;
-    };
-    const Case cases[] = {
-        {"", "", ""},
-        {"[MOBILEAPP]\nANDROID= https://play.example.com/a \nIOS=https://apps.example.com/b\n", "https://play.example.com/a",
-         "https://apps.example.com/b"},
-        {"[mobileapp]\nandroid=http://play.example.com/a\n", "http://play.example.com/a", ""},
-        {"[MOBILEAPP]\nANDROID=javascript:alert(1)\nIOS=play.example.com\n", "", ""},
-        {"[MOBILEAPP]\nANDROID=https://\nIOS=ftp://apps.example.com/b\n", "", ""},
-    };
-    for (const Case& c : cases) {
-        IniFile ini;
-        ini.parse(QByteArray(c.text));
-        const StoreAddresses a = ReadStoreAddresses(ini);
-        EXPECT_EQ(a.android, QString::fromLatin1(c.android)) << c.text;
-        EXPECT_EQ(a.ios, QString::fromLatin1(c.ios)) << c.text;
-    }
 }
 
 TEST_F(SiteFixture, AClickOnThePictureClosesTheWindow) {

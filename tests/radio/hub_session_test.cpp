@@ -4,6 +4,8 @@
 // main window is pictured on the hub page in Polish and English.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -103,14 +105,24 @@ TEST_F(HubSessionFixture, PollsFillTheGridsAndRequestsReachTheHub) {
     ASSERT_TRUE(hubGot({4, 8, 1, 255}));
     EXPECT_TRUE(waitFor([&] { return cell(page, g.alarmdevgrid, 2, 4) == QStringLiteral("02A0B0C2"); }));
 
-    // A cut answer and an overlong one are refused with the decoder's fault code.
+    // A cut device list is dropped without a word and changes nothing; an overlong answer
+    // is refused with the decoder's fault code.
     {
         std::lock_guard l(hub.lock);
         hub.answerFault = sim::SimHubAnswerFault::Truncated;
     }
     feedback.popUps.clear();
+    const std::vector<uint8_t> listRequest{4, 8, 1, 255};
+    auto listRequests = [&] {
+        std::lock_guard l(hub.lock);
+        return std::count(hub.requests.begin(), hub.requests.end(), listRequest);
+    };
+    const auto asked = listRequests();
     page.ReadHubDeviceSerials(true);
-    EXPECT_TRUE(waitFor([&] { return feedback.popUps.contains(QStringLiteral("Błąd dekodowania statusu RUV kod:8")); }));
+    ASSERT_TRUE(waitFor([&] { return listRequests() > asked; }));
+    ASSERT_TRUE(pollsGoOn(3));   // the cut answer came and went
+    for (const QString& p : feedback.popUps) EXPECT_FALSE(p.contains(QStringLiteral("kod:"))) << p.toStdString();
+    EXPECT_EQ(cell(page, g.alarmdevgrid, 2, 4), QStringLiteral("02A0B0C2"));
     {
         std::lock_guard l(hub.lock);
         hub.answerFault = sim::SimHubAnswerFault::Oversized;

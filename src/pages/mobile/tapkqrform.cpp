@@ -4,9 +4,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QUrl>
 
-#include "image/ini_file.h"
 #include "image/texts.h"
 #include "widgets/page_kit.h"
 #include "widgets/qr_code.h"
@@ -15,22 +13,7 @@ namespace kyr {
 
 namespace {
 const QSize StoreCodeSize(333, 281);
-const char* const StoreKeys[2] = {"ANDROID", "IOS"};
-
-QString webAddress(const QString& text) {
-    const QString t = text.trimmed();
-    const QUrl url(t, QUrl::StrictMode);
-    const bool web = url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) &&
-                     !url.host().isEmpty();
-    return web ? t : QString();
-}
 } // namespace
-
-StoreAddresses ReadStoreAddresses(const IniFile& ini) {
-    const QString section = QStringLiteral("MOBILEAPP");
-    return {webAddress(ini.value(section, QString::fromLatin1(StoreKeys[0]), QString())),
-            webAddress(ini.value(section, QString::fromLatin1(StoreKeys[1]), QString()))};
-}
 
 TAPKQRForm::TAPKQRForm(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_TAPKQRForm"), parent) {
     auto* captions = new kit::Captions(this);
@@ -78,7 +61,7 @@ void TAPKQRForm::FormShow() {
         if (a.isEmpty()) {
             // No made-up address: the place says which setting is missing.
             codes_[s]->setPixmap(QPixmap());
-            codes_[s]->setText(Tr(QStringLiteral("IDS_MOBILE_store_unset")).arg(QString::fromLatin1(StoreKeys[s])));
+            codes_[s]->setText(Tr(QStringLiteral("IDS_MOBILE_store_unset")).arg(QString::fromLatin1(StoreAddressKey(s))));
         } else {
             codes_[s]->setPixmap(QPixmap::fromImage(QrImage(a, StoreCodeSize)));
         }

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "image/store_addresses.h"
 #include "widgets/shell_window.h"
 
 class QLabel;
@@ -16,13 +17,6 @@ class QPushButton;
 namespace kyr {
 
 class Feedback;
-class IniFile;
-
-struct StoreAddresses {
-    QString android, ios;
-};
-// The two keys, trimmed; a value that is not an http(s) address with a host reads empty.
-StoreAddresses ReadStoreAddresses(const IniFile& ini);
 
 class TAPKQRForm : public ShellWindow {
     Q_OBJECT
