@@ -1,5 +1,5 @@
 // config.ini as people write it by hand: parsed, read by the settings that live there
-// ([NETWORK], [DEFAULTS], [KEYS] and the program's own keys), and written back after the
+// ([NETWORK], [DEFAULTS], [KEYS], [MOBILEAPP] and the program's own keys), and written back after the
 // program sets one value, which must be the only value that changes.
 #include <cstdint>
 #include <optional>
@@ -9,6 +9,7 @@
 
 #include "image/ini_file.h"
 #include "image/program_defaults.h"
+#include "image/store_addresses.h"
 #include "link/network_settings.h"
 #include "program_settings.h"
 
@@ -35,6 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IniBool(ini.value(QStringLiteral("NETWORK"), QStringLiteral("DISCOVERY")), true);
     const ProgramSettings program = ReadProgramSettings(ini);
     ReadKeySection(ini, ProgramKeys::current());
+    // Store addresses are empty or a web address, never anything else.
+    const StoreAddresses stores = ReadStoreAddresses(ini);
+    for (const QString& a : {stores.android, stores.ios})
+        if (!a.isEmpty() && !a.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+            !a.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+            __builtin_trap();
 
     std::optional<QString> before[std::size(Keys)];
     for (size_t k = 0; k < std::size(Keys); ++k)

@@ -12,7 +12,10 @@
 #include "app/update_wiring.h"
 #include "app/users_wiring.h"
 #include "pages/comm/comm_page.h"
+#include "image/ini_file.h"
+#include "image/store_addresses.h"
 #include "pages/mobile/mobile_install.h"
+#include "pages/mobile/tapkqrform.h"
 #include "pages/options/options_page.h"
 #include "pages/zones/zones_page.h"
 #include "pages/inputs/inputs_page.h"
@@ -71,9 +74,11 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(inp_window, "inp_window");
     create(out_window, "out_window");
     create(analogwin, "analogwin");
-    if (pages.sensors)
-        AttachAnalogWindow(okno->model(), *okno, okno->codecs(), *pages.sensors, *analogwin,
-                           [this]() -> Tsendreqwindow& { return *sendreqwindow; });
+    {
+        auto openAnalog = AttachAnalogWindow(okno->model(), *okno, okno->codecs(), *analogwin,
+                                             [this]() -> Tsendreqwindow& { return *sendreqwindow; });
+        if (pages.inputs) pages.inputs->showAnalogWindow = std::move(openAnalog);
+    }
     create(updatewin, "updatewin");
     InstallUpdateWindow(*okno, *updatewin);
     InstallUpdateMenu(*okno, *updatewin);
@@ -99,6 +104,11 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     create(rssiPlotWindow, "rssiPlotWindow");
     create(ruvRSSI, "ruvRSSI");
     create(APKQRForm, "APKQRForm");
+    {
+        IniFile ini;
+        ini.load(okno->settingsFile.readPath);
+        APKQRForm->setStoreAddresses(ReadStoreAddresses(ini));
+    }
     InstallOnlineView(*this);
     InstallOnlinePageStates(*this);
     InstallEnvOnlineView(*this);

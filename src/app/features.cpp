@@ -35,6 +35,7 @@
 #include "pages/touch/touch_panel_tab.h"
 #include "pages/zones/zones_install.h"
 #include "pages/zones/zones_page.h"
+#include "radio/hub_page.h"
 #include "radio/old_radio_page.h"
 #include "pages/options/options_page.h"
 #include "image/ipv4_address.h"
@@ -183,6 +184,8 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
     }
 
     pages.hub = InstallHubPage(okno);
+    // The hub's tamper zone shows on the hub page as well as on the modules page: one byte.
+    if (pages.hub && pages.modules) pages.modules->shareTamperCombo(ModuleSlot::RadioHub, pages.hub->qhstrefatamperN);
 
     // Connection: a settings read sends the password as it stands in the page's field; a
     // network link takes the TCP/IP key after the page's field went into the record.

@@ -436,6 +436,23 @@ void Tokno::showPage(QWidget* page) {
     if (index >= 0) navigation_->setCurrentRow(index);
 }
 
+void Tokno::setPageListed(QWidget* page, bool listed) {
+    QListWidgetItem* item = navigation_->item(pages_->indexOf(page));
+    if (!item || item->isHidden() == !listed) return;
+    item->setHidden(!listed);
+    if (listed || navigation_->currentItem() != item) return;
+    for (int row = 0; row < navigation_->count(); ++row)
+        if (!navigation_->item(row)->isHidden()) {
+            navigation_->setCurrentRow(row);
+            return;
+        }
+}
+
+bool Tokno::pageListed(QWidget* page) const {
+    const QListWidgetItem* item = navigation_->item(pages_->indexOf(page));
+    return item && !item->isHidden();
+}
+
 void Tokno::retranslate() {
     for (const Translated& t : translated_) {
         if (!t.object) continue;

@@ -96,6 +96,10 @@ public:
     // caption follows the language. Returns the page's index.
     int addPage(const QString& captionId, QWidget* page);
     void showPage(QWidget* page);
+    // Takes a page out of the navigation (a page of a module that is not configured) or
+    // back in; a page taken out while shown gives way to the first listed page.
+    void setPageListed(QWidget* page, bool listed);
+    bool pageListed(QWidget* page) const;
     QStackedWidget* pageStack() const { return pages_; }
     QListWidget* pageNavigation() const { return navigation_; }
 

@@ -37,7 +37,7 @@ std::vector<DetectedModule> DetectedModules(ModuleScanTable& scan, const ModuleC
         DetectedModule d;
         d.slot = slot;
         d.entry = slot;
-        d.bus = m.bus == 0 ? 0 : 1;
+        d.bus = m.bus;
         d.softwareVersion = SoftwareVersion(m, slot);
         d.hardwareVersion = HardwareVersion(m, slot);
         d.status = ScanStatusOf(scan, slot);
@@ -67,7 +67,7 @@ std::vector<AllocatedModule> AllocatedModules(const ModuleConfigTable& config, c
         // A panel the scan did not find is named by what the settings say it is: naming it
         // by stale kind bits would turn a keypad into a touch panel at the take-over.
         a.entry = ScanDetected(scan, slot) ? ScannedEntryOfSlot(slot, scan) : ListEntryOfSlot(slot, config);
-        a.bus = m.bus == 0 ? 0 : 1;
+        a.bus = m.bus;
         a.softwareVersion = SoftwareVersion(m, slot);
         a.hardwareVersion = HardwareVersion(m, slot);
         a.noLink = status && status->slot[slot].noLink == 1;

@@ -34,7 +34,7 @@ int HardwareVersion(const ModuleRecord& m, int slot);
 struct DetectedModule {
     int slot = 0;
     int entry = 0;          // ModuleNames entry of the row's name
-    int bus = 0;            // 0 bus 1, 1 bus 2
+    int bus = 0;            // the bus byte as the panel sent it (0 bus 1, 1 bus 2)
     int softwareVersion = 0, hardwareVersion = 0;
     ScanStatus status = ScanStatus::Ok;
     bool configured = false;   // the slot is configured in the table

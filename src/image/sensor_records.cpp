@@ -171,14 +171,23 @@ QString DefaultSensorName(int n) {
 }
 
 void ResetSensorSection(const EnvSensorKind& kind, std::span<uint8_t> section) {
-    std::fill(section.begin(), section.end(), uint8_t(0));
-    const FieldRow rows[] = {kind.modeA, kind.modeB, kind.options, kind.interval, kind.source};
-    const ValueRow values[] = {kind.levelA, kind.levelB, kind.hysteresis, kind.gradient, kind.offset, kind.number};
+    // The temperature sensors start from nothing; the other kinds keep what their reset
+    // does not set (notifications, options, source, sensor number), as the panel expects.
+    const bool temperature = kind.kind == SensorKind::Temperature;
+    if (temperature) std::fill(section.begin(), section.end(), uint8_t(0));
+    const FieldRow rows[] = {kind.modeA, kind.modeB, kind.interval};
+    const ValueRow values[] = {kind.levelA, kind.levelB, kind.hysteresis};
+    const FieldRow temperatureRows[] = {kind.options, kind.source};
+    const ValueRow temperatureValues[] = {kind.gradient, kind.offset, kind.number};
     for (int n = 0; n < EnvSensorCount; ++n) {
         std::span<uint8_t> r = SensorRecord(kind, section, n);
         if (r.empty()) return;
         ApplyRowDefaults(rows, r);
         ApplyValueDefaults(values, r);
+        if (temperature) {
+            ApplyRowDefaults(temperatureRows, r);
+            ApplyValueDefaults(temperatureValues, r);
+        }
         TextToUtf8Field(DefaultSensorName(n), r.data() + kind.name.offset, SensorNameWidth);
     }
 }

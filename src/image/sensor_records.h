@@ -215,8 +215,9 @@ EventNotification& NotificationAt(std::span<uint8_t> record, Field field);
 
 // "czujnik 1" .. "czujnik 8" in the active language.
 QString DefaultSensorName(int n);
-// The defaults of a kind's section: cleared (a new configuration keeps nothing of the
-// sensors before), then levels, hysteresis, gradient, interval, modes and the name.
+// The defaults of a kind's section: levels, hysteresis, interval, modes and the name.
+// The temperature section is cleared first and also gets its gradient, offset, options,
+// source and number; the humidity, CO2 and TVOC sensors keep those fields as they were.
 void ResetSensorSection(const EnvSensorKind& kind, std::span<uint8_t> section);
 // The caption of list entry n: the name, or the number alone when it is empty.
 QString SensorListCaption(const EnvSensorKind& kind, std::span<const uint8_t> section, int n);

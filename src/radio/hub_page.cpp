@@ -129,7 +129,22 @@ HubPage::HubPage(Feedback& feedback, QWidget* parent) : QWidget(parent), feedbac
     rl->addWidget(sensorsInterwal);
     left->addWidget(categoryRUV);
 
-    auto* categoryED = new QGroupBox(panelNimbNew);
+    auto* panelGroup = new QGroupBox(panelNimbNew);
+    categoryPanel = panelGroup;
+    categoryPanel->setObjectName(QStringLiteral("categoryPanel"));
+    caption(categoryPanel, "HUB_cat_panel");
+    auto* pl = new QHBoxLayout(categoryPanel);
+    tamperLabel = hubLabel(categoryPanel, "tamperLabel");
+    caption(tamperLabel, "CAP_mod_tamper");
+    qhstrefatamperN = new QComboBox(categoryPanel);
+    qhstrefatamperN->setObjectName(QStringLiteral("qhstrefatamperN"));
+    tamperLabel->setBuddy(qhstrefatamperN);
+    pl->addWidget(tamperLabel, 1);
+    pl->addWidget(qhstrefatamperN);
+    left->addWidget(categoryPanel);
+
+    auto* deviceGroup = new QGroupBox(panelNimbNew);
+    categoryED = deviceGroup;
     categoryED->setObjectName(QStringLiteral("categoryED"));
     caption(categoryED, "HUB_cat_device");
     auto* el = new QVBoxLayout(categoryED);
@@ -343,6 +358,10 @@ void HubPage::DecodeHubStatus(std::span<const uint8_t> answer, bool requestAnswe
         feedback_.showPopUp(HubDecodeFailureText(out.result));
         return;
     }
+    if (kind == HubAnswerKind::Serials && out.result == HubDecodeResult::Truncated) {
+        // A cut device list is dropped without a word: nothing of it is stored.
+        return;
+    }
     if (out.result == HubDecodeResult::Truncated) {
         // A cut answer of another kind: refused, said once, nothing drawn from it.
         feedback_.showPopUp(HubDecodeFailureText(out.result));
@@ -437,9 +456,10 @@ void HubPage::selectKind(int kind) {
         const int row = grids->vrbwgrid->currentRow();
         image.selectedShutterPosition = row >= 1 ? row - 1 : -1;
         ShowDeviceParams(1, image.selectedShutterPosition);
-    } else {
-        ShowDeviceParams(kind, -1);
     }
+    // The sensor and keyfob tabs have no device settings: the panel goes out of sight and
+    // keeps its device, which is stored when a device or shutter tab shows another one.
+    categoryED->setVisible(kind == 0 || kind == 1);
 }
 
 void HubPage::showEvent(QShowEvent* event) {

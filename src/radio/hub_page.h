@@ -54,6 +54,13 @@ public:
     QPushButton* readRUVButton = nullptr;
     QPlainTextEdit* qhnmessages = nullptr;
     QComboBox* sensorsInterwal = nullptr;
+    // "Settings stored in the panel": the hub's tamper zone, byte 3 of module slot 39 (the
+    // modules page shows the same byte; the wiring fills and joins the two).
+    QWidget* categoryPanel = nullptr;
+    QLabel* tamperLabel = nullptr;
+    QComboBox* qhstrefatamperN = nullptr;
+    // The device settings panel's group: shown on the device and shutter tabs only.
+    QWidget* categoryED = nullptr;
     // The per-device parameter panel goes into this container (kind, position: see
     // ShowDeviceParams); empty until that panel is installed.
     QWidget* paramsHost = nullptr;

@@ -489,6 +489,34 @@ bool OldRadioPage::GUIToOldRadioTable() {
 
 // ---- status -----------------------------------------------------------------------------------
 
+void OldRadioPage::ForgetModuleReports() {
+    const auto buttons = image_.buttonConfig;
+    InitOldRadioImage(image_);
+    image_.buttonConfig = buttons;
+    const QColor base = palette().color(QPalette::Base);
+    for (int i = 0; i < OldRadioDeviceCount; ++i) {
+        const int r = i + 1;
+        c_.qhtable->setFixedCell(r, 0, QStringLiteral("%1.").arg(r));
+        emptyDetectorRow(i);
+        colourRow(c_.qhtable, r, base);
+    }
+    OldRadioTableToGUI(true);
+    for (int r = 0; r < c_.qhstat->rowCount(); ++r) {
+        c_.qhstat->setCellText(r, 1, QString());
+        for (int col = 0; col < 2; ++col) c_.qhstat->setCellColors(r, col, base, Qt::black);
+    }
+    for (int col : {0, 6, 7}) c_.pilotygrid->setCellText(1, col, QString());
+    for (int k = 0; k < 5; ++k) setImageCell(c_.pilotygrid, 1, k + 1, int(StateImage::Inactive));
+    // Names typed into the temperature grid are the user's; the readings go.
+    for (int k = 0; k < OldRadioTempSensorCount; ++k) {
+        for (int col = 2; col < TempColumns; ++col) c_.tempgrid->setCellText(k + 1, col, QString());
+        colourRow(c_.tempgrid, k + 1, base);
+    }
+    c_.qheditgroup->setEnabled(true);
+    setSwitch(c_.qhprogram, false);
+    setSwitch(c_.walk, false);
+}
+
 void OldRadioPage::ShowOldRadioStatus(const OnlineStatus& status) { ShowOldRadioPoll(OldRadioPollOf(status)); }
 
 void OldRadioPage::ShowOldRadioPoll(const OldRadioPoll& poll) {

@@ -66,6 +66,11 @@ public:
     // holds a text that is not in its list (the user is told which); nothing is changed then.
     bool GUIToOldRadioTable();
 
+    // A new link may lead to another panel: everything its module reported (devices, their
+    // readings and settings as read, the module's state, the last remote-control event, the
+    // temperatures) is forgotten and the page shows none of it until the next poll. The
+    // remote-control button settings are the panel settings' and stay.
+    void ForgetModuleReports();
     // After every status poll that reports the module.
     void ShowOldRadioStatus(const OnlineStatus& status);
     void ShowOldRadioPoll(const OldRadioPoll& poll);

@@ -2,13 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "app/application.h"
 #include "app/connection_control.h"
 #include "image/module_records.h"
 #include "image/comm_records.h"
 #include "image/text_fields.h"
+#include "image/texts.h"
 #include "image/zone_records.h"
+#include "pages/inputs/inputs_page.h"
+#include "pages/sensors/sensors_page.h"
+#include "pages/sensors/tanalogwin.h"
 #include "pages/zones/zones_page.h"
 #include "support/shell_fixture.h"
 
@@ -57,4 +62,23 @@ TEST_F(ShellFixture, WriteButtonRefusesModulesSharingAFirstInput) {
     table.slot[9].firstInput = 24;
     w.connection().module_writeClick();
     EXPECT_EQ(w.connection().queue().CommandQueueCount(), 1);
+}
+
+// "Wejście analogowe" sits on the inputs page (and nowhere else) and opens the analog
+// input window.
+TEST_F(ShellFixture, AnalogInputButtonOnTheInputsPage) {
+    ApplicationWindows windows(environment());
+    ASSERT_NE(windows.pages.inputs, nullptr);
+    ASSERT_NE(windows.analogwin, nullptr);
+    QPushButton* button = windows.pages.inputs->controls().analogInput;
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(windows.pages.inputs->isAncestorOf(button));
+    EXPECT_EQ(button->text(), Tr(QStringLiteral("CAP_sensors_analog_button")));
+    const auto named = windows.okno->findChildren<QPushButton*>(QStringLiteral("analog_input"));
+    EXPECT_EQ(named.size(), 1);
+    if (windows.pages.sensors) EXPECT_EQ(windows.pages.sensors->findChild<QPushButton*>(QStringLiteral("analog_input")), nullptr);
+    EXPECT_FALSE(windows.analogwin->isVisible());
+    button->click();
+    EXPECT_TRUE(windows.analogwin->isVisible());
+    windows.analogwin->hide();
 }

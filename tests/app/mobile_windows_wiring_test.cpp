@@ -11,6 +11,7 @@
 
 #include "app/application.h"
 #include "image/mobile_records.h"
+#include "pages/mobile/tapkqrform.h"
 #include "pages/comm/comm_page.h"
 #include "pages/options/options_page.h"
 #include "pages/zones/zones_page.h"
@@ -49,4 +50,19 @@ TEST_F(ShellFixture, NowyGivesTheDefaultScreensAgain) {
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), r.mobileScreens.begin()));
     windows.okno->codecs().SettingsToGUI();
     EXPECT_EQ(windows.winscreen->controls().ekrany->item(1)->toolTip(), QStringLiteral("2: ") + Tr(QStringLiteral("IDS_146")));
+}
+
+// The store window's addresses come from config.ini; a store without one shows no code.
+TEST_F(ShellFixture, StoreAddressesComeFromTheSettingsFile) {
+    WriteAll(path("config.ini"), QByteArray("[LANGID]\r\nID=1\r\n[MOBILEAPP]\r\nANDROID=https://play.example.com/app\r\n"));
+    ApplicationWindows windows(environment());
+    TAPKQRForm& store = *windows.APKQRForm;
+    EXPECT_EQ(store.address(0), QStringLiteral("https://play.example.com/app"));
+    EXPECT_TRUE(store.address(1).isEmpty());
+    windows.pages.options->controls().storeQrButton->click();
+    ASSERT_TRUE(store.isVisible());
+    EXPECT_FALSE(store.kodqrAndroid()->pixmap().isNull());
+    EXPECT_TRUE(store.kodQRIOS()->pixmap().isNull());
+    EXPECT_TRUE(store.kodQRIOS()->text().contains(QStringLiteral("IOS")));
+    store.hide();
 }

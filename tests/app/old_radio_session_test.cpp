@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <QAction>
 #include <QCheckBox>
@@ -14,6 +15,10 @@
 
 #include "app/application.h"
 #include "app/connection_control.h"
+#include "app/tokno.h"
+#include "image/page_codecs.h"
+#include "image/settings_model.h"
+#include "pages/modules/modules_page.h"
 #include "radio/old_radio_page.h"
 #include "sim/sim_commands.h"
 #include "sim/sim_oldradio.h"
@@ -91,6 +96,69 @@ TEST_F(OldRadioSession, PageWatchesAndConfiguresTheModule) {
     ASSERT_TRUE(waitFor([&] { return requests(6) > configsBefore; }));
     std::lock_guard l(module.lock);
     EXPECT_EQ(module.interval, 60);
+}
+
+// The page is in the navigation while module slot 4 is configured; taken out while shown,
+// it gives way to another page.
+TEST_F(OldRadioSession, PageListedWhileTheModuleIsConfigured) {
+    windows = std::make_unique<ApplicationWindows>(environment());
+    Tokno& okno = *windows->okno;
+    ModuleConfigTable& modules = okno.model().records.moduleConfig;
+    modules.slot[4].configured = 0;
+    modules.slot[4].bus = 0;
+    okno.codecs().SettingsToGUI();
+    EXPECT_FALSE(okno.pageListed(&page()));
+    modules.slot[4].configured = 1;
+    okno.codecs().SettingsToGUI();
+    ASSERT_TRUE(okno.pageListed(&page()));
+    okno.showPage(&page());
+    ASSERT_EQ(okno.pageStack()->currentWidget(), &page());
+    modules.slot[4].configured = 0;
+    okno.codecs().SettingsToGUI();
+    EXPECT_FALSE(okno.pageListed(&page()));
+    EXPECT_NE(okno.pageStack()->currentWidget(), &page());
+    EXPECT_FALSE(okno.pageNavigation()->currentItem()->isHidden());
+    // Removed from the modules page's list: out as well.
+    modules.slot[4].configured = 1;
+    okno.codecs().SettingsToGUI();
+    ASSERT_TRUE(okno.pageListed(&page()));
+    ModulesPage& list = *windows->pages.modules;
+    QListWidget* bus = list.controls().bus1;
+    QListWidgetItem* item = nullptr;
+    for (int k = 0; k < bus->count(); ++k)
+        if (SlotOfEntry(bus->item(k)->data(Qt::UserRole).toInt()) == 4) item = bus->item(k);
+    ASSERT_NE(item, nullptr);
+    bus->setCurrentItem(item);
+    item->setSelected(true);
+    list.delmodulenet2Click();
+    EXPECT_EQ(modules.slot[4].configured, 0);
+    EXPECT_FALSE(okno.pageListed(&page()));
+    windows.reset();   // never connected: nothing for the teardown to close
+}
+
+// A new link may lead to another panel: when it comes up the page shows nothing the module
+// of the last panel reported.
+TEST_F(OldRadioSession, NewLinkShowsNothingOfTheLastPanel) {
+    startPanel();
+    if (HasFatalFailure()) return;
+    const auto& c = page().controls();
+    ASSERT_TRUE(waitFor([&] { return c.qhtable->cellText(1, 1) == QStringLiteral("PIR"); }));
+    ASSERT_TRUE(waitFor([&] { return c.qhstat->cellText(0, 1) == Ids(185); }));
+    auto seen = std::make_shared<QStringList>();   // outlives the test: the hook may run in the teardown
+    QStringList& atLinkUp = *seen;
+    auto up = link().hooks.linkUp;
+    link().hooks.linkUp = [seen, up, table = c.qhtable, state = c.qhstat] {
+        if (up) up();
+        *seen << table->cellText(1, 1) + state->cellText(0, 1);
+    };
+    link().open_commClick();
+    ASSERT_TRUE(waitFor([&] { return !link().state().commThreadRunning.load(); }));
+    ASSERT_TRUE(connectUsbOf(link()));
+    ASSERT_TRUE(waitFor([&] { return !atLinkUp.isEmpty(); }));
+    for (const QString& shown : atLinkUp) EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+    // The panel's own polls fill the page again.
+    EXPECT_TRUE(waitFor([&] { return c.qhtable->cellText(1, 1) == QStringLiteral("PIR"); }));
+    link().hooks.linkUp = up;
 }
 
 TEST_F(OldRadioSession, Screenshots) {

@@ -257,3 +257,22 @@ TEST(ModuleScan, TakeOverCopiesFromTheScanOnlyWhatTheScanFound) {
     EXPECT_EQ(kinds[1], ZoneKeypadKind);
     EXPECT_TRUE(InputMapHasNoDuplicates(config));
 }
+
+// The bus column shows the bus byte itself plus one, whatever the panel sent; a module the
+// panel reports on an unknown bus is not shown as if it were on bus 2.
+TEST(ModuleScan, RowsCarryTheRawBusByte) {
+    struct Case { int bus; };
+    for (const Case c : {Case{0}, Case{1}, Case{2}, Case{7}, Case{255}}) {
+        ModuleScanTable scan{};
+        ModuleConfigTable config{};
+        detect(scan, 8, c.bus, 21, 10);
+        config.slot[9].configured = 1;
+        config.slot[9].bus = uint8_t(c.bus);
+        const auto found = DetectedModules(scan, config);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].bus, c.bus);
+        const auto allocated = AllocatedModules(config, scan, nullptr);
+        ASSERT_EQ(allocated.size(), 1u);
+        EXPECT_EQ(allocated[0].bus, c.bus);
+    }
+}

@@ -50,7 +50,8 @@ TEST_F(NewConfigurationFixture, SensorsAndAnalogInput) {
     EXPECT_EQ(h[22], 20);
     EXPECT_EQ(h[23], 5);
     EXPECT_EQ(getU16(h + 156), 30);
-    EXPECT_EQ(h[27], 0);   // nothing of the sensor before stays
+    EXPECT_EQ(h[27], 0x5A);   // the humidity reset keeps the notifications
+    EXPECT_EQ(h[26], 0x5A);   // and the options
     const uint8_t* co2 = section("CO2");
     EXPECT_EQ(getU16(co2 + 22), 700);
     EXPECT_EQ(getU16(co2 + 26), 200);

@@ -53,7 +53,9 @@ TEST(SensorRecords, EveryKindNamesItsFieldsWhereThePanelKeepsThem) {
     }
 }
 
-TEST(SensorRecords, ResetGivesEveryKindItsDefaultsAndNothingOfBefore) {
+// The temperature reset leaves nothing of before; the humidity, CO2 and TVOC resets set
+// their levels, modes, interval and names and keep notifications, options, source, number.
+TEST(SensorRecords, ResetGivesEveryKindItsDefaults) {
     test::TextsLoaded texts;
     auto records = std::make_unique<SettingsRecords>();
     for (const SensorCase& c : sensorCases) {
@@ -71,11 +73,20 @@ TEST(SensorRecords, ResetGivesEveryKindItsDefaultsAndNothingOfBefore) {
             EXPECT_EQ(r[c.modeA], 2);
             EXPECT_EQ(r[c.modeA + 1], 2);
             EXPECT_EQ(getU16(r.data() + c.interval), 30);
-            EXPECT_EQ(r[c.options], 0);
-            EXPECT_EQ(r[c.notifyA], 0);
-            EXPECT_EQ(getU32(r.data() + c.source), 0u);
-            EXPECT_EQ(r[c.number], 0);
-            EXPECT_EQ(ReadValue(k.number, r), 1.0) << "sensor 1 is stored as 0";
+            if (c.kind == SensorKind::Temperature) {
+                EXPECT_EQ(r[c.options], 0);
+                EXPECT_EQ(r[c.notifyA], 0);
+                EXPECT_EQ(r[c.notifyFailure], 0);
+                EXPECT_EQ(getU32(r.data() + c.source), 0u);
+                EXPECT_EQ(r[c.number], 0);
+                EXPECT_EQ(ReadValue(k.number, r), 1.0) << "sensor 1 is stored as 0";
+            } else {
+                EXPECT_EQ(r[c.options], 0x5A);
+                EXPECT_EQ(r[c.notifyA], 0x5A);
+                EXPECT_EQ(r[c.notifyFailure], 0x5A);
+                EXPECT_EQ(getU32(r.data() + c.source), 0x5A5A5A5Au);
+                EXPECT_EQ(r[c.number], 0x5A);
+            }
         }
     }
     EXPECT_EQ(getF32(records->tempSensors.data() + 32), 10.0f);   // gradient

@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "image/mobile_records.h"
 #include "image/options_records.h"
@@ -304,17 +305,62 @@ TEST(StoreCodes, BothCodesDecodeToTheirAddresses) {
     test::RecordingFeedback feedback;
     TAPKQRForm form;
     form.attach(feedback);
+    const QString android = QStringLiteral("https://play.example.com/store/apps/details?id=pl.example.app");
+    const QString ios = QStringLiteral("https://apps.example.com/app/example/id42");
+    form.setStoreAddresses({android, ios});
     EXPECT_FALSE(form.kodqrAndroid()->pixmap().isNull());
+    EXPECT_FALSE(form.kodQRIOS()->pixmap().isNull());
     QTemporaryDir dir;
     for (int s = 0; s < 2; ++s) {
         const QString path = dir.filePath(QStringLiteral("store%1.png").arg(s));
         ASSERT_TRUE(form.saveImage(s, path));
         if (!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()) {
-            EXPECT_EQ(Decoded(path), QString::fromLatin1(s == 0 ? AndroidStoreAddress : IosStoreAddress));
+            EXPECT_EQ(Decoded(path), s == 0 ? android : ios);
         }
     }
     EXPECT_FALSE(form.saveImage(0, dir.filePath(QStringLiteral("no/such/folder/x.png"))));
     EXPECT_EQ(feedback.errorBoxes.size(), 1);
+}
+
+// The store addresses are settings with no built-in value: while one is not set its place
+// says which key is missing, carries no code and saves nothing.
+TEST(StoreCodes, AnAddressNotSetGivesNoCode) {
+    test::LoadProgramTexts();
+    test::RecordingFeedback feedback;
+    TAPKQRForm form;
+    form.attach(feedback);
+    QTemporaryDir dir;
+    for (int s = 0; s < 2; ++s) {
+        QLabel* code = s == 0 ? form.kodqrAndroid() : form.kodQRIOS();
+        EXPECT_TRUE(code->pixmap().isNull()) << s;
+        EXPECT_TRUE(code->text().contains(QLatin1String(s == 0 ? "ANDROID" : "IOS"))) << code->text().toStdString();
+        EXPECT_FALSE(form.saveButton(s)->isEnabled());
+        EXPECT_FALSE(form.saveImage(s, dir.filePath(QStringLiteral("x.png"))));
+    }
+    EXPECT_TRUE(feedback.errorBoxes.isEmpty());
+    form.setStoreAddresses({QStringLiteral("https://play.example.com/x"), QString()});
+    EXPECT_FALSE(form.kodqrAndroid()->pixmap().isNull());
+    EXPECT_TRUE(form.saveButton(0)->isEnabled());
+    EXPECT_TRUE(form.kodQRIOS()->pixmap().isNull());
+    EXPECT_FALSE(form.saveButton(1)->isEnabled());
+    // The note follows the language.
+    test::LoadProgramTexts(Language::English);
+    EXPECT_EQ(form.kodQRIOS()->text(), Tr(QStringLiteral("IDS_MOBILE_store_unset")).arg(QStringLiteral("IOS")));
+    test::LoadProgramTexts(Language::Polish);
+}
+
+TEST_F(SiteFixture, AClickOnThePictureClosesTheWindow) {
+    window.show();
+    ASSERT_TRUE(window.isVisible());
+    // A click on a button does not close it.
+    window.controls().showCode->click();
+    EXPECT_TRUE(window.isVisible());
+    QTest::mouseClick(window.controls().kodqr, Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+    window.show();
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(2, window.height() - 2));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.codeShown()) << "hidden again with the window";
 }
 
 TEST_F(EditorFixture, Screenshots) {
@@ -348,6 +394,7 @@ TEST_F(EditorFixture, Screenshots) {
         ASSERT_TRUE(site.grab().save(shots + QStringLiteral("/mobile_site_shown") + suffix));
 
         TAPKQRForm store;
+        store.setStoreAddresses({QStringLiteral("https://play.example.com/store/apps/details?id=pl.example.app"), QString()});
         store.show();
         QCoreApplication::processEvents();
         ASSERT_TRUE(store.grab().save(shots + QStringLiteral("/mobile_store") + suffix));

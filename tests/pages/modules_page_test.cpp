@@ -223,6 +223,39 @@ TEST_F(ModulesFixture, SwitchingExpandersStoresAndLoadsTheirTamperChoice) {
     EXPECT_EQ(c.km8i1strefatamper->currentIndex(), 2) << "expander 1 shown again, with its own choice";
 }
 
+// A second combo for a module's tamper zone (the hub page's) stands for the same byte: it
+// takes the items and value, either choice shows in the other, loads reach both. Modules of
+// a family with several members have no single byte to share.
+TEST_F(ModulesFixture, SharedTamperComboStandsForTheSameByte) {
+    QComboBox hubCopy, oldRadioCopy, expanderCopy;
+    table.slot[39].tamperZone = 3;
+    page.TamperZonesToGUI();
+    ASSERT_TRUE(page.shareTamperCombo(ModuleSlot::RadioHub, &hubCopy));
+    ASSERT_TRUE(page.shareTamperCombo(ModuleSlot::OldRadio, &oldRadioCopy));
+    EXPECT_FALSE(page.shareTamperCombo(ModuleSlot::InputExpander0, &expanderCopy));
+    EXPECT_FALSE(page.shareTamperCombo(ModuleSlot::NfcReader0, &expanderCopy));
+    EXPECT_EQ(expanderCopy.count(), 0);
+    EXPECT_EQ(hubCopy.count(), 5);
+    EXPECT_EQ(hubCopy.itemText(4), c.qhstrefatamperN->itemText(4));
+    EXPECT_EQ(oldRadioCopy.count(), 3);
+    EXPECT_EQ(hubCopy.currentIndex(), 3);
+
+    hubCopy.setCurrentIndex(1);
+    EXPECT_EQ(c.qhstrefatamperN->currentIndex(), 1);
+    page.GUIToTamperZones();
+    EXPECT_EQ(table.slot[39].tamperZone, 1);
+    c.qhstrefatamperN->setCurrentIndex(2);
+    EXPECT_EQ(hubCopy.currentIndex(), 2);
+
+    table.slot[39].tamperZone = 4;
+    table.slot[4].tamperZone = 9;   // no such item: nothing shown on either
+    page.TamperZonesToGUI();
+    EXPECT_EQ(hubCopy.currentIndex(), 4);
+    EXPECT_EQ(oldRadioCopy.currentIndex(), -1);
+    page.GUIToTamperZones();
+    EXPECT_EQ(table.slot[4].tamperZone, 9);
+}
+
 TEST_F(ModulesFixture, TamperZonesInTheDrivers) {
     table.slot[6].tamperZone = 1;
     table.slot[39].tamperZone = 3;

@@ -67,6 +67,37 @@ TEST_F(MqttFixture, RandomRecordsComeBackByteForByte) {
     }
 }
 
+// "MQTT active" is a setting of its own: unticked, by the user or by a record that says so,
+// it leaves every field as editable as it was ticked (the ones the page's rules disable
+// stay disabled either way).
+TEST_F(MqttFixture, UntickedActiveLeavesTheFieldsEditable) {
+    ResetMqttSettings(r.mqttSettings, 0x10);
+    r.mqttSettings.active = 1;
+    page.MqttSettingsToGUI();
+    const auto& c = page.controls();
+    ASSERT_TRUE(c.mqttEnabled->isChecked());
+    std::vector<std::pair<QWidget*, bool>> ticked;
+    for (QObject* o : c.mqttEnabled->children())
+        if (auto* w = qobject_cast<QWidget*>(o)) ticked.push_back({w, w->isEnabled()});
+    ASSERT_FALSE(ticked.empty());
+    auto same = [&](const char* when) {
+        for (const auto& [w, enabled] : ticked) EXPECT_EQ(w->isEnabled(), enabled) << when << " " << w->objectName().toStdString();
+    };
+    c.mqttEnabled->setChecked(false);
+    same("unticked by the user");
+    EXPECT_TRUE(c.mqttServer->isEnabled());
+    r.mqttSettings.active = 0;
+    page.MqttSettingsToGUI();
+    EXPECT_FALSE(c.mqttEnabled->isChecked());
+    same("unticked by the record");
+    c.mqttServer->setText(QStringLiteral("broker.example"));
+    page.GUIToMqttSettings();
+    EXPECT_EQ(r.mqttSettings.active, 0);
+    EXPECT_EQ(AnsiFieldToText(r.mqttSettings.broker, MqttBrokerWidth), QStringLiteral("broker.example"));
+    c.mqttEnabled->setChecked(true);
+    same("ticked again");
+}
+
 TEST_F(MqttFixture, EditsReachTheRecord) {
     ResetMqttSettings(r.mqttSettings, 0x10);
     page.MqttSettingsToGUI();

@@ -161,6 +161,26 @@ TEST_F(ScanFixture, TakeOverConfiguresTheAllocationAndOffersTheWrite) {
     EXPECT_EQ(commands(), (std::vector<int32_t>{CmdSaveModules}));
 }
 
+// The bus column is the bus byte plus one, as the panel sent it, in both grids; the take-over
+// keeps that byte and lists a module on any bus other than the first under bus 2.
+TEST_F(ScanFixture, BusColumnShowsTheBusBytePlusOne) {
+    table.slot[9].configured = 1;
+    table.slot[9].bus = 3;
+    detect(scan, 8, 4, 23, 10);
+    window.ShowScanResults();
+    const auto& c = window.controls();
+    EXPECT_EQ(c.deviceslist->cellText(row(c.deviceslist, QStringLiteral("KM-I8-ZN:1")), 2), TrNumbered("CAP_mod_bus", 5));
+    EXPECT_EQ(c.allocatedlist->cellText(row(c.allocatedlist, QStringLiteral("KM-I8-ZN:2")), 2),
+              TrNumbered("CAP_mod_bus", 4));
+    window.P1Click();
+    h.feedback.answer = false;
+    window.savemodulesClick();
+    EXPECT_EQ(table.slot[8].bus, 4);
+    EXPECT_EQ(table.slot[9].bus, 3);
+    EXPECT_EQ(page.controls().bus1->count(), 0);
+    EXPECT_EQ(page.controls().bus2->count(), 2);
+}
+
 TEST_F(ScanFixture, TakeOverWithSharedFirstInputOpensTheMappingFirst) {
     // Expander 2 and the radio hub both from input 25 (the defaults).
     detect(scan, 9, 0, 20, 10);

@@ -64,6 +64,41 @@ TEST_F(SensorsInstallFixture, DriversReachThePages) {
     EXPECT_FALSE(codecs.emptySteps().contains(QStringLiteral("InitShutterPage")));
 }
 
+// Reset to defaults: a CO2 sensor (and a humidity and TVOC one) keeps its notifications,
+// options, source and number; a temperature sensor loses them. The tabs show the result.
+TEST_F(SensorsInstallFixture, ResetToDefaultsKeepsWhatTheAirSensorsKeep) {
+    codecs.ResetAllSettings();
+    AirSensorSettings& co2 = r.co2Sensors.sensor[2];
+    co2.notifyA.smsRecipients = 0x05;
+    co2.notifyFailure.pushClass = 3;
+    co2.options = 0x11;
+    co2.source = 2;
+    co2.number = 6;
+    co2.levelA = 1500;
+    r.tvocSensors.sensor[0].notifyB.callRecipients = 0x80;
+    r.humiditySensors.sensor[7].source = 3;
+    r.humiditySensors.sensor[7].options = 0x08;
+    r.tempSensors.sensor[1].notifyA.smsRecipients = 0x05;
+    r.tempSensors.sensor[1].source = 4;
+    codecs.ResetToDefaults();
+    EXPECT_EQ(int(co2.notifyA.smsRecipients), 0x05);
+    EXPECT_EQ(int(co2.notifyFailure.pushClass), 3);
+    EXPECT_EQ(int(co2.options), 0x11);
+    EXPECT_EQ(int(co2.source), 2);
+    EXPECT_EQ(int(co2.number), 6);
+    EXPECT_EQ(int(co2.levelA), 700) << "the levels go back to their defaults";
+    EXPECT_EQ(int(co2.modeA), SensorMode::NoAlarm);
+    EXPECT_EQ(int(r.tvocSensors.sensor[0].notifyB.callRecipients), 0x80);
+    EXPECT_EQ(int(r.humiditySensors.sensor[7].source), 3);
+    EXPECT_EQ(int(r.humiditySensors.sensor[7].options), 0x08);
+    EXPECT_EQ(int(r.tempSensors.sensor[1].notifyA.smsRecipients), 0);
+    EXPECT_EQ(int(r.tempSensors.sensor[1].source), 0);
+    // What the tab shows is stored back unchanged.
+    codecs.GUIToSettings();
+    EXPECT_EQ(int(r.co2Sensors.sensor[0].levelA), 700);
+    EXPECT_EQ(int(co2.options), 0x11);
+}
+
 TEST_F(SensorsInstallFixture, LeavingTheModuleTabStoresTheModuleShown) {
     codecs.ResetAllSettings();
     for (int slot : {28, 29, 26}) r.moduleConfig.slot[slot].configured = 1;

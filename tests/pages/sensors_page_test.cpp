@@ -183,6 +183,32 @@ TEST_F(SensorsFixture, ThermostatTimeDropsSecondsAndTheDayIsStoredFirst) {
     EXPECT_EQ(ReadPeriod(r.thermostats.thermostat[4], 3, 0), (SchedulePeriod{5, 15, 0}));
 }
 
+// "Termostat aktywny" only recolours its group: unticked, by the user or by the record,
+// the thermostat's fields stay editable.
+TEST_F(SensorsFixture, UntickedThermostatKeepsItsFieldsEditable) {
+    ThermostatTab& tab = page.thermostats();
+    tab.ResetThermostats();
+    const auto& c = tab.controls();
+    c.active->setChecked(true);
+    std::vector<std::pair<QWidget*, bool>> ticked;
+    for (QObject* o : c.active->children())
+        if (auto* w = qobject_cast<QWidget*>(o)) ticked.push_back({w, w->isEnabled()});
+    ASSERT_FALSE(ticked.empty());
+    const QString green = c.active->styleSheet();
+    EXPECT_FALSE(green.isEmpty());
+    c.active->setChecked(false);
+    EXPECT_TRUE(c.active->styleSheet().isEmpty()) << "recoloured";
+    for (const auto& [w, enabled] : ticked) EXPECT_EQ(w->isEnabled(), enabled) << w->objectName().toStdString();
+    // A thermostat stored unticked shows its fields editable too.
+    tab.selectThermostat(3);
+    EXPECT_FALSE(c.active->isChecked());
+    for (const auto& [w, enabled] : ticked) EXPECT_EQ(w->isEnabled(), enabled) << w->objectName().toStdString();
+    EXPECT_TRUE(c.presets[0]->isEnabled());
+    c.presets[0]->setValue(21.5);
+    tab.selectThermostat(4);
+    EXPECT_EQ(getF32(r.thermostats.thermostat[3].data() + 28), 21.5f);
+}
+
 TEST_F(SensorsFixture, ThermostatCopies) {
     ThermostatTab& tab = page.thermostats();
     tab.ResetThermostats();

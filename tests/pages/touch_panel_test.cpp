@@ -218,6 +218,50 @@ TEST_F(TouchFixture, EditorShowsTheGridOfThePanelKind) {
     EXPECT_EQ(editor->controls().type->count(), 89);
 }
 
+// The kind list may be changed by hand: it sets only the grid, 5 x 3 or 6 x 4. The panel's
+// kind, its 60 tiles and its widget types stay; a part-full last screen offers no tile past
+// the panel's last. Showing a panel again gives its own grid back.
+TEST_F(TouchFixture, KindListByHandSetsOnlyTheGrid) {
+    codecs.ResetAllSettings();
+    configure({{0, 80}, {1, 90}});
+    show(0);
+    QComboBox* kindList = editor->controls().tprType;
+    ASSERT_NE(kindList, nullptr);
+    EXPECT_EQ(kindList->objectName(), QStringLiteral("tprType"));
+    ASSERT_EQ(kindList->count(), 2);
+    EXPECT_EQ(kindList->currentIndex(), 0);
+    editor->tprTypeChange(1);
+    EXPECT_EQ(editor->columns(), 6);
+    EXPECT_EQ(editor->rows(), 4);
+    EXPECT_EQ(editor->tilesPerScreen(), 24);
+    EXPECT_EQ(editor->kind(), 0);
+    EXPECT_EQ(editor->controls().type->count(), 68);
+    EXPECT_FALSE(editor->controls().look.group->isVisibleTo(editor));
+    EXPECT_EQ(editor->controls().screens->count(), 3) << "60 tiles on screens of 24";
+    editor->controls().screens->setCurrentIndex(2);
+    EXPECT_EQ(editor->shownScreen(), 2);
+    EXPECT_TRUE(editor->controls().tiles[11]->isEnabled()) << "tile 60";
+    EXPECT_FALSE(editor->controls().tiles[12]->isEnabled()) << "no tile 61 on a panel of 60";
+    editor->controls().tiles[12]->click();
+    EXPECT_LT(editor->currentWidget(), 60);
+    editor->tprTypeChange(0);
+    EXPECT_EQ(editor->columns(), 5);
+    EXPECT_EQ(editor->controls().screens->count(), 4);
+    // The seven-inch panel shows its own grid; by hand 5 x 3 keeps its 72 tiles.
+    show(1);
+    EXPECT_EQ(kindList->currentIndex(), 1);
+    EXPECT_EQ(editor->tilesPerScreen(), 24);
+    editor->tprTypeChange(0);
+    EXPECT_EQ(editor->kind(), 1);
+    EXPECT_EQ(editor->tilesPerScreen(), 15);
+    EXPECT_EQ(editor->controls().screens->count(), 5);
+    EXPECT_EQ(editor->controls().type->count(), 89);
+    show(0);
+    show(1);
+    EXPECT_EQ(editor->tilesPerScreen(), 24) << "its own grid again";
+    EXPECT_EQ(kindList->currentIndex(), 1);
+}
+
 TEST_F(TouchFixture, ClickingAnotherTileStoresTheShownOnesParametersFirst) {
     codecs.ResetAllSettings();
     configure({{0, 80}});

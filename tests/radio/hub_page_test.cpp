@@ -278,7 +278,6 @@ TEST_F(HubPageFixture, CutAndOverlongAnswersAreRefused) {
     overlong[1] = 255;
     const Case cases[] = {{"device status cut", cutStatus},
                           {"device status cut and padded", paddedStatus},
-                          {"serial numbers cut", cutSerials},
                           {"settings cut", cutSettings},
                           {"length beyond the answer", overlong}};
     for (const Case& c : cases) {
@@ -288,6 +287,45 @@ TEST_F(HubPageFixture, CutAndOverlongAnswersAreRefused) {
         ASSERT_EQ(feedback.popUps.size(), 1) << c.name;
         EXPECT_TRUE(feedback.popUps[0].startsWith(QStringLiteral("Błąd dekodowania statusu RUV kod:"))) << c.name;
     }
+    // A cut device list is refused without a word, whether asked for or polled.
+    Bytes overlongSerials = hub.SerialsAnswer(1);
+    overlongSerials[1] = 255;
+    for (const Bytes& answer : {cutSerials, overlongSerials})
+        for (bool asked : {true, false}) {
+            feedback.popUps.clear();
+            page->DecodeHubStatus(answer, asked);
+            EXPECT_EQ(page->image, before);
+            EXPECT_TRUE(feedback.popUps.isEmpty()) << feedback.popUps.join(u'|').toStdString();
+        }
+}
+
+// The device settings group shows on the device and shutter tabs only; the sensor and
+// keyfob tabs hide it and leave the device it edits as it was.
+TEST_F(HubPageFixture, DeviceSettingsHiddenOnTheSensorAndKeyfobTabs) {
+    hub.LoadSample();
+    pollBoth();
+    std::vector<std::pair<int, int>> shown;
+    page->showDeviceParams = [&shown](int kind, int position) { shown.push_back({kind, position}); };
+    struct Case {
+        int tab;
+        bool visible;
+    };
+    for (const Case c : {Case{1, true}, Case{2, false}, Case{3, false}, Case{0, true}, Case{3, false}}) {
+        shown.clear();
+        page->nimbPage->setCurrentIndex(c.tab);
+        EXPECT_EQ(!page->categoryED->isHidden(), c.visible) << c.tab;
+        EXPECT_EQ(page->image.selectedKind, c.tab);
+        if (c.visible) {
+            ASSERT_EQ(shown.size(), 1u) << c.tab;
+            EXPECT_EQ(shown[0].first, c.tab);
+        } else {
+            EXPECT_TRUE(shown.empty()) << "the hidden panel keeps its device, tab " << c.tab;
+        }
+    }
+    // The panel's own group of panel settings is on the page.
+    ASSERT_NE(page->categoryPanel, nullptr);
+    EXPECT_TRUE(page->categoryPanel->isAncestorOf(page->qhstrefatamperN));
+    EXPECT_EQ(page->qhstrefatamperN->objectName(), QStringLiteral("qhstrefatamperN"));
 }
 
 TEST_F(HubPageFixture, SettingsComeFromARequestedAnswerOnly) {

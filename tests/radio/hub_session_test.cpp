@@ -4,12 +4,19 @@
 // main window is pictured on the hub page in Polish and English.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "image/page_codecs.h"
+#include "image/settings_model.h"
 #include "image/texts.h"
+#include "pages/modules/modules_page.h"
 #include "protocol/hub_device_params.h"
 #include "radio/hub_keyfob_tab.h"
 #include "radio/hub_page.h"
@@ -98,14 +105,24 @@ TEST_F(HubSessionFixture, PollsFillTheGridsAndRequestsReachTheHub) {
     ASSERT_TRUE(hubGot({4, 8, 1, 255}));
     EXPECT_TRUE(waitFor([&] { return cell(page, g.alarmdevgrid, 2, 4) == QStringLiteral("02A0B0C2"); }));
 
-    // A cut answer and an overlong one are refused with the decoder's fault code.
+    // A cut device list is dropped without a word and changes nothing; an overlong answer
+    // is refused with the decoder's fault code.
     {
         std::lock_guard l(hub.lock);
         hub.answerFault = sim::SimHubAnswerFault::Truncated;
     }
     feedback.popUps.clear();
+    const std::vector<uint8_t> listRequest{4, 8, 1, 255};
+    auto listRequests = [&] {
+        std::lock_guard l(hub.lock);
+        return std::count(hub.requests.begin(), hub.requests.end(), listRequest);
+    };
+    const auto asked = listRequests();
     page.ReadHubDeviceSerials(true);
-    EXPECT_TRUE(waitFor([&] { return feedback.popUps.contains(QStringLiteral("Błąd dekodowania statusu RUV kod:8")); }));
+    ASSERT_TRUE(waitFor([&] { return listRequests() > asked; }));
+    ASSERT_TRUE(pollsGoOn(3));   // the cut answer came and went
+    for (const QString& p : feedback.popUps) EXPECT_FALSE(p.contains(QStringLiteral("kod:"))) << p.toStdString();
+    EXPECT_EQ(cell(page, g.alarmdevgrid, 2, 4), QStringLiteral("02A0B0C2"));
     {
         std::lock_guard l(hub.lock);
         hub.answerFault = sim::SimHubAnswerFault::Oversized;
@@ -170,6 +187,42 @@ TEST_F(HubSessionFixture, TheDevicePanelShowsAndWritesTheHubsSettings) {
             if (r.size() == 255 && r[1] == 6) return HubDeviceParamsOf(type, HubDeviceConfig{r[2], r[3], r[4], r[5], r[6], r[7]}).supervision == panel->maxNoTransmTime->value();
         return false;
     }));
+}
+
+// The hub's tamper zone on the hub page and on the modules page is one setting: a choice on
+// the hub page reaches byte 3 of module slot 39, and settings shown go to both combos.
+TEST_F(HubSessionFixture, HubTamperZoneIsStoredFromTheHubPage) {
+    startWindow();
+    ASSERT_NE(pages.hub, nullptr);
+    ASSERT_NE(pages.modules, nullptr);
+    QComboBox* onHub = pages.hub->qhstrefatamperN;
+    QComboBox* onModules = pages.modules->controls().qhstrefatamperN;
+    ASSERT_EQ(onHub->count(), onModules->count());
+    EXPECT_EQ(onHub->itemText(4), onModules->itemText(4));
+    EXPECT_TRUE(pages.hub->categoryPanel->isAncestorOf(onHub));
+    EXPECT_EQ(pages.hub->categoryPanel->findChild<QLabel*>()->buddy(), onHub);
+    SettingsRecords& records = okno->model().records;
+
+    onHub->setCurrentIndex(2);
+    EXPECT_EQ(onModules->currentIndex(), 2);
+    okno->codecs().GUIToSettings();
+    EXPECT_EQ(records.moduleConfig.slot[39].tamperZone, 2);
+
+    onModules->setCurrentIndex(4);
+    EXPECT_EQ(onHub->currentIndex(), 4);
+    okno->codecs().GUIToSettings();
+    EXPECT_EQ(records.moduleConfig.slot[39].tamperZone, 4);
+
+    records.moduleConfig.slot[39].tamperZone = 1;
+    okno->codecs().SettingsToGUI();
+    EXPECT_EQ(onHub->currentIndex(), 1);
+    EXPECT_EQ(onModules->currentIndex(), 1);
+
+    // The items follow the language on both pages.
+    TextTable::instance().setLanguage(Language::English);
+    EXPECT_EQ(onHub->itemText(4), onModules->itemText(4));
+    EXPECT_EQ(onHub->currentIndex(), 1);
+    TextTable::instance().setLanguage(Language::Polish);
 }
 
 } // namespace

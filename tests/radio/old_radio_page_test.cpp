@@ -310,6 +310,56 @@ TEST_F(OldRadioPageFixture, ShownStatesFollowALanguageSwitch) {
         EXPECT_EQ(cells[k].grid->cellText(cells[k].row, cells[k].column), polish.at(k)) << "cell " << k;
 }
 
+// What one panel's module reported is gone after ForgetModuleReports (a new link): the
+// grids show nothing of it, the next panel's polls start from the first device pass, and
+// the remote-control button settings, which are the panel settings', stay.
+TEST_F(OldRadioPageFixture, ForgottenReportsLeaveNothingOfTheLastPanel) {
+    sim::SimOldRadio module;
+    module.sampleSite();
+    for (int k = 0; k < 12; ++k) poll(module);
+    ASSERT_EQ(c.qhtable->cellText(1, 1), QStringLiteral("PIR"));
+    ASSERT_EQ(c.qhstat->cellText(0, 1), QStringLiteral("Jest"));
+    ASSERT_EQ(c.tempgrid->cellText(1, 3), QStringLiteral("21.5"));
+    c.tempgrid->setCellText(1, 1, QStringLiteral("Salon"));
+    c.buttons[1].function->setCurrentIndex(3);
+    ASSERT_TRUE(page.GUIToOldRadioTable());
+    const auto buttons = page.image().buttonConfig;
+    module.noLink = true;
+    poll(module);
+    ASSERT_FALSE(c.qheditgroup->isEnabled());
+
+    page.ForgetModuleReports();
+    OldRadioImage fresh;
+    InitOldRadioImage(fresh);
+    for (int k = 0; k < OldRadioDeviceCount; ++k) EXPECT_EQ(page.image().devices[size_t(k)].b, fresh.devices[size_t(k)].b) << k;
+    for (int k = 0; k < OldRadioTempSensorCount; ++k)
+        EXPECT_EQ(page.image().tempSensors[size_t(k)].b, fresh.tempSensors[size_t(k)].b) << k;
+    EXPECT_EQ(page.image().deviceConfig, fresh.deviceConfig);
+    EXPECT_EQ(page.image().moduleState.b, fresh.moduleState.b);
+    EXPECT_TRUE(page.image().tableNeedsFill);
+    EXPECT_EQ(page.image().buttonConfig, buttons);
+    EXPECT_EQ(c.buttons[1].function->currentIndex(), 3);
+    for (int r = 1; r <= OldRadioDeviceCount; ++r) {
+        EXPECT_EQ(c.qhtable->cellText(r, 0), QStringLiteral("%1.").arg(r));
+        for (int col : {1, 4, 5, 6, 7, 8}) EXPECT_TRUE(c.qhtable->cellText(r, col).isEmpty()) << r << "," << col;
+        EXPECT_NE(c.qhtable->item(r, 2)->background().color(), QColor(Qt::gray)) << r;
+    }
+    for (int r = 0; r < c.qhstat->rowCount(); ++r) EXPECT_TRUE(c.qhstat->cellText(r, 1).isEmpty()) << r;
+    for (int col : {0, 6, 7}) EXPECT_TRUE(c.pilotygrid->cellText(1, col).isEmpty()) << col;
+    for (int r = 1; r <= OldRadioTempSensorCount; ++r)
+        for (int col = 2; col < c.tempgrid->columnCount(); ++col) EXPECT_TRUE(c.tempgrid->cellText(r, col).isEmpty()) << r << "," << col;
+    EXPECT_EQ(c.tempgrid->cellText(1, 1), QStringLiteral("Salon"));
+    EXPECT_TRUE(c.qheditgroup->isEnabled());
+    EXPECT_FALSE(c.walk->isChecked());
+    EXPECT_TRUE(sink.requests.empty());
+
+    // The next panel's module is shown from its own polls.
+    module.noLink = false;
+    for (int k = 0; k < 12; ++k) poll(module);
+    EXPECT_EQ(c.qhtable->cellText(1, 1), QStringLiteral("PIR"));
+    EXPECT_EQ(c.qhstat->cellText(0, 1), QStringLiteral("Jest"));
+}
+
 TEST_F(OldRadioPageFixture, DeleteEmptiesTheRowAndHoldsTheFramesBack) {
     sim::SimOldRadio module;
     module.sampleSite();

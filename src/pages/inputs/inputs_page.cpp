@@ -280,9 +280,15 @@ QWidget* InputsPage::buildEditor() {
     c_.mapping->setEnabled(false);   // until the mapping window exists
     connect(c_.mapping, &QPushButton::clicked, this, &InputsPage::inputsassignClick);
 
+    c_.analogInput = new QPushButton;
+    c_.analogInput->setObjectName(QStringLiteral("analog_input"));
+    captions_->text(c_.analogInput, QStringLiteral("CAP_sensors_analog_button"));
+    connect(c_.analogInput, &QPushButton::clicked, this, &InputsPage::analog_inputClick);
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(c_.detect);
     buttons->addWidget(c_.mapping);
+    buttons->addWidget(c_.analogInput);
     buttons->addStretch(1);
 
     c_.globalOptions = buildGlobalOptions();

@@ -55,6 +55,8 @@ public:
     InputsPage(SettingsModel& model, Feedback& feedback, const ModuleNames& names, QWidget* parent = nullptr);
     // The detection window is a secondary window, created after the main window's pages.
     void setDetectionWindow(Tsearch2EOLCWindow* window);
+    // Opens the analog input window (its button on this page); unset: the button does nothing.
+    std::function<void()> showAnalogWindow;
 
     // Codecs.
     void InputToGUI(int n);
@@ -117,6 +119,9 @@ public:
     void in_typeChange();
     void impulselineClick();
     void inputsassignClick();
+    void analog_inputClick() {
+        if (showAnalogWindow) showAnalogWindow();
+    }
     void wejsciapageShow();
     // Stores the shown input when the user leaves the page.
     void pageLeft();
@@ -149,6 +154,7 @@ public:
         QButtonGroup* radioLoss;
         NotificationEditor *violation, *restore;
         QPushButton *previous, *next, *copy, *paste, *mapping;
+        QPushButton* analogInput;   // "Wejście analogowe": the analog input window
         QToolButton* detect;
         QMenu* detectMenu;
         QMenu* treeMenu;

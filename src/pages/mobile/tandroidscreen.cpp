@@ -1,5 +1,7 @@
 #include "pages/mobile/tandroidscreen.h"
 
+#include <QMouseEvent>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -132,6 +134,17 @@ void Tandroidscreen::paintCode() {
 bool Tandroidscreen::saveImage(const QString& path) {
     if (!shown_) return false;
     return SaveQrPicture(code_, path, feedback_);
+}
+
+void Tandroidscreen::mousePressEvent(QMouseEvent* event) {
+    // Buttons and the selectable values take their own clicks; what reaches the window is
+    // a click on its picture.
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        id_codeClick();
+        return;
+    }
+    ShellWindow::mousePressEvent(event);
 }
 
 void Tandroidscreen::showEvent(QShowEvent* event) {

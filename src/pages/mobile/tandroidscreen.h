@@ -37,6 +37,8 @@ public:
     bool saveImage(const QString& path);
     // Asks for the picture's file; tests replace it.
     std::function<QString(const QString& suggestedName)> chooseSaveFile;
+    // A click on the window's picture (its background, the QR code included) closes it.
+    void id_codeClick() { close(); }
 
     struct Controls {
         QLabel *id_label, *tcp_code, *ip_adress, *site_name, *modem_tel_code;
@@ -50,6 +52,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void paintCode();

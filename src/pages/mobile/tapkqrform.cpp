@@ -11,13 +11,9 @@
 
 namespace kyr {
 
-const char* const AndroidStoreAddress = "https://play.google.com/store/apps/details?id=pl.zorek.kyr";
-const char* const IosStoreAddress = "https://apps.apple.com/app/zorekkyr/id1500000000";
-
 namespace {
 const QSize StoreCodeSize(333, 281);
-QString address(int store) { return QString::fromLatin1(store == 0 ? AndroidStoreAddress : IosStoreAddress); }
-}
+} // namespace
 
 TAPKQRForm::TAPKQRForm(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_TAPKQRForm"), parent) {
     auto* captions = new kit::Captions(this);
@@ -32,8 +28,10 @@ TAPKQRForm::TAPKQRForm(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_TA
         codes_[s] = new QLabel;
         codes_[s]->setObjectName(QString::fromLatin1(names[s]));
         codes_[s]->setFixedSize(StoreCodeSize);
-        codes_[s]->setToolTip(address(s));
+        codes_[s]->setAlignment(Qt::AlignCenter);
+        codes_[s]->setWordWrap(true);
         auto* save = new QPushButton;
+        saves_[s] = save;
         save->setObjectName(QStringLiteral("save%1").arg(s));
         captions->text(save, QStringLiteral("IDS_MOBILE_save_image"));
         connect(save, &QPushButton::clicked, this, [this, s] {
@@ -45,15 +43,35 @@ TAPKQRForm::TAPKQRForm(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_TA
         grid->addWidget(save, 2, s, Qt::AlignHCenter);
     }
     grid->setRowStretch(3, 1);
+    // The note of an address not set follows the language.
+    captions->custom([this] { FormShow(); });
+    FormShow();
+}
+
+void TAPKQRForm::setStoreAddresses(const StoreAddresses& addresses) {
+    addresses_ = {addresses.android, addresses.ios};
     FormShow();
 }
 
 void TAPKQRForm::FormShow() {
-    for (int s = 0; s < 2; ++s) codes_[s]->setPixmap(QPixmap::fromImage(QrImage(address(s), StoreCodeSize)));
+    for (int s = 0; s < 2; ++s) {
+        const QString& a = addresses_[size_t(s)];
+        saves_[s]->setEnabled(!a.isEmpty());
+        codes_[s]->setToolTip(a);
+        if (a.isEmpty()) {
+            // No made-up address: the place says which setting is missing.
+            codes_[s]->setPixmap(QPixmap());
+            codes_[s]->setText(Tr(QStringLiteral("IDS_MOBILE_store_unset")).arg(QString::fromLatin1(StoreAddressKey(s))));
+        } else {
+            codes_[s]->setPixmap(QPixmap::fromImage(QrImage(a, StoreCodeSize)));
+        }
+    }
 }
 
 bool TAPKQRForm::saveImage(int store, const QString& path) {
-    return SaveQrPicture(address(store == 0 ? 0 : 1), path, feedback_);
+    const QString a = address(store);
+    if (a.isEmpty()) return false;
+    return SaveQrPicture(a, path, feedback_);
 }
 
 void TAPKQRForm::showEvent(QShowEvent* event) {

@@ -360,6 +360,26 @@ QComboBox* ModulesPage::tamperCombo(int slot) const {
     return nullptr;
 }
 
+bool ModulesPage::shareTamperCombo(int slot, QComboBox* copy) {
+    const bool single = slot == ModuleSlot::OldRadio || slot == ModuleSlot::PowerSupply ||
+                        slot == ModuleSlot::KeyfobReceiver || slot == ModuleSlot::RadioHub;
+    QComboBox* own = tamperCombo(slot);
+    if (!single || !own || !copy || copy == own) return false;
+    captions_->items(copy, own == c_.vltecotamperstrefa ? tamperPowerSupply : own->count() == 5 ? tamper5 : tamper3);
+    {
+        QSignalBlocker blocker(copy);
+        copy->setCurrentIndex(own->currentIndex());
+    }
+    // Loads set the own combo with its signals blocked; loadTamper sets the copy itself.
+    tamperCopies_.push_back({slot, copy});
+    connect(own, &QComboBox::currentIndexChanged, copy, [copy](int index) {
+        QSignalBlocker blocker(copy);
+        copy->setCurrentIndex(index);
+    });
+    connect(copy, &QComboBox::currentIndexChanged, own, [own](int index) { own->setCurrentIndex(index); });
+    return true;
+}
+
 void ModulesPage::storeTamper(int slot) {
     QComboBox* combo = tamperCombo(slot);
     // Nothing chosen (a value the list does not have): the byte stays as it was.
@@ -373,6 +393,11 @@ void ModulesPage::loadTamper(int slot) {
     const int64_t v = ReadRow(TamperRowOfSlot(slot), model_.records.moduleConfig.slot[slot].bytes());
     QSignalBlocker blocker(combo);
     combo->setCurrentIndex(v < combo->count() ? int(v) : -1);
+    for (const auto& [shared, copy] : tamperCopies_)
+        if (shared == slot && copy) {
+            QSignalBlocker copyBlocker(copy.data());
+            copy->setCurrentIndex(combo->currentIndex());
+        }
 }
 
 // Leaves the member of a family shown before (its tab's controls go to its record, unless

@@ -15,6 +15,9 @@
 //   page to settings:      ..., GUIToNFC(), ..., GUIToTamperZones()
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -85,6 +88,10 @@ public:
     // Tamper-zone choices of the modules into byte 3 of their slots, and back.
     void GUIToTamperZones();
     void TamperZonesToGUI();
+    // A second combo for the tamper zone of a module with one slot (the hub page shows the
+    // hub's): it gets the same items and value, and a choice in either shows in the other,
+    // so both stand for the one byte. Slots of a family with several members are refused.
+    bool shareTamperCombo(int slot, QComboBox* copy);
     // The shown NFC reader's tamper choice, and its tab's codecs.
     void GUIToNFC();
     void NFCToGUI();
@@ -168,6 +175,7 @@ private:
     Controls c_{};
     std::array<QWidget*, ModuleTabCount> areas_{};
     std::array<QWidget*, ModuleTabCount> pages_{};
+    std::vector<std::pair<int, QPointer<QComboBox>>> tamperCopies_;   // slot, shared copy
 
     ModuleNames names_;
     PanelKinds panelKinds_{};

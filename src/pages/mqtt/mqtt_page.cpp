@@ -28,6 +28,7 @@
 #include "image/texts.h"
 #include "widgets/flow_layout.h"
 #include "widgets/page_rules.h"
+#include "widgets/setting_group.h"
 
 namespace kyr {
 
@@ -204,13 +205,18 @@ MqttPage::MqttPage(SettingsModel& model, Feedback& feedback, PageCodecs& codecs,
 
     buildBindings();
     buildRules();
+    // Unticking "MQTT active" does nothing else: the settings stay editable.
+    kit::KeepGroupFieldsEnabled(c_.mqttEnabled);
 }
 
 void MqttPage::buildBindings() {
     using kit::TextCoding;
     // The group box is a whole-byte flag: any value other than 0 shows it on.
     mqtt_.add(kit::Binding{KYR_FIELD(MqttSettings, active), {c_.mqttEnabled},
-                           [this](const uint8_t* f) { c_.mqttEnabled->setChecked(f[0] != 0); },
+                           [this](const uint8_t* f) {
+                               c_.mqttEnabled->setChecked(f[0] != 0);
+                               kit::ReenableGroupFields(c_.mqttEnabled);
+                           },
                            [this](uint8_t* f) { f[0] = c_.mqttEnabled->isChecked() ? 1 : 0; }});
     mqtt_.add(kit::text(c_.mqttServer, mqtt_rows::broker, TextCoding::Narrow));
     mqtt_.add(kit::text(c_.mqttClientID, mqtt_rows::clientId, TextCoding::Narrow));

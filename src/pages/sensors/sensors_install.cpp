@@ -141,20 +141,20 @@ SensorPages InstallSensorPages(PageSite& site, CommandSink& commands, std::funct
     return pages;
 }
 
-void AttachAnalogWindow(SettingsModel& model, Feedback& feedback, PageCodecs& codecs, SensorsPage& page,
-                        Tanalogwin& window, std::function<Tsendreqwindow&()> notificationDialog) {
+std::function<void()> AttachAnalogWindow(SettingsModel& model, Feedback& feedback, PageCodecs& codecs, Tanalogwin& window,
+                                         std::function<Tsendreqwindow&()> notificationDialog) {
     window.attach(&model.records.analogInput, std::move(notificationDialog));
     window.stored = [&feedback] { feedback.remindToSend(); };
     QPointer<Tanalogwin> w = &window;
-    page.showAnalogWindow = [w] {
+    codecs.install(step::AnalogToGUI, [w] {
+        if (w) w->AnalogToGUI();
+    });
+    return [w] {
         if (!w) return;
         w->show();
         w->raise();
         w->activateWindow();
     };
-    codecs.install(step::AnalogToGUI, [w] {
-        if (w) w->AnalogToGUI();
-    });
 }
 
 } // namespace kyr

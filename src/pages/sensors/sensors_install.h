@@ -30,9 +30,9 @@ SensorPages InstallSensorPages(PageSite& site, CommandSink& commands, std::funct
                                std::function<int(int)> reportedPosition,
                                std::function<Tsendreqwindow&()> notificationDialog, ModulesPage* modules);
 
-// The analog input window, created after the pages: the sensor page's button opens it
-// and the drivers' AnalogToGUI shows the record on it.
-void AttachAnalogWindow(SettingsModel& model, Feedback& feedback, PageCodecs& codecs, SensorsPage& page,
-                        Tanalogwin& window, std::function<Tsendreqwindow&()> notificationDialog);
+// The analog input window, created after the pages: the drivers' AnalogToGUI shows the
+// record on it. Returns what opens it (the inputs page's "Wejście analogowe" button).
+std::function<void()> AttachAnalogWindow(SettingsModel& model, Feedback& feedback, PageCodecs& codecs, Tanalogwin& window,
+                                         std::function<Tsendreqwindow&()> notificationDialog);
 
 } // namespace kyr

@@ -19,13 +19,6 @@ SensorsPage::SensorsPage(SettingsModel& model, DialogAccess notificationDialog, 
     auto* captions = new kit::Captions(this);
     QLabel* title = captions->pageTitle(QStringLiteral("CAP_sensors_page"));
 
-    analogButton_ = new QPushButton;
-    analogButton_->setObjectName(QStringLiteral("analog_input"));
-    captions->text(analogButton_, QStringLiteral("CAP_sensors_analog_button"));
-    connect(analogButton_, &QPushButton::clicked, this, [this] {
-        if (showAnalogWindow) showAnalogWindow();
-    });
-
     tabWidget_ = new QTabWidget;
     tabWidget_->setObjectName(QStringLiteral("sensortabs"));
     const char* tabKeys[SensorKindCount] = {"CAP_sensors_tab_temp", "CAP_sensors_tab_humidity", "CAP_sensors_tab_co2",
@@ -50,7 +43,6 @@ SensorsPage::SensorsPage(SettingsModel& model, DialogAccess notificationDialog, 
 
     auto* top = new QHBoxLayout;
     top->addWidget(title, 1);
-    top->addWidget(analogButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(tabWidget_, 1);

@@ -1,7 +1,6 @@
 #pragma once
 // The sensor page: one tab per kind of environment sensor (temperature, humidity, CO2,
-// TVOC), all four made from the kinds' descriptors, and the thermostats' tab. The button
-// "Wejście analogowe" opens the analog input window.
+// TVOC), all four made from the kinds' descriptors, and the thermostats' tab.
 #include <array>
 #include <functional>
 #include <QWidget>
@@ -27,16 +26,11 @@ public:
     SensorTab& sensorTab(SensorKind kind) const { return *tabs_[size_t(int(kind))]; }
     ThermostatTab& thermostats() const { return *thermostats_; }
     QTabWidget* tabWidget() const { return tabWidget_; }
-    QPushButton* analogButton() const { return analogButton_; }
-
-    // "Wejście analogowe": opens the analog input window.
-    std::function<void()> showAnalogWindow;
 
 private:
     std::array<SensorTab*, SensorKindCount> tabs_{};
     ThermostatTab* thermostats_ = nullptr;
     QTabWidget* tabWidget_ = nullptr;
-    QPushButton* analogButton_ = nullptr;
 };
 
 } // namespace kyr

@@ -23,6 +23,7 @@
 #include "pages/sensors/decimal_binding.h"
 #include "pages/sensors/record_list.h"
 #include "widgets/record_browser.h"
+#include "widgets/setting_group.h"
 
 namespace kyr {
 
@@ -234,7 +235,8 @@ QWidget* ThermostatTab::buildEditor() {
 }
 
 void ThermostatTab::paintActive() {
-    // Green while the thermostat works, plain when it is off.
+    // Green while the thermostat works, plain when it is off; its fields stay editable.
+    kit::ReenableGroupFields(c_.active);
     c_.active->setStyleSheet(c_.active->isChecked() ? QStringLiteral("QGroupBox#termostatgroup { background-color: #C0DCC0; }")
                                                     : QString());
 }

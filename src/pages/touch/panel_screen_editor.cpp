@@ -113,8 +113,10 @@ PanelScreenEditor::PanelScreenEditor(SettingsModel& model, Feedback& feedback, Q
     captions_ = new kit::Captions(this);
 
     // Tiles: the screen tabs above the grid of the shown screen.
-    c_.kindLabel = new QLabel;
-    c_.kindLabel->setObjectName(QStringLiteral("tprType"));
+    c_.tprType = new QComboBox;
+    c_.tprType->setObjectName(QStringLiteral("tprType"));
+    c_.tprType->addItems({QStringLiteral("QVD4"), QStringLiteral("QVD7")});
+    connect(c_.tprType, &QComboBox::activated, this, &PanelScreenEditor::tprTypeChange);
     c_.screens = new QTabBar;
     c_.screens->setObjectName(QStringLiteral("ekranypages"));
     c_.screens->setExpanding(false);
@@ -130,7 +132,7 @@ PanelScreenEditor::PanelScreenEditor(SettingsModel& model, Feedback& feedback, Q
     auto* tileTop = new QHBoxLayout;
     tileTop->addWidget(c_.screens);
     tileTop->addStretch(1);
-    tileTop->addWidget(c_.kindLabel);
+    tileTop->addWidget(c_.tprType);
     auto* tiles = new QVBoxLayout;
     tiles->addLayout(tileTop);
     tiles->addWidget(tileArea);
@@ -245,7 +247,6 @@ PanelScreenEditor::PanelScreenEditor(SettingsModel& model, Feedback& feedback, Q
         fillTypePicker();
         refreshTiles();
         if (currentWidget_ < tileCount()) c_.typeLabel->setText(PanelWidgetTypeName(widget(currentWidget_).type));
-        c_.kindLabel->setText(kind_ == 0 ? QStringLiteral("QVD4") : QStringLiteral("QVD7"));
         const int count = c_.screens->count();
         for (int s = 0; s < count; ++s) c_.screens->setTabText(s, TrNumbered("IDS_TOUCH_SCREEN_N", s + 1));
     });
@@ -744,23 +745,36 @@ void PanelScreenEditor::fillTypePicker() {
 
 void PanelScreenEditor::PanelKindToEditor(int panel, int kind) {
     const int newKind = kind == 0 ? 0 : 1;
-    const bool rebuild = newKind != kind_ || c_.tiles.empty();
+    // A grid set by hand goes back to the panel's own with the next panel shown.
+    const bool rebuild = newKind != kind_ || c_.tiles.empty() || columns_ != (newKind == 0 ? 5 : 6);
     if (std::clamp(panel, 0, 3) != panel_) pageWidget_ = -1;
     panel_ = std::clamp(panel, 0, 3);
     kind_ = newKind;
     columns_ = kind_ == 0 ? 5 : 6;
     rows_ = kind_ == 0 ? 3 : 4;
+    {
+        const QSignalBlocker blocker(c_.tprType);
+        c_.tprType->setCurrentIndex(kind_);
+    }
     c_.look.group->setVisible(kind_ != 0);
     if (c_.inputIconRow) c_.inputIconRow->setEnabled(kind_ != 0);
     if (c_.chartSensors) c_.chartSensors->setEnabled(kind_ != 0);
     c_.analogMin->setEnabled(kind_ != 0);
     c_.analogMax->setEnabled(kind_ != 0);
-    c_.kindLabel->setText(kind_ == 0 ? QStringLiteral("QVD4") : QStringLiteral("QVD7"));
     if (rebuild) {
         rebuildTiles();
         fillTypePicker();
     }
     if (currentWidget_ >= tileCount()) currentWidget_ = 0;
+}
+
+void PanelScreenEditor::tprTypeChange(int item) {
+    const int columns = item == 0 ? 5 : 6, rows = item == 0 ? 3 : 4;
+    if (item < 0 || (columns == columns_ && rows == rows_)) return;
+    columns_ = columns;
+    rows_ = rows;
+    rebuildTiles();
+    refreshTiles();
 }
 
 void PanelScreenEditor::rebuildTiles() {
@@ -781,8 +795,8 @@ void PanelScreenEditor::rebuildTiles() {
     }
     showing_ = true;
     while (c_.screens->count() > 0) c_.screens->removeTab(0);
-    const int screens = tileCount() / perScreen;
-    for (int s = 0; s < screens; ++s) c_.screens->addTab(TrNumbered("IDS_TOUCH_SCREEN_N", s + 1));
+    // A grid chosen by hand may leave the last screen part full.
+    for (int s = 0; s < screenCount(); ++s) c_.screens->addTab(TrNumbered("IDS_TOUCH_SCREEN_N", s + 1));
     shownScreen_ = 0;
     c_.screens->setCurrentIndex(0);
     showing_ = false;
@@ -792,6 +806,16 @@ void PanelScreenEditor::refreshTile(int tile) {
     const int first = shownScreen_ * tilesPerScreen();
     const int k = tile - first;
     if (k < 0 || k >= int(c_.tiles.size())) return;
+    QToolButton* button = c_.tiles[size_t(k)];
+    button->setEnabled(tile < tileCount());
+    if (tile >= tileCount()) {
+        // Past the panel's last tile on a part-full screen.
+        button->setText(QString());
+        button->setToolTip(QString());
+        button->setChecked(false);
+        button->setStyleSheet(QString());
+        return;
+    }
     const PanelWidget& w = widget(tile);
     const int max = MaxTypeOfPanelKind(kind_);
     QString typeName = w.type <= max ? PanelWidgetTypeName(w.type) : QStringLiteral("? %1").arg(w.type);
@@ -820,8 +844,7 @@ void PanelScreenEditor::refreshTiles() {
 }
 
 void PanelScreenEditor::showScreen(int screen) {
-    const int screens = tileCount() / tilesPerScreen();
-    shownScreen_ = std::clamp(screen, 0, screens - 1);
+    shownScreen_ = std::clamp(screen, 0, screenCount() - 1);
     showing_ = true;
     c_.screens->setCurrentIndex(shownScreen_);
     showing_ = false;

@@ -50,6 +50,12 @@ public:
     void PanelKindToEditor(int panel, int kind);
     int panel() const { return panel_; }
     int kind() const { return kind_; }
+    // The kind list changed by hand: only the tile grid becomes 5 x 3 (item 0) or 6 x 4
+    // (item 1); the panel's kind, its number of tiles and its widget types stay.
+    void tprTypeChange(int item);
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    int screenCount() const { return (tileCount() + tilesPerScreen() - 1) / tilesPerScreen(); }
 
     void ResetScreenSet(int n);
     void ScreenSetToTiles(int n);
@@ -110,7 +116,7 @@ public:
         QComboBox *macro, *macroFunction;
     };
     struct Controls {
-        QLabel* kindLabel;
+        QComboBox* tprType;      // "QVD4" 5 x 3, "QVD7" 6 x 4: follows the panel, may be changed by hand
         QTabBar* screens;
         std::vector<QToolButton*> tiles;
         QComboBox* type;         // widget_type
