@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -29,13 +33,15 @@ QByteArray amrOfSize(int size) {
     return b;
 }
 
-// A 440 Hz tone of `tenths` tenths of a second, 16-bit stereo at 44100 Hz, as a WAV file.
-QByteArray toneWav(int tenths = 10) {
+// A 440 Hz tone of `tenths` tenths of a second, 16-bit stereo at 44100 Hz, as a WAV file;
+// channel c carries the tone when bit c of `loudChannels` is set, silence otherwise.
+QByteArray toneWav(int tenths = 10, int loudChannels = 3) {
     const int rate = 44100, channels = 2, samples = rate * tenths / 10;
     QByteArray data(samples * channels * 2, '\0');
     for (int n = 0; n < samples; ++n) {
         const int16_t v = int16_t(8000 * std::sin(2 * M_PI * 440 * n / rate));
-        for (int c = 0; c < channels; ++c) putU16(reinterpret_cast<uint8_t*>(data.data()) + (n * channels + c) * 2, uint16_t(v));
+        for (int c = 0; c < channels; ++c)
+            putU16(reinterpret_cast<uint8_t*>(data.data()) + (n * channels + c) * 2, (loudChannels >> c) & 1 ? uint16_t(v) : 0);
     }
     QByteArray h(44, '\0');
     auto* p = reinterpret_cast<uint8_t*>(h.data());
@@ -270,10 +276,38 @@ TEST_F(VoiceFixture, RealFfmpegConvertsAWav) {
         EXPECT_TRUE(feedback.errorBoxes.value(feedback.errorBoxes.size() - 1).startsWith(Ids(247))) << playlist.constData();
     }
 
+    // Of a stereo file only the first channel is taken, not a mix of both: a tone on the
+    // second channel alone comes out as silence, on the first alone at full strength.
+    const auto peakOf = [this](const QByteArray& amr) {
+        const QString in = write(QStringLiteral("peak.amr"), amr);
+        QProcess p;
+        p.start(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
+                {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
+                 QStringLiteral("amr"), QStringLiteral("-i"), in, QStringLiteral("-f"), QStringLiteral("s16le"),
+                 QStringLiteral("-")});
+        if (!p.waitForFinished(30000)) return -1;
+        const QByteArray pcm = p.readAllStandardOutput();
+        int peak = 0;
+        for (qsizetype k = 0; k + 1 < pcm.size(); k += 2)
+            peak = std::max(peak, std::abs(int(int16_t(getU16(reinterpret_cast<const uint8_t*>(pcm.constData()) + k)))));
+        return pcm.isEmpty() ? -1 : peak;
+    };
+    chosen = write(QStringLiteral("right.wav"), toneWav(10, 2));
+    voice->SendVoiceMessage(3);
+    ASSERT_EQ(sink.requests.size(), 3u) << feedback.errorBoxes.join(QStringLiteral(" / ")).toStdString();
+    const int rightOnly = peakOf(sent(2));
+    chosen = write(QStringLiteral("left.wav"), toneWav(10, 1));
+    voice->SendVoiceMessage(4);
+    ASSERT_EQ(sink.requests.size(), 4u) << feedback.errorBoxes.join(QStringLiteral(" / ")).toStdString();
+    const int leftOnly = peakOf(sent(3));
+    EXPECT_GE(rightOnly, 0);
+    EXPECT_LT(rightOnly, 500);
+    EXPECT_GT(leftOnly, 5000);
+
     // Something that is no sound: ffmpeg fails and nothing is queued.
     chosen = write(QStringLiteral("broken.wav"), QByteArray("RIFF this is not a wave file at all"));
     voice->SendVoiceMessage(0);
-    EXPECT_EQ(sink.requests.size(), 2u);
+    EXPECT_EQ(sink.requests.size(), 4u);
     EXPECT_TRUE(feedback.errorBoxes.last().startsWith(Ids(247)));
 }
 

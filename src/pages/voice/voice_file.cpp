@@ -42,7 +42,9 @@ QStringList FfmpegArguments(const QString& input, const QString& output) {
             QStringLiteral("-y"),
             QStringLiteral("-protocol_whitelist"), QStringLiteral("file"), QStringLiteral("-f"), QStringLiteral("wav"),
             QStringLiteral("-i"), QStringLiteral("file:") + QFileInfo(input).absoluteFilePath(),
-            QStringLiteral("-vn"), QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("8000"),
+            // The first channel alone, as the panel's messages always were made; a mix of
+            // both would halve a one-sided recording.
+            QStringLiteral("-vn"), QStringLiteral("-af"), QStringLiteral("pan=mono|c0=c0"), QStringLiteral("-ar"), QStringLiteral("8000"),
             QStringLiteral("-c:a"), QStringLiteral("libopencore_amrnb"), QStringLiteral("-b:a"), QStringLiteral("12.2k"),
             QStringLiteral("-f"), QStringLiteral("amr"),
             QStringLiteral("file:") + QFileInfo(output).absoluteFilePath()};
