@@ -1,6 +1,7 @@
 #include "logic/pipe_server.h"
 
 #include <cerrno>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,13 @@ bool OwnServerAnswers(const QString& path) {
     return answered;
 }
 
+
+// Bytes the client wrote that Qt has not taken from the socket yet.
+bool SystemHasMoreToRead(QLocalSocket* socket) {
+    int waiting = 0;
+    const qintptr fd = socket->socketDescriptor();
+    return fd >= 0 && ::ioctl(int(fd), FIONREAD, &waiting) == 0 && waiting > 0;
+}
 } // namespace
 
 TPipeThread::TPipeThread(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)) {
@@ -203,6 +211,11 @@ void TPipeThread::serveClient(QLocalSocket* socket) {
         if (bytes.isEmpty()) return;
         c->heard.restart();
         for (PipeRequest& r : c->reader.feed(bytes)) c->requests.push_back(std::move(r));
+        // The editor writes each request in one piece, its zero byte optional: what a read
+        // leaves unterminated, with nothing more waiting here or in the system, is a whole
+        // request.
+        if (c->reader.pending() > 0 && socket->bytesAvailable() <= 0 && !SystemHasMoreToRead(socket))
+            for (PipeRequest& r : c->reader.finish()) c->requests.push_back(std::move(r));
     }
 }
 

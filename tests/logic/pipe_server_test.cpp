@@ -162,6 +162,23 @@ TEST_F(PipeFixture, CloseGivesTheTabsBackWithoutReply) {
     EXPECT_TRUE(received.isEmpty());
 }
 
+TEST_F(PipeFixture, ARequestIsOneWriteWithOrWithoutItsZeroByte) {
+    for (const QByteArray& bytes : {QByteArray("ID"), QByteArray("ID", 3)}) {
+        client.write(bytes);
+        client.flush();
+        EXPECT_EQ(reply(), "KyrGSMIP64") << bytes.size();
+    }
+    client.write("INPUTSLIST");
+    client.flush();
+    EXPECT_TRUE(reply().startsWith("I1 Centrala;"));
+    const QByteArray script("main(){\rwhile(1){\rseto(3,O3);\r};\r};");
+    client.write(script);
+    client.flush();
+    EXPECT_EQ(reply(), "OK");
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_EQ(scripts[0], script);
+}
+
 TEST_F(PipeFixture, ScriptsAndWordsOfOtherCase) {
     send("main(){\rwhile(1){\rseto(3,O3);\r};\r};");
     EXPECT_EQ(reply(), "OK");
