@@ -101,6 +101,11 @@ void InstallOnlineView(ApplicationWindows& windows) {
     page->context.moduleNames = names;
     if (LogicPage* logic = windows.pages.logic)
         page->context.logicMessage = [logic](const QString& t) { logic->controls().message->setText(t); };
+    // A settings write starts with no script error shown.
+    chain(connection.hooks.clearLogicMessage, [page, logic = windows.pages.logic] {
+        page->logicmessage->clear();
+        if (logic) logic->controls().message->clear();
+    });
     grids->context.showThreadMessage = [&connection](const QString& t) { connection.ShowThreadMessage(t); };
     grids->context.infoBeep = [&okno] { okno.infoBeep(); };
     if (windows.pages.modules)

@@ -241,6 +241,13 @@ TEST_F(OnlineViewSim, EventsAreAnnouncedOncePerChangeAndTheScriptErrorAgainAfter
     ASSERT_TRUE(pollsGoOn(3));
     EXPECT_EQ(count(alarmLines(), scriptLine), 2);
     EXPECT_EQ(count(feedback.popUps, Ids(630)), 1);
+
+    // A settings write starts with both lines empty.
+    ASSERT_FALSE(w.pages.logic->controls().message->text().isEmpty());
+    w.okno->connection().writeAction()->trigger();
+    EXPECT_TRUE(p->logicmessage->text().isEmpty());
+    EXPECT_TRUE(w.pages.logic->controls().message->text().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return simulator->writesAccepted() > 0; }));
 }
 
 TEST_F(OnlineViewSim, CommandButtonsAndTheSmsSimulatorAgainstThePanel) {
