@@ -23,7 +23,7 @@ void InstallLinkWatch(ApplicationWindows& windows) {
 
     // Views that show nothing but the panel's state: covered as a whole.
     watch.watch(okno.findChild<OnlinePage*>());
-    watch.watch(okno.findChild<ModuleGridsPage*>());
+    watch.watch(okno.findChild<ModuleGridsPage*>(QStringLiteral("modulegridspage")));
     for (QWidget* w : std::initializer_list<QWidget*>{windows.online, windows.winouts, windows.envsensorwindow,
                                                        windows.tempPlotWindow, windows.rssiPlotWindow, windows.ruvRSSI})
         watch.watch(w);
@@ -35,6 +35,10 @@ void InstallLinkWatch(ApplicationWindows& windows) {
                                                            g->ruvNewKeyfobOnline})
             watch.watch(w);
     }
+    // The module grids on the modules page's tabs.
+    if (auto* tabGrids = okno.findChild<ModuleGridsPage*>(QStringLiteral("moduletabgrids")))
+        for (int k = 0; k < int(ModuleGridSection::Count); ++k)
+            if (QWidget* section = tabGrids->section(ModuleGridSection(k))) watch.watch(section);
     if (pages.oldRadio) {
         const OldRadioPage::Controls& c = pages.oldRadio->controls();
         for (QWidget* w : std::initializer_list<QWidget*>{c.qhstat, c.qhtable, c.pilotygrid, c.tempgrid}) watch.watch(w);

@@ -85,8 +85,10 @@ void InstallModuleScanWindows(ApplicationWindows& windows) {
     if (TouchPanelTab* touch = windows.pages.touch) parts.showAddressScreen = [touch] { touch->AdvGlassButton8Click(); };
     parts.beforeScan = modules->hooks.beforeModuleScan;
     parts.linkOpen = modules->hooks.linkOpen;
-    // Bus diagnostics asked for here come as a message box; others only as a status text.
-    auto boxNext = std::make_shared<std::atomic<bool>>(false);
+    // Bus diagnostics asked for here come as a message box, and so do the first ones of the
+    // program's run wherever they were asked (the online page's button too); the others
+    // only as a line of the online page's memo.
+    auto boxNext = std::make_shared<std::atomic<bool>>(true);
     parts.showNextBusDiagnostics = [boxNext] { *boxNext = true; };
     scan->attach(parts);
 
@@ -97,16 +99,18 @@ void InstallModuleScanWindows(ApplicationWindows& windows) {
                 if (window) window->ShowScanResults();
             });
     };
-    h.ShowBusDiagnostics = [window, boxNext](const QString& text) {
+    h.ShowBusDiagnostics = [window, boxNext, &okno](const QString& text) {
         if (!window || !boxNext->exchange(false)) return;
-        RunInWindowThread(window, [window, text] {
+        RunInWindowThread(window, [window, text, &okno] {
             if (!window) return;
             window->unsetCursor();
             // Not modal: the communication thread waits for this call and the link must
-            // not wait for the user.
-            // The panel's own words: shown as plain text.
+            // not wait for the user. Over the scan window when that is open, else over the
+            // main window. The panel's own words: shown as plain text.
+            QWidget* over = window->isVisible() ? static_cast<QWidget*>(window.data()) : static_cast<QWidget*>(&okno);
             auto* box = NewPlainMessageBox(QMessageBox::Information, Tr(QStringLiteral("MSG_scan_bus_caption")), text,
-                                           QMessageBox::Ok, window);
+                                           QMessageBox::Ok, over);
+            box->setObjectName(QStringLiteral("busDiagnosticsBox"));
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->open();
         });

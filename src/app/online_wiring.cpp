@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QDateTime>
 #include <QLocale>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include "image/diagnostic_report.h"
 #include "image/texts.h"
 #include "image/text_fields.h"
+#include "logic/logic_page.h"
 #include "online/module_grids.h"
 #include "online/online_commands.h"
 #include "online/online_page.h"
@@ -97,11 +99,45 @@ void InstallOnlineView(ApplicationWindows& windows) {
     page->context.infoBeep = [&okno] { okno.infoBeep(); };
     page->context.errorBeep = [&okno] { okno.errorBeep(); };
     page->context.moduleNames = names;
+    if (LogicPage* logic = windows.pages.logic)
+        page->context.logicMessage = [logic](const QString& t) { logic->controls().message->setText(t); };
+    // A settings write starts with no script error shown.
+    chain(connection.hooks.clearLogicMessage, [page, logic = windows.pages.logic] {
+        page->logicmessage->clear();
+        if (logic) logic->controls().message->clear();
+    });
     grids->context.showThreadMessage = [&connection](const QString& t) { connection.ShowThreadMessage(t); };
     grids->context.infoBeep = [&okno] { okno.infoBeep(); };
     if (windows.pages.modules)
         QObject::connect(windows.pages.modules, &ModulesPage::modulePageShown, grids,
                          [grids](int slot, int) { grids->FollowModule(slot); });
+    // The same grids on the modules page, each on its module's tab, showing the module that
+    // tab shows; fed from the same polls. Announcements come from the page above only.
+    ModuleGridsPage* tabGrids = nullptr;
+    if (ModulesPage* modules = windows.pages.modules) {
+        tabGrids = new ModuleGridsPage(modules);
+        tabGrids->setObjectName(QStringLiteral("moduletabgrids"));
+        tabGrids->hide();
+        const std::pair<ModuleGridSection, ModuleTab> places[] = {
+            {ModuleGridSection::TouchPanel, TabTouchPanel},         {ModuleGridSection::ZoneKeypad, TabZoneKeypad},
+            {ModuleGridSection::InputExpander, TabInputExpander},   {ModuleGridSection::OutputExpander, TabOutputExpander},
+            {ModuleGridSection::EnvSensor, TabAirSensor},           {ModuleGridSection::Shutter, TabShutterModule},
+            {ModuleGridSection::Light, TabLightModule},             {ModuleGridSection::Nfc, TabNfcReader},
+            {ModuleGridSection::Keyfob, TabKeyfobReceiver},         {ModuleGridSection::PowerSupply, TabPowerSupply},
+        };
+        for (const auto& [section, tab] : places)
+            if (auto* area = qobject_cast<QBoxLayout*>(modules->tabArea(tab)->layout()))
+                area->insertWidget(0, tabGrids->section(section));
+        QObject::connect(modules, &ModulesPage::modulePageShown, tabGrids,
+                         [tabGrids](int slot, int) { tabGrids->FollowModule(slot); });
+    }
+    // Both sets of grids, for the after-poll routines.
+    auto eachGrids = [grids, tabGrids](auto f) {
+        return [grids, tabGrids, f](const OnlineStatus& s, const OnlineEvents& e) {
+            f(*grids, s, e);
+            if (tabGrids) f(*tabGrids, s, e);
+        };
+    };
 
     auto numberRows = [&okno, &moduleNames, inputsWindow, outputsWindow, inputName, outputName] {
         const ModuleConfigTable& table = okno.model().records.moduleConfig;
@@ -155,9 +191,12 @@ void InstallOnlineView(ApplicationWindows& windows) {
             if (state->current) f(*state->current, state->events);
         };
     };
-    chain(hooks.ShowKeyfobStatus, withPoll([grids](const OnlineStatus& s, const OnlineEvents& e) { grids->ShowKeyfobStatus(s, e); }));
-    chain(hooks.ShowPowerSupplyStatus, withPoll([grids](const OnlineStatus& s, const OnlineEvents&) { grids->ShowPowerSupplyStatus(s); }));
-    chain(hooks.RefreshPanelStatus, withPoll([grids](const OnlineStatus& s, const OnlineEvents&) { grids->RefreshPanelStatus(s); }));
+    using G = ModuleGridsPage;
+    using S = OnlineStatus;
+    using E = OnlineEvents;
+    chain(hooks.ShowKeyfobStatus, withPoll(eachGrids([](G& g, const S& s, const E& e) { g.ShowKeyfobStatus(s, e); })));
+    chain(hooks.ShowPowerSupplyStatus, withPoll(eachGrids([](G& g, const S& s, const E&) { g.ShowPowerSupplyStatus(s); })));
+    chain(hooks.RefreshPanelStatus, withPoll(eachGrids([](G& g, const S& s, const E&) { g.RefreshPanelStatus(s); })));
     chain(hooks.ShowPlcStatus, withPoll([grids](const OnlineStatus& s, const OnlineEvents&) { grids->ShowPlcStatus(s); }));
     // The modules page's I/O gateway tab keeps its copy of the gateway from the same poll.
     if (PlcGatewayTab* plc = windows.pages.plc) {
@@ -167,16 +206,19 @@ void InstallOnlineView(ApplicationWindows& windows) {
               }));
         plc->nodeFlagsReloaded = [grids] { grids->ResetPlcNodes(); };
     }
-    chain(hooks.ShowExpanderOutputs, withPoll([grids](const OnlineStatus& s, const OnlineEvents&) { grids->ShowExpanderOutputs(s); }));
-    chain(hooks.ShowExpanderInputs, withPoll([grids](const OnlineStatus& s, const OnlineEvents&) { grids->ShowExpanderInputs(s); }));
-    chain(hooks.ShowEnvSensorStatus, withPoll([grids](const OnlineStatus& s, const OnlineEvents&) { grids->ShowEnvSensorStatus(s); }));
-    chain(hooks.ShowRadioModuleVersions, [&connection, grids] {
+    chain(hooks.ShowExpanderOutputs, withPoll(eachGrids([](G& g, const S& s, const E&) { g.ShowExpanderOutputs(s); })));
+    chain(hooks.ShowExpanderInputs, withPoll(eachGrids([](G& g, const S& s, const E&) { g.ShowExpanderInputs(s); })));
+    chain(hooks.ShowEnvSensorStatus, withPoll(eachGrids([](G& g, const S& s, const E&) { g.ShowEnvSensorStatus(s); })));
+    chain(hooks.ShowRadioModuleVersions, [&connection, grids, tabGrids] {
         // Also runs after a settings read, from the last poll's snapshot.
-        if (auto now = connection.onlineStatus()) grids->ShowRadioModuleVersions(*now);
+        if (auto now = connection.onlineStatus()) {
+            grids->ShowRadioModuleVersions(*now);
+            if (tabGrids) tabGrids->ShowRadioModuleVersions(*now);
+        }
     });
-    chain(hooks.ShowShutterStatus, withPoll([grids](const OnlineStatus& s, const OnlineEvents&) { grids->ShowShutterStatus(s); }));
-    chain(hooks.ShowLightStatus, withPoll([grids](const OnlineStatus& s, const OnlineEvents&) { grids->ShowLightStatus(s); }));
-    chain(hooks.ShowNfcStatus, withPoll([grids](const OnlineStatus& s, const OnlineEvents& e) { grids->ShowNfcStatus(s, e); }));
+    chain(hooks.ShowShutterStatus, withPoll(eachGrids([](G& g, const S& s, const E&) { g.ShowShutterStatus(s); })));
+    chain(hooks.ShowLightStatus, withPoll(eachGrids([](G& g, const S& s, const E&) { g.ShowLightStatus(s); })));
+    chain(hooks.ShowNfcStatus, withPoll(eachGrids([](G& g, const S& s, const E& e) { g.ShowNfcStatus(s, e); })));
 
     // After a settings read: the online grids' names, then every page; a script error still
     // present is announced again at the next poll.

@@ -73,7 +73,8 @@ LogicPage::LogicPage(SettingsModel& model, Feedback& feedback, QString dataDir, 
     layout->addWidget(captions_->pageTitle(QStringLiteral("CAP_page_logic")));
     c_.message = new QLabel;
     c_.message->setObjectName(QStringLiteral("logicmessage"));
-    c_.message->setStyleSheet(QStringLiteral("color: #b00000"));
+    c_.message->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    c_.message->setTextFormat(Qt::PlainText);
     layout->addWidget(c_.message);
 
     c_.editorTabs = new QTabWidget;
@@ -372,7 +373,8 @@ void LogicPage::blankRow(kit::KitGrid* grid, int row) {
 void LogicPage::setActionRow(kit::KitGrid* grid, int row, const ActionCells& cells) {
     grid->setComboCell(row, 1, words_.results, std::max(LogicWordLists::indexOf(words_.results, cells.result), 0));
     grid->setComboCell(row, 2, words_.functions, std::max(LogicWordLists::indexOf(words_.functions, cells.function), 0));
-    for (int j = 0; j < LogicArgCount; ++j) grid->setTextCell(row, 3 + j, cells.args[j], LogicTextWidth);
+    // Arguments: the operand words offered, a number or a text typed freely.
+    for (int j = 0; j < LogicArgCount; ++j) grid->setTextChoices(row, 3 + j, cells.args[j], words_.operands, LogicTextWidth);
 }
 
 ActionCells LogicPage::actionRow(const kit::KitGrid* grid, int row) const {
@@ -389,7 +391,7 @@ void LogicPage::setConditionRow(int row, const ConditionCells& cells) {
     auto* g = c_.conditions;
     g->setComboCell(row, 1, words_.conditions, std::max(LogicWordLists::indexOf(words_.conditions, cells.a1), 0));
     g->setComboCell(row, 2, words_.relations, std::max(LogicWordLists::indexOf(words_.relations, cells.relation), 0));
-    g->setTextCell(row, 3, cells.a2, 12);
+    g->setTextChoices(row, 3, cells.a2, words_.operands, 12);
     g->setComboCell(row, 4, words_.joins, std::max(LogicWordLists::indexOf(words_.joins, cells.join), 0));
 }
 
@@ -399,7 +401,7 @@ void LogicPage::setTimerRow(int row, const TimerCells& cells) {
     g->setComboCell(row, 2, words_.operands, std::max(LogicWordLists::indexOf(words_.operands, cells.trigger), 0));
     g->setComboCell(row, 3, words_.operands, std::max(LogicWordLists::indexOf(words_.operands, cells.reset), 0));
     g->setComboCell(row, 4, words_.results, std::max(LogicWordLists::indexOf(words_.results, cells.output), 0));
-    g->setTextCell(row, 5, cells.seconds, 10);
+    g->setTextChoices(row, 5, cells.seconds, words_.operands, 10);
 }
 
 void LogicPage::setBlockRow(int row, const QString& name) {

@@ -88,126 +88,157 @@ ModuleGridsPage::ModuleGridsPage(QWidget* parent) : QWidget(parent) {
         return label;
     };
 
+    // A section below the tab's choice: the grid and its labels, movable as a whole.
+    auto section = [this](QWidget* page, QVBoxLayout* l, ModuleGridSection which, int stretch = 0) {
+        auto* w = new QWidget(page);
+        w->setObjectName(QStringLiteral("modulegridsection%1").arg(int(which)));
+        auto* v = new QVBoxLayout(w);
+        v->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(w, stretch);
+        sections_[size_t(which)] = w;
+        return std::pair{w, v};
+    };
+
     {
         auto [p, l] = addTab(QStringLiteral("CAP_online_tab_panels"));
         panelChoice = chooser(p, l, "panelChoice", "CAP_online_choose_panel", 4, shownPanel, QStringLiteral("QVD:"));
-        lcdonline = grid(p, "lcdonline", {"CAP_online_m_link", "CAP_online_m_sv", "CAP_online_m_i1", "CAP_online_m_i2",
-                                          "CAP_online_m_supply", "CAP_online_m_tamper", "CAP_online_m_temperature"});
-        l->addWidget(lcdonline);
-        qvd4rangelabel = rangeLabel(p, l, "qvd4rangelabel");
-        kby_status = grid(p, "kby_status", {"CAP_online_m_link", "CAP_online_m_sv", "CAP_online_m_tamper", "CAP_online_m_lqi_pct"});
-        l->addWidget(kby_status);
+        {
+            auto [s, v] = section(p, l, ModuleGridSection::TouchPanel);
+            lcdonline = grid(s, "lcdonline", {"CAP_online_m_link", "CAP_online_m_sv", "CAP_online_m_i1", "CAP_online_m_i2",
+                                              "CAP_online_m_supply", "CAP_online_m_tamper", "CAP_online_m_temperature"});
+            v->addWidget(lcdonline);
+            qvd4rangelabel = rangeLabel(s, v, "qvd4rangelabel");
+        }
+        {
+            auto [s, v] = section(p, l, ModuleGridSection::ZoneKeypad);
+            kby_status = grid(s, "kby_status", {"CAP_online_m_link", "CAP_online_m_sv", "CAP_online_m_tamper", "CAP_online_m_lqi_pct"});
+            v->addWidget(kby_status);
+        }
         l->addStretch(1);
     }
     {
         auto [p, l] = addTab(QStringLiteral("CAP_online_tab_input_expanders"));
         inputExpanderChoice = chooser(p, l, "inputExpanderChoice", "CAP_online_choose_module", 6, shownInputExpander,
                                       QStringLiteral("RIR8:"));
-        kmi1online = grid(p, "kmi1online", {"CAP_online_m_link", "CAP_online_m_software", "CAP_online_m_hardware",
+        auto [s, v] = section(p, l, ModuleGridSection::InputExpander);
+        kmi1online = grid(s, "kmi1online", {"CAP_online_m_link", "CAP_online_m_software", "CAP_online_m_hardware",
                                             "CAP_online_m_tamper", "CAP_online_m_faults", "CAP_online_m_feed",
                                             "CAP_online_m_supply", "CAP_online_m_lqi"});
-        l->addWidget(kmi1online);
-        kminputrangelabel = rangeLabel(p, l, "kminputrangelabel");
+        v->addWidget(kmi1online);
+        kminputrangelabel = rangeLabel(s, v, "kminputrangelabel");
         l->addStretch(1);
     }
     {
         auto [p, l] = addTab(QStringLiteral("CAP_online_tab_output_expanders"));
         outputExpanderChoice = chooser(p, l, "outputExpanderChoice", "CAP_online_choose_module", 4, shownOutputExpander,
                                        QStringLiteral("DUZ8:"));
-        kmo1online = grid(p, "kmo1online", {"CAP_online_m_link", "CAP_online_m_software", "CAP_online_m_hardware",
+        auto [s, v] = section(p, l, ModuleGridSection::OutputExpander);
+        kmo1online = grid(s, "kmo1online", {"CAP_online_m_link", "CAP_online_m_software", "CAP_online_m_hardware",
                                             "CAP_online_m_tamper", "CAP_online_m_faults", "CAP_online_m_feed",
                                             "CAP_online_m_supply", "CAP_online_m_lqi"});
-        l->addWidget(kmo1online);
-        outputsrangelabel = rangeLabel(p, l, "outputsrangelabel");
+        v->addWidget(kmo1online);
+        outputsrangelabel = rangeLabel(s, v, "outputsrangelabel");
         l->addStretch(1);
     }
     {
         auto [p, l] = addTab(QStringLiteral("CAP_online_tab_env"));
         envChoice = chooser(p, l, "envChoice", "CAP_online_choose_module", 8, shownEnvSensorModule, QStringLiteral("AIRS:"));
-        envsensinfo = grid(p, "envsensinfo", {"CAP_online_m_link", "CAP_online_m_sv", "CAP_online_m_hv",
+        auto [s, v] = section(p, l, ModuleGridSection::EnvSensor);
+        envsensinfo = grid(s, "envsensinfo", {"CAP_online_m_link", "CAP_online_m_sv", "CAP_online_m_hv",
                                               "CAP_online_m_temp_kind", "CAP_online_m_temp_sensor",
                                               "CAP_online_m_humidity_sensor", "CAP_online_m_co2_sensor",
                                               "CAP_online_m_tvoc_sensor", "CAP_online_m_lqi_pct"});
-        l->addWidget(envsensinfo);
+        v->addWidget(envsensinfo);
         l->addStretch(1);
     }
     {
         auto [p, l] = addTab(QStringLiteral("CAP_online_tab_shutters"));
         shutterChoice = chooser(p, l, "shutterChoice", "CAP_online_choose_module", 4, shownShutterModule,
                                 QStringLiteral("RAZIV8:"));
-        vrbstatus = grid(p, "vrbstatus", {"CAP_online_m_link", "CAP_online_m_sv", "CAP_online_m_hv",
+        auto [s, v] = section(p, l, ModuleGridSection::Shutter);
+        vrbstatus = grid(s, "vrbstatus", {"CAP_online_m_link", "CAP_online_m_sv", "CAP_online_m_hv",
                                           "CAP_online_m_bus_supply", "CAP_online_m_local_supply",
                                           "CAP_online_m_mains", "CAP_online_m_lqi_pct"});
-        l->addWidget(vrbstatus);
+        v->addWidget(vrbstatus);
         l->addStretch(1);
     }
     {
         auto [p, l] = addTab(QStringLiteral("CAP_online_tab_lights"));
         lightChoice = chooser(p, l, "lightChoice", "CAP_online_choose_module", 2, shownLightModule,
                               QStringLiteral("KM-LIGHT16-ZN:"));
-        fotix_status = grid(p, "fotix_status", {"CAP_online_m_link", "CAP_online_m_sv", "CAP_online_m_hv",
+        auto [s, v] = section(p, l, ModuleGridSection::Light);
+        fotix_status = grid(s, "fotix_status", {"CAP_online_m_link", "CAP_online_m_sv", "CAP_online_m_hv",
                                                 "CAP_online_m_bus_supply", "CAP_online_m_local_supply",
                                                 "CAP_online_m_mains", "CAP_online_m_lqi_pct"});
-        l->addWidget(fotix_status);
-        FotixOutputRange = rangeLabel(p, l, "FotixOutputRange");
-        Fotixinputrange = rangeLabel(p, l, "Fotixinputrange");
+        v->addWidget(fotix_status);
+        FotixOutputRange = rangeLabel(s, v, "FotixOutputRange");
+        Fotixinputrange = rangeLabel(s, v, "Fotixinputrange");
         l->addStretch(1);
     }
     {
         auto [p, l] = addTab(QStringLiteral("CAP_online_tab_nfc"));
         nfcChoice = chooser(p, l, "nfcChoice", "CAP_online_choose_module", 4, shownNfcReader, QStringLiteral("KBZ:"));
-        NFConline = grid(p, "NFConline", {"CAP_online_m_link", "CAP_online_m_software", "CAP_online_m_hardware",
+        auto [s, v] = section(p, l, ModuleGridSection::Nfc, 1);
+        NFConline = grid(s, "NFConline", {"CAP_online_m_link", "CAP_online_m_software", "CAP_online_m_hardware",
                                           "CAP_online_m_tamper", "CAP_online_m_uzas", "CAP_online_m_in1",
                                           "CAP_online_m_in2", "CAP_online_m_button", "CAP_online_m_relay",
                                           "CAP_online_m_lqi"});
-        l->addWidget(NFConline);
-        auto* cards = new QLabel(p);
+        v->addWidget(NFConline);
+        auto* cards = new QLabel(s);
         captions_.emplace_back(cards, QStringLiteral("CAP_online_nfc_cards"));
-        l->addWidget(cards);
-        nfcCodesList = new QPlainTextEdit(p);
+        v->addWidget(cards);
+        nfcCodesList = new QPlainTextEdit(s);
         nfcCodesList->setObjectName(QStringLiteral("nfcCodesList"));
         nfcCodesList->setReadOnly(true);
         nfcCodesList->setMaximumBlockCount(OnlineMemoLineLimit);
-        l->addWidget(nfcCodesList, 1);
+        v->addWidget(nfcCodesList, 1);
     }
     {
         auto [p, l] = addTab(QStringLiteral("CAP_online_tab_radio"));
-        xk4stat = grid(p, "xk4stat", {"CAP_online_m_link", "CAP_online_m_hv_upper", "CAP_online_m_sv_upper",
-                                      "CAP_online_m_uzas", "CAP_online_m_keyfob", "CAP_online_m_battery",
-                                      "CAP_online_m_o1", "CAP_online_m_o2", "CAP_online_m_o3", "CAP_online_m_o4",
-                                      "CAP_online_m_lqi"});
-        l->addWidget(xk4stat);
-        auto* row = new QHBoxLayout;
-        const char* names[4] = {"guzika", "guzikb", "guzikc", "guzikd"};
-        for (int k = 0; k < 4; ++k) {
-            auto* b = new QLabel(QString(QChar('A' + k)), p);
-            b->setObjectName(QString::fromLatin1(names[k]));
-            b->setAlignment(Qt::AlignCenter);
-            b->setFixedSize(28, 28);
-            b->setStyleSheet(QStringLiteral("QLabel { background: blue; color: white; border-radius: 14px; }"));
-            keyfobButtons[size_t(k)] = b;
-            row->addWidget(b);
+        {
+            auto [s, v] = section(p, l, ModuleGridSection::Keyfob);
+            xk4stat = grid(s, "xk4stat", {"CAP_online_m_link", "CAP_online_m_hv_upper", "CAP_online_m_sv_upper",
+                                          "CAP_online_m_uzas", "CAP_online_m_keyfob", "CAP_online_m_battery",
+                                          "CAP_online_m_o1", "CAP_online_m_o2", "CAP_online_m_o3", "CAP_online_m_o4",
+                                          "CAP_online_m_lqi"});
+            v->addWidget(xk4stat);
+            auto* row = new QHBoxLayout;
+            const char* names[4] = {"guzika", "guzikb", "guzikc", "guzikd"};
+            for (int k = 0; k < 4; ++k) {
+                auto* b = new QLabel(QString(QChar('A' + k)), s);
+                b->setObjectName(QString::fromLatin1(names[k]));
+                b->setAlignment(Qt::AlignCenter);
+                b->setFixedSize(28, 28);
+                b->setStyleSheet(QStringLiteral("QLabel { background: blue; color: white; border-radius: 14px; }"));
+                keyfobButtons[size_t(k)] = b;
+                row->addWidget(b);
+            }
+            row->addStretch(1);
+            v->addLayout(row);
         }
-        row->addStretch(1);
-        l->addLayout(row);
-        qhstat = grid(p, "qhstat", {"CAP_online_m_link", "CAP_online_m_software"});
-        l->addWidget(qhstat);
+        {
+            auto [s, v] = section(p, l, ModuleGridSection::OldRadio);
+            qhstat = grid(s, "qhstat", {"CAP_online_m_link", "CAP_online_m_software"});
+            v->addWidget(qhstat);
+        }
         l->addStretch(1);
     }
     {
         auto [p, l] = addTab(QStringLiteral("CAP_online_tab_power"));
-        rodera = grid(p, "rodera", {"CAP_online_psu_ac", "CAP_online_psu_uout", "CAP_online_psu_iout",
+        auto [s, v] = section(p, l, ModuleGridSection::PowerSupply);
+        rodera = grid(s, "rodera", {"CAP_online_psu_ac", "CAP_online_psu_uout", "CAP_online_psu_iout",
                                     "CAP_online_psu_ubat", "CAP_online_psu_ibat", "CAP_online_psu_qbat",
                                     "CAP_online_psu_tpcb", "CAP_online_psu_state", "CAP_online_m_lqi"});
-        l->addWidget(rodera);
+        v->addWidget(rodera);
         l->addStretch(1);
     }
     {
         auto [p, l] = addTab(QStringLiteral("CAP_online_tab_plc"));
-        plcgateway = grid(p, "plcgateway", {"CAP_online_m_link", "CAP_online_m_sv_upper", "CAP_online_m_tamper",
+        auto [s, v] = section(p, l, ModuleGridSection::Plc, 1);
+        plcgateway = grid(s, "plcgateway", {"CAP_online_m_link", "CAP_online_m_sv_upper", "CAP_online_m_tamper",
                                             "CAP_online_m_learn", "CAP_online_m_lqi"});
-        l->addWidget(plcgateway);
-        learn_node = new QPushButton(p);
+        v->addWidget(plcgateway);
+        learn_node = new QPushButton(s);
         learn_node->setObjectName(QStringLiteral("learn_node"));
         learn_node->setText(Ids(523));
         // Shows the gateway's learn mode here; the PLC page switches it.
@@ -215,14 +246,14 @@ ModuleGridsPage::ModuleGridsPage(QWidget* parent) : QWidget(parent) {
         auto* row = new QHBoxLayout;
         row->addWidget(learn_node);
         row->addStretch(1);
-        l->addLayout(row);
+        v->addLayout(row);
         plcgrid = new TableGrid(QStringLiteral("plcgrid"), 8,
                                 {QStringLiteral("CAP_online_plc_id"), QStringLiteral("CAP_online_m_sv_upper"),
                                  QStringLiteral("CAP_online_plc_mac"), QStringLiteral("CAP_online_plc_output"),
                                  QStringLiteral("CAP_online_plc_uout"), QStringLiteral("CAP_online_plc_iout"),
                                  QStringLiteral("CAP_online_plc_pout"), QStringLiteral("CAP_online_plc_input"),
                                  QStringLiteral("CAP_online_plc_local"), QStringLiteral("CAP_online_plc_ber")},
-                                p);
+                                s);
         for (int i = 0; i < 8; ++i) {
             plcgrid->setCell(i, 0, num(i + 1));
             plcgrid->setCell(i, 8, QString());
@@ -230,7 +261,7 @@ ModuleGridsPage::ModuleGridsPage(QWidget* parent) : QWidget(parent) {
             plcgrid->item(i, 8)->setCheckState(Qt::Unchecked);
         }
         plcgrid->setColumnWidth(2, plcgrid->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00:00:00:00")) + 16);
-        l->addWidget(plcgrid, 1);
+        v->addWidget(plcgrid, 1);
     }
     retranslate();
     connect(&TextTable::instance(), &TextTable::languageChanged, this, &ModuleGridsPage::retranslate);

@@ -24,6 +24,14 @@ class StatusGrid;
 class TableGrid;
 struct DiagnosticInputs;
 
+// The parts of the page that stand for one kind of module: its grid with the labels that
+// belong to it, without the page's choice of the module shown. A second page can lend them
+// to the modules page's tabs, which then choose the module (FollowModule).
+enum class ModuleGridSection {
+    TouchPanel, ZoneKeypad, InputExpander, OutputExpander, EnvSensor, Shutter, Light, Nfc, Keyfob, OldRadio,
+    PowerSupply, Plc, Count
+};
+
 struct ModuleGridsContext {
     std::function<void(const QString&)> showThreadMessage;   // pop-up and status line
     std::function<void()> infoBeep;
@@ -66,6 +74,9 @@ public:
     void FillReport(DiagnosticInputs& in) const;
     void retranslate();
 
+    // The widget holding a section's grid and labels (taking it into another layout moves it).
+    QWidget* section(ModuleGridSection s) const { return sections_[size_t(s)]; }
+
     StatusGrid *lcdonline = nullptr, *kby_status = nullptr, *xk4stat = nullptr, *rodera = nullptr,
                *plcgateway = nullptr, *kmo1online = nullptr, *kmi1online = nullptr, *envsensinfo = nullptr,
                *NFConline = nullptr, *vrbstatus = nullptr, *fotix_status = nullptr, *qhstat = nullptr;
@@ -87,6 +98,7 @@ private:
     bool plcLearnMode_ = false;
     std::vector<std::pair<QWidget*, QString>> captions_;
     std::vector<std::pair<int, QString>> tabCaptions_;
+    std::array<QWidget*, size_t(ModuleGridSection::Count)> sections_{};
 };
 
 } // namespace kyr

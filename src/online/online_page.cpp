@@ -416,6 +416,7 @@ void OnlinePage::showAlarms(const OnlineStatus& s, const OnlineEvents& events) {
         AppendAlarmLine(lines.line, AlarmColour::DarkRed);
         if (context.popUp) context.popUp(lines.text);
         logicmessage->setText(lines.label());
+        if (context.logicMessage) context.logicMessage(lines.label());
     }
 }
 

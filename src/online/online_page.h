@@ -36,6 +36,8 @@ struct OnlinePageContext {
     std::function<QString()> handshakeText1, handshakeText2;
     std::function<void(const QString&)> popUp;
     std::function<void()> infoBeep, errorBeep;
+    // The script error line for the logic pages' own label (the page's label shows it too).
+    std::function<void(const QString&)> logicMessage;
     const ModuleNames* moduleNames = nullptr;
 };
 

@@ -1,7 +1,13 @@
 #include "online/ttempplotwindow.h"
 
+#include <QChart>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLegend>
+#include <QLineSeries>
+#include <QPixmap>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -10,6 +16,7 @@
 #include "image/texts.h"
 #include "online/recorder_buttons.h"
 #include "widgets/bmp_file.h"
+#include "widgets/flow_layout.h"
 #include "widgets/time_series_chart.h"
 
 namespace kyr {
@@ -41,7 +48,28 @@ TtempPlotWindow::TtempPlotWindow(QWidget* parent) : ShellWindow(QStringLiteral("
     // Starts at -10 to 80 and then follows the readings.
     tempPlot->setValueRange(-10, 80);
     tempPlot->setAutoValueRange();
+    // The boxes below are the legend.
+    tempPlot->chart()->legend()->hide();
     l->addWidget(tempPlot, 1);
+    legendBox = new QGroupBox(this);
+    legendBox->setObjectName(QStringLiteral("tempPlotLegend"));
+    auto* flow = new kit::FlowLayout(legendBox);
+    const QList<QAbstractSeries*> lines = tempPlot->chart()->series();
+    for (int i = 0; i < SensorCount; ++i) {
+        auto* box = new QCheckBox(tempPlot->seriesName(i), legendBox);
+        box->setObjectName(QStringLiteral("tempSeries%1").arg(i + 1));
+        box->setChecked(tempPlot->seriesActive(i));
+        // The line's colour beside its box.
+        if (auto* line = qobject_cast<QLineSeries*>(lines.value(i))) {
+            QPixmap swatch(12, 12);
+            swatch.fill(line->color());
+            box->setIcon(QIcon(swatch));
+        }
+        seriesBoxes[size_t(i)] = box;
+        flow->addWidget(box);
+        connect(box, &QCheckBox::toggled, tempPlot, [this, i](bool on) { tempPlot->setSeriesActive(i, on); });
+    }
+    l->addWidget(legendBox);
     getTemp = new QTimer(this);
     getTemp->setInterval(SampleIntervalMs);
     connect(getTemp, &QTimer::timeout, this, &TtempPlotWindow::getTempTimer);
@@ -58,6 +86,13 @@ void TtempPlotWindow::retranslate() {
     tempPlot->setValueTitle(QStringLiteral("°C"));
     RecorderButtons{RecordButton, StopButton, ClearButton, SaveBMPButton}.retranslate();
     sCheckBox2->setText(Tr(QStringLiteral("CAP_online_show_values")));
+    legendBox->setTitle(Tr(QStringLiteral("CAP_online_temp_legend")));
+}
+
+void TtempPlotWindow::setSensorActive(int sensor, bool active) {
+    tempPlot->setSeriesActive(sensor, active);
+    const QSignalBlocker quiet(seriesBoxes[size_t(sensor)]);
+    seriesBoxes[size_t(sensor)]->setChecked(active);
 }
 
 void TtempPlotWindow::showEvent(QShowEvent* event) {
@@ -66,8 +101,9 @@ void TtempPlotWindow::showEvent(QShowEvent* event) {
     for (int i = 0; i < SensorCount; ++i) {
         const QString name = sensorName ? sensorName(i) : QString();
         tempPlot->setSeriesName(i, name.isEmpty() ? QStringLiteral("Temp.%1").arg(i + 1) : name);
+        seriesBoxes[size_t(i)]->setText(tempPlot->seriesName(i));
         if (poll && poll->envSensors)
-            tempPlot->setSeriesActive(i, (poll->envSensors->temperature(i).flags & EnvFlag::Present) != 0);
+            setSensorActive(i, (poll->envSensors->temperature(i).flags & EnvFlag::Present) != 0);
     }
 }
 
@@ -82,13 +118,13 @@ void TtempPlotWindow::AddReadings(const EnvSensorReadings& readings, const QDate
     for (int i = 0; i < SensorCount; ++i) {
         const TemperaturePoint p = TemperaturePointOf(readings, i);
         switch (p.action) {
-        case TemperaturePoint::Action::Inactive: tempPlot->setSeriesActive(i, false); break;
+        case TemperaturePoint::Action::Inactive: setSensorActive(i, false); break;
         case TemperaturePoint::Action::Gap:
-            tempPlot->setSeriesActive(i, true);
+            setSensorActive(i, true);
             tempPlot->addGap(i, time);
             break;
         case TemperaturePoint::Action::Point:
-            tempPlot->setSeriesActive(i, true);
+            setSensorActive(i, true);
             tempPlot->addPoint(i, time, p.celsius);
             break;
         }

@@ -7,7 +7,10 @@
 #include "protocol/online_status.h"
 #include "widgets/shell_window.h"
 
+#include <array>
+
 class QCheckBox;
+class QGroupBox;
 class QPushButton;
 class QTimer;
 
@@ -52,6 +55,10 @@ public:
     bool SaveTo(const QString& path);
 
     TimeSeriesChart* tempPlot = nullptr;
+    // The legend "Wyświetlane czujniki": one box per series; unticking hides the line
+    // (its points stay), a poll that finds the sensor present ticks it again.
+    QGroupBox* legendBox = nullptr;
+    std::array<QCheckBox*, SensorCount> seriesBoxes{};
     QCheckBox* sCheckBox2 = nullptr;
     QPushButton *RecordButton = nullptr, *StopButton = nullptr, *ClearButton = nullptr, *SaveBMPButton = nullptr;
     QTimer* getTemp = nullptr;
@@ -61,6 +68,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A series shown or hidden by the program, its legend box following.
+    void setSensorActive(int sensor, bool active);
     bool recording_ = false;
 };
 

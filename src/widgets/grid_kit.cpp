@@ -98,9 +98,21 @@ void KitGrid::setTextCell(int row, int column, const QString& text, int maxLengt
     it->setData(KindRole, int(CellKind::Text));
     it->setData(MaxLengthRole, maxLength);
     it->setData(MaskRole, inputMask);
+    it->setData(ItemsRole, QVariant());
     it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
     it->setData(TextIdRole, QVariant());
     it->setText(text);
+}
+
+void KitGrid::setTextChoices(int row, int column, const QString& text, const QStringList& choices, int maxLength) {
+    setTextCell(row, column, text, maxLength);
+    if (QTableWidgetItem* it = itemAt(row, column)) it->setData(ItemsRole, choices);
+}
+
+QStringList KitGrid::textChoices(int row, int column) const {
+    const QTableWidgetItem* it = itemAt(row, column);
+    if (!it || CellKind(it->data(KindRole).toInt()) != CellKind::Text) return {};
+    return it->data(ItemsRole).toStringList();
 }
 
 void KitGrid::setSpinCell(int row, int column, int value, int minimum, int maximum, int step) {
@@ -495,6 +507,19 @@ QWidget* KitDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& 
     QWidget* editor = nullptr;
     switch (CellKind(index.data(KindRole).toInt())) {
     case CellKind::Text: {
+        if (const QVariant choices = index.data(ItemsRole); choices.isValid()) {
+            // An editable list: the words are offered, any text may be typed.
+            auto* e = new QComboBox(parent);
+            e->setEditable(true);
+            e->setInsertPolicy(QComboBox::NoInsert);
+            e->setFrame(false);
+            e->addItems(choices.toStringList());
+            // No completion: "I1" typed stays "I1", never a longer word of the list.
+            e->setCompleter(nullptr);
+            if (const int max = index.data(MaxLengthRole).toInt(); max > 0) e->lineEdit()->setMaxLength(max);
+            editor = e;
+            break;
+        }
         auto* e = new QLineEdit(parent);
         e->setFrame(false);
         if (const int max = index.data(MaxLengthRole).toInt(); max > 0) e->setMaxLength(max);
@@ -539,7 +564,13 @@ void KitDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
         t->setTime(time.isValid() ? time : QTime(0, 0));
     } else if (auto* e = qobject_cast<QLineEdit*>(editor)) e->setText(index.data(Qt::DisplayRole).toString());
     else if (auto* s = qobject_cast<QSpinBox*>(editor)) s->setValue(index.data(Qt::DisplayRole).toInt());
-    else if (auto* c = qobject_cast<QComboBox*>(editor))
+    else if (auto* c = qobject_cast<QComboBox*>(editor); c && c->isEditable()) {
+        // The list's own line for the text when it holds it, the text as it stands otherwise.
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const int line = c->findText(text, Qt::MatchFixedString);
+        c->setCurrentIndex(line >= 0 && c->itemText(line) == text ? line : -1);
+        c->setEditText(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(editor))
         c->setCurrentIndex(index.data(IndexRole).isValid() ? index.data(IndexRole).toInt() : -1);
 }
 
@@ -560,6 +591,11 @@ void KitDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QMode
         const int before = grid_->intValue(row, column);
         grid_->setIntValue(row, column, s->value());
         if (s->value() != before) Q_EMIT grid_->cellEdited(row, column);
+    } else if (auto* c = qobject_cast<QComboBox*>(editor); c && c->isEditable()) {
+        const QString before = grid_->cellText(row, column);
+        const QString kept = grid_->validated(row, column, c->currentText());
+        grid_->setCellText(row, column, kept);
+        if (kept != before) Q_EMIT grid_->cellEdited(row, column);
     } else if (auto* c = qobject_cast<QComboBox*>(editor)) {
         const int before = grid_->intValue(row, column);
         grid_->setIntValue(row, column, c->currentIndex());

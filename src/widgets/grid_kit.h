@@ -6,6 +6,8 @@
 // Cell kinds, set per cell:
 //   setFixedCell   title cell, not editable, drawn like a header
 //   setTextCell    text with an optional length limit (characters) and input mask
+//   setTextChoices a text cell whose editor is an editable list offering words; the cell
+//                  keeps the text as typed or picked
 //   setSpinCell    integer with limits
 //   setComboCell   drop-down list; the value is the item index
 //   setCheckCell   check box (centred; left-aligned when the item's alignment is AlignLeft)
@@ -40,6 +42,10 @@ public:
 
     void setFixedCell(int row, int column, const QString& text);
     void setTextCell(int row, int column, const QString& text = {}, int maxLength = 0, const QString& inputMask = {});
+    // A text cell (limit as setTextCell) edited with an editable list offering `choices`:
+    // free text stays allowed, the value is the text.
+    void setTextChoices(int row, int column, const QString& text, const QStringList& choices, int maxLength = 0);
+    QStringList textChoices(int row, int column) const;
     void setSpinCell(int row, int column, int value, int minimum, int maximum, int step = 1);
     void setComboCell(int row, int column, const QStringList& items, int index);
     void setCheckCell(int row, int column, bool checked);

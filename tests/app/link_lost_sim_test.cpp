@@ -39,7 +39,7 @@ struct LinkLostSim : WindowsSimFixture {
         ApplicationWindows& w = *windows;
         std::vector<std::pair<const char*, QWidget*>> v = {
             {"online page", w.okno->findChild<OnlinePage*>()},
-            {"module grids", w.okno->findChild<ModuleGridsPage*>()},
+            {"module grids", w.okno->findChild<ModuleGridsPage*>(QStringLiteral("modulegridspage"))},
             {"inputs window", w.online},
             {"outputs window", w.winouts},
             {"sensor window", w.envsensorwindow},

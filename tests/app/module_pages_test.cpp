@@ -188,7 +188,7 @@ TEST_F(ShellFixture, ModuleOnlineGridsFollowTheModulesPage) {
     ApplicationWindows windows(environment());
     ModulesPage* modules = windows.pages.modules;
     ASSERT_NE(modules, nullptr);
-    auto* grids = windows.okno->findChild<ModuleGridsPage*>();
+    auto* grids = windows.okno->findChild<ModuleGridsPage*>(QStringLiteral("modulegridspage"));
     ASSERT_NE(grids, nullptr);
     EXPECT_EQ(grids->shownInputExpander, -1);
     struct Case {

@@ -4,12 +4,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
 
 #include "app/application.h"
+#include "logic/logic_page.h"
 #include "online/module_grids.h"
+#include "pages/modules/modules_page.h"
 #include "online/online_page.h"
 #include "online/status_grid.h"
 #include "protocol/online_texts.h"
@@ -30,7 +33,7 @@ namespace {
 
 struct OnlineViewSim : WindowsSimFixture {
     OnlinePage* page() { return windows->okno->findChild<OnlinePage*>(); }
-    ModuleGridsPage* grids() { return windows->okno->findChild<ModuleGridsPage*>(); }
+    ModuleGridsPage* grids() { return windows->okno->findChild<ModuleGridsPage*>(QStringLiteral("modulegridspage")); }
 };
 
 } // namespace
@@ -122,6 +125,51 @@ TEST_F(OnlineViewSim, OnlinePageAndGridsFollowThePanel) {
     ASSERT_TRUE(waitFor([&] { return countOf(CmdOutputOn) == before + 1; }));
 }
 
+// The module grids stand on the modules page, each on its module's tab, showing the module
+// that tab shows; the overview page keeps its own, fed from the same polls.
+TEST_F(OnlineViewSim, ModuleGridsStandOnTheirModulesTabs) {
+    sim::StatusBlockBuilder b(38);
+    b.module(14).moduleByte(14, 17, 1).module(6).keyfob(3, 0x01, 0x05, 0).module(9);
+    ApplicationWindows& w = startWindows(b.bytes());
+    ModulesPage* modules = w.pages.modules;
+    ASSERT_NE(modules, nullptr);
+    auto* tabGrids = w.okno->findChild<ModuleGridsPage*>(QStringLiteral("moduletabgrids"));
+    ASSERT_NE(tabGrids, nullptr);
+    ASSERT_NE(tabGrids, grids());
+    // Each grid sits in its tab's area.
+    const std::pair<QWidget*, ModuleTab> places[] = {
+        {tabGrids->kmo1online, TabOutputExpander}, {tabGrids->kmi1online, TabInputExpander},
+        {tabGrids->lcdonline, TabTouchPanel},       {tabGrids->kby_status, TabZoneKeypad},
+        {tabGrids->envsensinfo, TabAirSensor},      {tabGrids->vrbstatus, TabShutterModule},
+        {tabGrids->fotix_status, TabLightModule},   {tabGrids->NFConline, TabNfcReader},
+        {tabGrids->xk4stat, TabKeyfobReceiver},     {tabGrids->rodera, TabPowerSupply},
+    };
+    for (const auto& [grid, tab] : places) {
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(modules->tabArea(tab)->isAncestorOf(grid)) << grid->objectName().toStdString();
+    }
+    ASSERT_TRUE(connect());
+    modules->ShowModulePage(14, QStringLiteral("DUZ8:1"));
+    EXPECT_EQ(tabGrids->shownOutputExpander, 0);
+    ASSERT_TRUE(waitFor([&] { return tabGrids->kmo1online->value(0) == Ids(185); }));
+    EXPECT_EQ(tabGrids->kmo1online->value(3), Ids(378));
+    EXPECT_EQ(tabGrids->xk4stat->value(4), QStringLiteral("3"));
+    // The tab's grid is shown where the tab is.
+    w.okno->show();
+    w.okno->showPage(modules);
+    ASSERT_TRUE(waitFor([&] { return tabGrids->kmo1online->isVisible(); }));
+    // The input expander's tab shows the expander chosen there.
+    EXPECT_EQ(tabGrids->shownInputExpander, -1);
+    modules->ShowModulePage(9, QStringLiteral("RIR8:2"));
+    EXPECT_EQ(tabGrids->shownInputExpander, 1);
+    ASSERT_TRUE(waitFor([&] { return tabGrids->kmi1online->value(0) == Ids(185); }));
+    EXPECT_TRUE(tabGrids->kmi1online->isVisible());
+    // The overview page has its own grids, fed by the same polls.
+    ModuleGridsPage* g = grids();
+    ASSERT_TRUE(waitFor([&] { return g->xk4stat->value(4) == QStringLiteral("3"); }));
+    EXPECT_FALSE(modules->isAncestorOf(g->kmo1online));
+}
+
 TEST_F(OnlineViewSim, BusyPanelScreenshots) {
     const QString dir = ScreenshotDir();
     if (dir.isEmpty()) GTEST_SKIP() << "KYR_SCREENSHOT_DIR not set";
@@ -178,6 +226,9 @@ TEST_F(OnlineViewSim, EventsAreAnnouncedOncePerChangeAndTheScriptErrorAgainAfter
     EXPECT_EQ(count(feedback.popUps, scriptLine), 1);
     EXPECT_EQ(p->logicmessage->text(), scriptLine + QStringLiteral(" ") +
                                            FillPlaceholders(Tr(QStringLiteral("MSG_script_error_line")), {QStringLiteral("12")}));
+    // The logic pages' own line says the same.
+    ASSERT_NE(w.pages.logic, nullptr);
+    EXPECT_EQ(w.pages.logic->controls().message->text(), p->logicmessage->text());
     EXPECT_EQ(count(feedback.popUps, Ids(630)), 1);                 // the keyfob event
     EXPECT_EQ(g->nfcCodesList->blockCount(), 1);                     // the card, once
     EXPECT_EQ(count(feedback.popUps, NfcTagEventText(DecodeNfcTagEvent(201))), 1);
@@ -190,6 +241,13 @@ TEST_F(OnlineViewSim, EventsAreAnnouncedOncePerChangeAndTheScriptErrorAgainAfter
     ASSERT_TRUE(pollsGoOn(3));
     EXPECT_EQ(count(alarmLines(), scriptLine), 2);
     EXPECT_EQ(count(feedback.popUps, Ids(630)), 1);
+
+    // A settings write starts with both lines empty.
+    ASSERT_FALSE(w.pages.logic->controls().message->text().isEmpty());
+    w.okno->connection().writeAction()->trigger();
+    EXPECT_TRUE(p->logicmessage->text().isEmpty());
+    EXPECT_TRUE(w.pages.logic->controls().message->text().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return simulator->writesAccepted() > 0; }));
 }
 
 TEST_F(OnlineViewSim, CommandButtonsAndTheSmsSimulatorAgainstThePanel) {
@@ -212,6 +270,21 @@ TEST_F(OnlineViewSim, CommandButtonsAndTheSmsSimulatorAgainstThePanel) {
 
     buttons->getzoreknet->click();
     ASSERT_TRUE(waitFor([&] { return buttons->zorekstatmemo->toPlainText() == QStringLiteral("bus: 0 errors"); }));
+    // The first statistics of the run come as the message box, as from the scan window.
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        box = w.okno->findChild<QMessageBox*>(QStringLiteral("busDiagnosticsBox"));
+        return box && box->isVisible();
+    }));
+    EXPECT_EQ(box->text(), QStringLiteral("bus: 0 errors"));
+    EXPECT_EQ(box->windowTitle(), Tr(QStringLiteral("MSG_scan_bus_caption")));
+    box->close();
+    ASSERT_TRUE(waitFor([&] { return !w.okno->findChild<QMessageBox*>(QStringLiteral("busDiagnosticsBox")); }));
+    // Later ones only as the memo's line.
+    buttons->getzoreknet->click();
+    ASSERT_TRUE(waitFor([&] { return buttons->zorekstatmemo->toPlainText() == QStringLiteral("bus: 0 errors"); }));
+    ASSERT_TRUE(pollsGoOn(2));
+    EXPECT_EQ(w.okno->findChild<QMessageBox*>(QStringLiteral("busDiagnosticsBox")), nullptr);
 
     p->serwis->click();   // on; the panel stays silent
     ASSERT_TRUE(waitFor([&] { return feedback.statuses.contains(Tr(QStringLiteral("MSG_service_mode_failed"))); }));

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -30,6 +31,12 @@ QWidget* typeIntoCell(kit::KitGrid* grid, int row, int column, const QString& ty
     QWidget* editor = grid->indexWidget(index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor)) spin->selectAll();
+    // An editable list is typed into through its line.
+    if (auto* list = qobject_cast<QComboBox*>(editor); list && list->lineEdit()) {
+        list->lineEdit()->selectAll();
+        QTest::keyClicks(list->lineEdit(), typed);
+        return editor;
+    }
     if (editor) QTest::keyClicks(editor, typed);
     return editor;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -92,6 +93,57 @@ TEST_F(LogicPageFixture, AfterResetEveryGridShowsOneEmptyRow) {
     EXPECT_EQ(c.timers->cellText(1, 5), QStringLiteral("0"));
     EXPECT_EQ(c.blockLabel->text(), QStringLiteral("1.----"));
     EXPECT_TRUE(h.feedback.errorBoxes.isEmpty());
+}
+
+// The argument cells (A1-A8 of every action grid, the condition's A2, a timer's seconds)
+// are edited with an editable list offering the operand words; the cell keeps the text.
+TEST_F(LogicPageFixture, ArgumentCellsOfferTheOperandWords) {
+    struct Cell {
+        kit::KitGrid* grid;
+        int column;
+    };
+    std::vector<Cell> cells{{c.conditions, 3}, {c.timers, 5}};
+    for (kit::KitGrid* g : {c.thens, c.elses, c.starts})
+        for (int col = 3; col <= 10; ++col) cells.push_back({g, col});
+    const int word = LogicWordLists::indexOf(w().operands, QStringLiteral("I2"));
+    ASSERT_GT(word, 0);
+    for (const Cell& cell : cells) {
+        SCOPED_TRACE(qPrintable(cell.grid->objectName() + QStringLiteral(" column ") + QString::number(cell.column)));
+        EXPECT_EQ(cell.grid->cellKind(1, cell.column), kit::CellKind::Text);
+        const QModelIndex at = cell.grid->model()->index(1, cell.column);
+        cell.grid->setCurrentIndex(at);
+        cell.grid->edit(at);
+        auto* list = qobject_cast<QComboBox*>(cell.grid->indexWidget(at));
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->isEditable());
+        QStringList offered;
+        for (int i = 0; i < list->count(); ++i) offered << list->itemText(i);
+        EXPECT_EQ(offered, w().operands);
+        // The shown text is what the editor starts with.
+        EXPECT_EQ(list->currentText(), cell.grid->cellText(1, cell.column));
+        // A word picked from the list becomes the cell's text.
+        list->setCurrentIndex(word);
+        cell.grid->closeEditor();
+        EXPECT_EQ(cell.grid->cellText(1, cell.column), QStringLiteral("I2"));
+        // Free text stays allowed.
+        cell.grid->edit(at);
+        list = qobject_cast<QComboBox*>(cell.grid->indexWidget(at));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->currentText(), QStringLiteral("I2"));
+        list->setEditText(QStringLiteral("25"));
+        cell.grid->closeEditor();
+        EXPECT_EQ(cell.grid->cellText(1, cell.column), QStringLiteral("25"));
+    }
+    // What the cells hold is stored by the rules of typed cells.
+    page.GUIToLogicBlock(0);
+    page.GUIToLogicTimers();
+    EXPECT_EQ(r.logicModel.blocks[0].conditionA2(0), 1025);
+    EXPECT_EQ(r.logicModel.blocks[0].thenActions[0].arg(0), 1025);
+    EXPECT_EQ(int(r.logicModel.timers[0].seconds), 25);
+    // The pick lists stay pick lists.
+    EXPECT_EQ(c.thens->cellKind(1, 1), kit::CellKind::Combo);
+    EXPECT_EQ(c.conditions->cellKind(1, 1), kit::CellKind::Combo);
+    EXPECT_EQ(c.timers->cellKind(1, 2), kit::CellKind::Combo);
 }
 
 TEST_F(LogicPageFixture, WizardBecomesTheScript) {
@@ -498,7 +550,9 @@ TEST_F(LogicWriteFixture, ACellStillInItsEditorIsWritten) {
     const QModelIndex a1 = c.thens->model()->index(1, 3);
     c.thens->setCurrentIndex(a1);
     c.thens->edit(a1);
-    auto* editor = qobject_cast<QLineEdit*>(c.thens->indexWidget(a1));
+    auto* list = qobject_cast<QComboBox*>(c.thens->indexWidget(a1));
+    ASSERT_NE(list, nullptr);
+    QLineEdit* editor = list->lineEdit();
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("5"));

@@ -8,6 +8,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QAbstractSeries>
+#include <QChart>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -193,6 +196,55 @@ TEST(TemperaturePlot, GapStartsANewSegmentAndInactiveSeriesKeepTheirPoints) {
     EXPECT_EQ(feedback.errorBeeps, 1);
     ASSERT_EQ(feedback.errorBoxes.size(), 1);
     EXPECT_EQ(feedback.errorBoxes[0], Tr(QStringLiteral("MSG_online_file_failed")));
+}
+
+// The legend "Wyświetlane czujniki": one box per series; unticking hides the line and
+// keeps its points, ticking shows it again; a sensor the panel no longer reports unticks it.
+TEST(TemperaturePlot, LegendBoxesShowAndHideTheirSeries) {
+    EnsureTexts();
+    TtempPlotWindow w;
+    ASSERT_NE(w.legendBox, nullptr);
+    EXPECT_EQ(w.legendBox->title(), QStringLiteral("Wyświetlane czujniki"));
+    EXPECT_EQ(w.legendBox->findChildren<QCheckBox*>().size(), TtempPlotWindow::SensorCount);
+    for (int i = 0; i < TtempPlotWindow::SensorCount; ++i) {
+        ASSERT_NE(w.seriesBoxes[size_t(i)], nullptr);
+        EXPECT_EQ(w.seriesBoxes[size_t(i)]->text(), QStringLiteral("Temp.%1").arg(i + 1));
+    }
+    const QDateTime t0 = QDateTime::currentDateTime();
+    auto reading = [](uint8_t flags1) {
+        sim::StatusBlockBuilder b(38);
+        b.temperature(0, 0x01, 20).temperature(1, flags1, 5);
+        return *CutOnlineStatus(b.bytes(), 38).envSensors;
+    };
+    w.AddReadings(reading(0x01), t0);
+    w.AddReadings(reading(0x01), t0.addSecs(30));
+    ASSERT_TRUE(w.tempPlot->seriesActive(1));
+    EXPECT_TRUE(w.seriesBoxes[1]->isChecked());
+    EXPECT_FALSE(w.seriesBoxes[2]->isChecked());   // never reported
+
+    auto lineShown = [&](int series) {
+        for (QAbstractSeries* line : w.tempPlot->chart()->series())
+            if (line->name() == w.tempPlot->seriesName(series) && line->isVisible()) return true;
+        return false;
+    };
+    EXPECT_TRUE(lineShown(1));
+    w.seriesBoxes[1]->click();
+    EXPECT_FALSE(w.tempPlot->seriesActive(1));
+    EXPECT_FALSE(lineShown(1));
+    EXPECT_EQ(w.tempPlot->pointCount(1), 2);
+    EXPECT_TRUE(lineShown(0));
+    w.seriesBoxes[1]->click();
+    EXPECT_TRUE(w.tempPlot->seriesActive(1));
+    EXPECT_TRUE(lineShown(1));
+
+    // The panel stops reporting sensor 2: its box goes unticked with the line.
+    w.AddReadings(reading(0x00), t0.addSecs(60));
+    EXPECT_FALSE(w.tempPlot->seriesActive(1));
+    EXPECT_FALSE(w.seriesBoxes[1]->isChecked());
+
+    TextTable::instance().setLanguage(Language::English);
+    EXPECT_EQ(w.legendBox->title(), QStringLiteral("Shown sensors"));
+    TextTable::instance().setLanguage(Language::Polish);
 }
 
 TEST(TimeSeriesChart, HistoryIsBoundedPerSeries) {

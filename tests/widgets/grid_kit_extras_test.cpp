@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,6 +49,59 @@ TEST(GridKitExtras, TimeCellsEditWithATimeEditor) {
     auto* second = g.findChild<QTimeEdit*>();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->time(), QTime(0, 0));
+    g.closeEditor();
+}
+
+// A text cell offering words: an editable list whose pick or typed text the cell keeps,
+// within the cell's length; made a plain text cell again, it offers nothing.
+TEST(GridKitExtras, TextCellsOfferingWordsKeepTheText) {
+    KitGrid g(2, 2, 1, 0);
+    g.show();
+    const QStringList words{QStringLiteral("----"), QStringLiteral("I1"), QStringLiteral("O1"), QStringLiteral("I10")};
+    g.setTextChoices(1, 0, QStringLiteral("O1"), words, 6);
+    EXPECT_EQ(g.cellKind(1, 0), CellKind::Text);
+    EXPECT_EQ(g.textChoices(1, 0), words);
+    QSignalSpy edited(&g, &KitGrid::cellEdited);
+    g.setCurrentCell(1, 0);
+    g.editItem(g.item(1, 0));
+    auto* editor = qobject_cast<QComboBox*>(g.indexWidget(g.model()->index(1, 0)));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isEditable());
+    EXPECT_EQ(editor->count(), 4);
+    EXPECT_EQ(editor->currentIndex(), 2);
+    editor->setCurrentIndex(1);
+    g.closeEditor();
+    EXPECT_EQ(g.cellText(1, 0), QStringLiteral("I1"));
+    EXPECT_EQ(edited.count(), 1);
+    // Free text, cut to the cell's length.
+    g.editItem(g.item(1, 0));
+    editor = qobject_cast<QComboBox*>(g.indexWidget(g.model()->index(1, 0)));
+    ASSERT_NE(editor, nullptr);
+    editor->lineEdit()->selectAll();
+    QTest::keyClicks(editor->lineEdit(), QStringLiteral("tekst123"));
+    g.closeEditor();
+    EXPECT_EQ(g.cellText(1, 0), QStringLiteral("tekst1"));
+    // A typed word is not completed to a longer one of the list.
+    g.editItem(g.item(1, 0));
+    editor = qobject_cast<QComboBox*>(g.indexWidget(g.model()->index(1, 0)));
+    ASSERT_NE(editor, nullptr);
+    editor->lineEdit()->selectAll();
+    QTest::keyClicks(editor->lineEdit(), QStringLiteral("I1"));
+    g.closeEditor();
+    EXPECT_EQ(g.cellText(1, 0), QStringLiteral("I1"));
+    // A text the list holds in other letters is kept as typed.
+    g.setCellText(1, 0, QStringLiteral("i1"));
+    g.editItem(g.item(1, 0));
+    editor = qobject_cast<QComboBox*>(g.indexWidget(g.model()->index(1, 0)));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->currentText(), QStringLiteral("i1"));
+    g.closeEditor();
+    EXPECT_EQ(g.cellText(1, 0), QStringLiteral("i1"));
+    g.setTextCell(1, 0, QStringLiteral("x"));
+    EXPECT_TRUE(g.textChoices(1, 0).isEmpty());
+    g.editItem(g.item(1, 0));
+    EXPECT_EQ(qobject_cast<QComboBox*>(g.indexWidget(g.model()->index(1, 0))), nullptr);
+    EXPECT_NE(qobject_cast<QLineEdit*>(g.indexWidget(g.model()->index(1, 0))), nullptr);
     g.closeEditor();
 }
 
