@@ -8,6 +8,7 @@
 
 #include "image/logic_records.h"
 #include "script_generator.h"
+#include "support/fuzz_logic_words.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kyr;
@@ -20,16 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(macros->data(), data + sizeof(LogicModel), std::min(size - sizeof(LogicModel), sizeof(MacroSection)));
 
     // The generator reads the model as it came.
-    static const LogicWordLists words = [] {
-        LogicWordLists w;
-        w.operands = {"----", "I1", "O1", "aiv", "Tk1", "0"};
-        w.conditions = {"----", "Zawsze", "I1", "aiv"};
-        w.relations = {"----", "==", "__|", "--|"};
-        w.results = {"----", "O1"};
-        w.functions = {"----", "=", "NOT", "AND", "NOR", "+", "WAIT", "PRINT", "IBOX", "CALL"};
-        w.timerTypes = {"----", "TON x"};
-        return w;
-    }();
+    const LogicWordLists& words = fuzz::FuzzLogicWords();
     ScriptGenerator generator;
     const GeneratedScript script = generator.generate(*model, words, size > 0 ? data[0] : 0, {});
     (void)CheckScriptText(script.text);

@@ -10,6 +10,7 @@
 #include "image/output_records.h"
 #include "image/text_fields.h"
 #include "script_generator.h"
+#include "support/fuzz_logic_words.h"
 
 using namespace kyr;
 
@@ -34,16 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
     }
 
-    static const LogicWordLists words = [] {
-        LogicWordLists w;
-        w.operands = {"----", "I1", "O1", "aiv", "Tk1", "0"};
-        w.conditions = {"----", "Zawsze", "I1", "aiv"};
-        w.relations = {"----", "==", "__|", "--|"};
-        w.results = {"----", "O1"};
-        w.functions = {"----", "=", "NOT", "AND", "NOR", "+", "WAIT", "PRINT", "IBOX", "CALL"};
-        w.timerTypes = {"----", "TON x"};
-        return w;
-    }();
+    const LogicWordLists& words = fuzz::FuzzLogicWords();
     ScriptGenerator generator;
     const QString part = text.left(20000);
     (void)generator.CollectScriptIdentifiers(part, words);
