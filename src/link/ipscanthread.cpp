@@ -167,18 +167,17 @@ ipscanthread::ipscanthread(LinkState& state, LanPanelAddress& lanPanelAddress, D
 }
 
 ipscanthread::~ipscanthread() {
-    requestInterruption();
+    requestStop();
     wait();
 }
 
+void ipscanthread::requestStop() {
+    requestInterruption();
+    pauseGate_.wake();
+}
+
 bool ipscanthread::pause(int ms) {
-    const QDeadlineTimer deadline(std::max(ms, 0));
-    while (!isInterruptionRequested()) {
-        const qint64 left = deadline.remainingTime();
-        if (left <= 0) return true;
-        QThread::msleep(unsigned(std::min<qint64>(left, 5)));
-    }
-    return false;
+    return pauseGate_.sleepFor(ms, [this] { return isInterruptionRequested(); });
 }
 
 void ipscanthread::setFound(bool found) {
