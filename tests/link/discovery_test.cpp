@@ -163,6 +163,14 @@ TEST_F(Discover, TheLineProbeAsksWithTheWordAndWantsAnIpLine) {
     EXPECT_TRUE(report.events().isEmpty());
 }
 
+TEST_F(Discover, TheLineProbeReachesAPanelGivenByName) {
+    // The address the user typed for the panel may be a host name.
+    const quint16 port = startTcp();
+    Discovery d(config, report);
+    EXPECT_TRUE(d.ProbePanelTcp(QStringLiteral("localhost"), port));
+    EXPECT_EQ(responder.lastProbeLine(), QByteArray("KyrGSMIP"));
+}
+
 TEST_F(Discover, TheScanProbesTheRangeAddressByAddressFromZero) {
     startTcp("127.0.0.57");
     Discovery d(config, report);
