@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
         measure(CmdReadSettings, window.reads, "full read");
         measure(CmdWriteSettings, window.writes, "one-field write");
         queue.ClearCommandQueue();
-        thread.requestInterruption();
+        thread.requestStop();
         state.linkAbort = true;
         thread.wait();
         simulator.stop();

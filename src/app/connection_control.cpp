@@ -382,12 +382,12 @@ bool ConnectionControl::startThread(CommSetup setup) {
             } else {
                 // Nothing to close with the panel: stop the handshake's transfer at once.
                 state_.linkAbort = true;
-                thread->requestInterruption();
+                thread->requestStop();
             }
         },
         [this, thread] {
             state_.linkAbort = true;
-            thread->requestInterruption();
+            thread->requestStop();
         });
     return true;
 }
@@ -494,7 +494,7 @@ bool ConnectionControl::StopCommThread(bool freePort) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ended = true;
     if (commThread_) {
-        commThread_->requestInterruption();
+        commThread_->requestStop();
         QPointer<QThread> thread(commThread_.get());
         ended = WorkerShutdown::JoinProcessingEvents(thread, stopRounds * stopRoundMs + stopExtraMs);
         if (!ended) {

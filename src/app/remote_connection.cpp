@@ -1,5 +1,7 @@
 #include "app/remote_connection.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -160,8 +162,8 @@ RemoteConnection::~RemoteConnection() {
     relay_->detach();
     // The close sequence has stopped the threads; this is the last resort when it could
     // not run. A thread that does not end keeps what it uses, to the end of the process.
-    for (QThread* t : {static_cast<QThread*>(operator_.get()), static_cast<QThread*>(scan_.get())})
-        if (t) t->requestInterruption();
+    if (operator_) operator_->requestInterruption();
+    if (scan_) scan_->requestStop();
     bridgeClient_->Interrupt();
     bool ended = true;
     for (QThread* t : {static_cast<QThread*>(operator_.get()), static_cast<QThread*>(scan_.get())})
@@ -352,7 +354,9 @@ void RemoteConnection::startDiscovery(bool checkNewVersion) {
     DiscoveryConfig config = DiscoveryConfig::From(settings);
     config.timings = discoveryTimings;
     scan_ = std::make_unique<ipscanthread>(state_, lanPanelAddress_, *relay_, config, checkNewVersion);
-    okno_.workers().setDiscoveryThread(scan_.get());
+    okno_.workers().setDiscoveryThread(scan_.get(), [scan = QPointer<ipscanthread>(scan_.get())] {
+        if (scan) scan->requestStop();
+    });
     scan_->start(QThread::LowestPriority);
 }
 

@@ -1,5 +1,7 @@
 #include "link/ipscanthread.h"
 
+#include <optional>
+
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QNetworkInterface>
@@ -7,6 +9,7 @@
 #include <QUdpSocket>
 
 #include "image/ipv4_address.h"
+#include "link/probe_socket.h"
 #include "link/reply_line.h"
 #include "link/tcp_byte_link.h"
 #include "protocol/tsan_annotations.h"
@@ -114,19 +117,40 @@ bool Discovery::DiscoverByBroadcast(QString& address) {
     return false;
 }
 
-bool Discovery::ProbePanelTcp(const QString& address, quint16 port) {
-    ++probes_;
-    TcpByteLink probeClient;
-    if (!probeClient.connectTo(address, port, config_.timings.probeConnectMs)) return false;
-    probeClient.setReadTimeout(config_.timings.probeReadMs);
+namespace {
+
+// Connect, drop what waits, send the word as a line and read one line back. Empty when
+// no connection came; else the end of the line read and the line.
+template <class ProbeLink>
+std::optional<ReplyLineEnd> ExchangeProbeLine(ProbeLink& probeClient, const QString& address, quint16 port,
+                                              const DiscoveryTimings& timings, QByteArray& answer) {
+    if (!probeClient.connectTo(address, port, timings.probeConnectMs)) return std::nullopt;
+    probeClient.setReadTimeout(timings.probeReadMs);
     probeClient.purgeInput();
     const QByteArray line = QByteArray(DiscoveryWord) + "\r\n";
-    QByteArray answer;
     ReplyLineEnd end = ReplyLineEnd::Closed;
     if (probeClient.sendNow(reinterpret_cast<const uint8_t*>(line.constData()), int(line.size())))
-        end = ReadReplyLine(probeClient, config_.timings.probeReadMs, MaxProbeLine, answer);
+        end = ReadReplyLine(probeClient, timings.probeReadMs, MaxProbeLine, answer);
     probeClient.close();
-    if ((end == ReplyLineEnd::Line || end == ReplyLineEnd::Full) && IsPanelAnswer(answer)) {
+    return end;
+}
+
+} // namespace
+
+bool Discovery::ProbePanelTcp(const QString& address, quint16 port) {
+    ++probes_;
+    QByteArray answer;
+    std::optional<ReplyLineEnd> end;
+    if (ProbeSocket::IsDottedIpv4(address)) {
+        ProbeSocket probeClient;
+        end = ExchangeProbeLine(probeClient, address, port, config_.timings, answer);
+    } else {
+        // A host name the user typed for the panel: the Qt socket looks it up.
+        TcpByteLink probeClient;
+        end = ExchangeProbeLine(probeClient, address, port, config_.timings, answer);
+    }
+    if (!end) return false;
+    if ((*end == ReplyLineEnd::Line || *end == ReplyLineEnd::Full) && IsPanelAnswer(answer)) {
         report_.PanelAnswered(CleanAnswerText(answer));
         return true;
     }
@@ -168,20 +192,19 @@ ipscanthread::ipscanthread(LinkState& state, LanPanelAddress& lanPanelAddress, D
 }
 
 ipscanthread::~ipscanthread() {
-    requestInterruption();
+    requestStop();
     wait();
     // What run() left (the discovery's buffers, the counters) is ours from here on.
     KYR_TSAN_ACQUIRE(this);
 }
 
+void ipscanthread::requestStop() {
+    requestInterruption();
+    pauseGate_.wake();
+}
+
 bool ipscanthread::pause(int ms) {
-    const QDeadlineTimer deadline(std::max(ms, 0));
-    while (!isInterruptionRequested()) {
-        const qint64 left = deadline.remainingTime();
-        if (left <= 0) return true;
-        QThread::msleep(unsigned(std::min<qint64>(left, 5)));
-    }
-    return false;
+    return pauseGate_.sleepFor(ms, [this] { return isInterruptionRequested(); });
 }
 
 void ipscanthread::setFound(bool found) {

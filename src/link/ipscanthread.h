@@ -26,6 +26,7 @@
 
 #include "link/network_settings.h"
 #include "protocol/link_state.h"
+#include "protocol/pause_gate.h"
 
 namespace kyr {
 
@@ -134,6 +135,12 @@ public:
     int passes() const { return passes_.load(); }
     int broadcastsSent() const { return discovery_.broadcastsSent(); }
     int probesMade() const { return discovery_.probesMade(); }
+    // Wake-ups of the pauses so far (their ends and stop requests; for tests).
+    long long pauseWakeups() const { return pauseGate_.wakeups(); }
+
+    // Asks the thread to stop and ends a pause under way at once (a bare
+    // requestInterruption() is seen within a second).
+    void requestStop();
 
 protected:
     void run() override;   // Execute
@@ -150,6 +157,7 @@ private:
     Discovery discovery_;
     std::atomic<bool> panelFound_{false};
     std::atomic<int> loops_{0}, passes_{0};
+    PauseGate pauseGate_;
 };
 
 } // namespace kyr

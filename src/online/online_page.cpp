@@ -366,11 +366,18 @@ void OnlinePage::showNetwork(const OnlineStatus& o) {
     wifi_status->setValue(9, QStringLiteral("v") + QLocale().toString(n.softwareVersion() / 10.0, 'f', 1));
 }
 
+namespace {
+// Every poll shows the same states again: a style sheet set anew re-polishes the label.
+void SetOnlineLabelSheet(QLabel* label, const QString& sheet) {
+    if (label->styleSheet() != sheet) label->setStyleSheet(sheet);
+}
+} // namespace
+
 void OnlinePage::setIndicator(QLabel* label, const QString& text, bool on) {
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
-    label->setProperty("connected", on);
-    label->setStyleSheet(on ? QStringLiteral("QLabel { color: #b00000; font-weight: bold; }") : QString());
+    if (label->property("connected") != QVariant(on)) label->setProperty("connected", on);
+    SetOnlineLabelSheet(label, on ? QStringLiteral("QLabel { color: #b00000; font-weight: bold; }") : QString());
 }
 
 void OnlinePage::showRemote(const SystemStatus& s) {
@@ -449,8 +456,8 @@ void OnlinePage::showTimers(const OnlineStatus& s) {
         const ImageText it = PanelTimerState(*s.auxiliary, t);
         QLabel* l = timerImages[size_t(t)];
         l->setText(QStringLiteral("T%1: %2").arg(t + 1).arg(it.text));
-        l->setStyleSheet(it.image == StateImage::Active ? QStringLiteral("QLabel { color: #b00000; font-weight: bold; }")
-                                                        : QString());
+        SetOnlineLabelSheet(l, it.image == StateImage::Active ? QStringLiteral("QLabel { color: #b00000; font-weight: bold; }")
+                                                              : QString());
     }
 }
 

@@ -55,18 +55,14 @@ bool Komunikacja::stopping() const { return isInterruptionRequested() || endRequ
 
 bool Komunikacja::pause(int ms) {
     const auto start = std::chrono::steady_clock::now();
-    const auto end = start + std::chrono::milliseconds(std::max(ms, 0));
-    bool done = false;
-    while (!isInterruptionRequested()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
-        if (left <= 0) {
-            done = true;
-            break;
-        }
-        QThread::msleep(unsigned(std::min<long long>(left, 10)));
-    }
+    const bool done = pauseGate_.sleepFor(ms, [this] { return isInterruptionRequested(); });
     pausedUs_ += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     return done;
+}
+
+void Komunikacja::requestStop() {
+    requestInterruption();
+    pauseGate_.wake();
 }
 
 void Komunikacja::ShowThreadMessage(const QString& text) {

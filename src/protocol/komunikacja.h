@@ -20,6 +20,7 @@
 #include "protocol/command_queue.h"
 #include "protocol/comm_window.h"
 #include "protocol/link_state.h"
+#include "protocol/pause_gate.h"
 #include "protocol/status_block.h"
 #include "protocol/transfer.h"
 
@@ -102,8 +103,14 @@ public:
     // statusText as a pop-up and in the status line, or in the status line only.
     void ShowThreadMessage(const QString& text);
     void ShowThreadStatus(const QString& text);
-    // Sleeps in short slices; false when the thread was told to stop meanwhile.
+    // Sleeps without waking until the end; false, at once, when the thread was told to
+    // stop (requestStop) before or meanwhile.
     bool pause(int ms);
+    // Asks the thread to stop and ends a pause under way at once (a bare
+    // requestInterruption() is seen within a second).
+    void requestStop();
+    // Wake-ups of the pauses so far (their ends and stop requests; for tests).
+    long long pauseWakeups() const { return pauseGate_.wakeups(); }
     // Time spent in pause() since the thread object was made (for the benchmarks).
     long long pausedMicroseconds() const { return pausedUs_.load(); }
     bool stopping() const;
@@ -142,6 +149,7 @@ private:
     bool endRequested_ = false;
 
     std::atomic<long long> pausedUs_{0};
+    PauseGate pauseGate_;
     bool directConnection_ = false;   // a LAN connection straight to the panel
     int handshakeFailures_ = 0;
     int rescanPollCount_ = 0;

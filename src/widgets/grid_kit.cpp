@@ -81,6 +81,10 @@ const QTableWidgetItem* KitGrid::itemAt(int row, int column) const { return item
 void KitGrid::setFixedCell(int row, int column, const QString& text) {
     QTableWidgetItem* it = itemAt(row, column);
     if (!it) return;
+    // Polls write the same titles again and again: nothing to restyle or measure then.
+    if (CellKind(it->data(KindRole).toInt()) == CellKind::Fixed && !cellWidget(row, column) &&
+        !it->data(TextIdRole).isValid() && it->text() == text)
+        return;
     removeCellWidget(row, column);
     it->setData(KindRole, int(CellKind::Fixed));
     it->setData(TextIdRole, QVariant());
@@ -262,16 +266,23 @@ QString KitGrid::cellText(int row, int column) const {
 }
 
 void KitGrid::setCellText(int row, int column, const QString& text) {
-    if (QTableWidgetItem* it = itemAt(row, column)) {
-        it->setData(TextIdRole, QVariant());
-        it->setText(text);
-    }
+    QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return;
+    if (it->data(TextIdRole).isValid()) it->setData(TextIdRole, QVariant());
+    // A column is measured again only when one of its texts changed: status polls
+    // write the same texts many times a second.
+    if (it->text() == text) return;
+    it->setText(text);
     if (fittedColumns_.contains(column)) refitColumn(column);
 }
 
 void KitGrid::setCellTextId(int row, int column, const QString& id) {
-    setCellText(row, column, Tr(id));
-    if (QTableWidgetItem* it = itemAt(row, column)) it->setData(TextIdRole, id);
+    QTableWidgetItem* it = itemAt(row, column);
+    if (!it) return;
+    const QString text = Tr(id);
+    if (it->text() == text && it->data(TextIdRole).toString() == id) return;
+    setCellText(row, column, text);
+    it->setData(TextIdRole, id);
 }
 
 void KitGrid::retranslateCells() {
@@ -295,6 +306,7 @@ void KitGrid::fitColumnToText(int column, int minimumWidth) {
 }
 
 void KitGrid::refitColumn(int column) {
+    ++columnRefits_;
     const QFontMetrics fm = fontMetrics();
     // Room for the cell's margins and, in a check cell with a caption, its box.
     const int padding = 16 + style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) * 2;

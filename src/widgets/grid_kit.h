@@ -114,6 +114,8 @@ public:
     void fitColumnToText(int column, int minimumWidth = 0);
     // The grid's own width follows its columns (a grid without a horizontal scroll bar).
     void setWidthFollowsColumns(bool follow);
+    // How often a column was measured again so far (for tests).
+    int columnRefits() const { return columnRefits_; }
 
 Q_SIGNALS:
     void buttonClicked(int row, int column);
@@ -140,6 +142,7 @@ private:
     QPointer<QWidget> openEditor_;
     bool settingRadio_ = false;
     bool secretsShown_ = false;
+    int columnRefits_ = 0;
 };
 
 // Creates the editor each cell kind needs.

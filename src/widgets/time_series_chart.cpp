@@ -9,6 +9,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
+#include <QShowEvent>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -185,6 +186,19 @@ std::optional<QPointF> TimeSeriesChart::lastPoint(int series) const {
 }
 
 void TimeSeriesChart::updateAxes() {
+    // Hidden (its window closed, or on a tab not shown): fitted when it is shown or drawn.
+    axesStale_ = true;
+    if (isVisible()) fitAxes();
+}
+
+void TimeSeriesChart::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (axesStale_) fitAxes();
+}
+
+void TimeSeriesChart::fitAxes() const {
+    axesStale_ = false;
+    ++axisUpdates_;
     double tMin = 0, tMax = 0, vMin = 0, vMax = 0;
     bool any = false;
     for (const Series& s : series_) {
@@ -215,6 +229,7 @@ void TimeSeriesChart::updateAxes() {
 }
 
 QImage TimeSeriesChart::toImage() const {
+    if (axesStale_) fitAxes();
     const QSize size = view_->size().expandedTo(QSize(320, 200));
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);

@@ -73,6 +73,12 @@ public:
 
     QChart* chart() const { return chart_; }
     QChartView* view() const { return view_; }
+    // How often the axes were fitted to the points so far (for tests). A chart that is
+    // not on screen leaves them until it is shown: every point would walk all points.
+    int axisUpdates() const { return axisUpdates_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Series {
@@ -85,6 +91,7 @@ private:
     QLineSeries* newSegment(int series);
     void trim(Series& s);
     void updateAxes();
+    void fitAxes() const;
     bool valid(int series) const { return series >= 0 && series < int(series_.size()); }
 
     QChart* chart_ = nullptr;
@@ -95,6 +102,8 @@ private:
     int limit_ = 10000;
     bool autoRange_ = true;
     bool labels_ = false;
+    mutable bool axesStale_ = false;
+    mutable int axisUpdates_ = 0;
 };
 
 } // namespace kyr

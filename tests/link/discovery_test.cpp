@@ -163,6 +163,14 @@ TEST_F(Discover, TheLineProbeAsksWithTheWordAndWantsAnIpLine) {
     EXPECT_TRUE(report.events().isEmpty());
 }
 
+TEST_F(Discover, TheLineProbeReachesAPanelGivenByName) {
+    // The address the user typed for the panel may be a host name.
+    const quint16 port = startTcp();
+    Discovery d(config, report);
+    EXPECT_TRUE(d.ProbePanelTcp(QStringLiteral("localhost"), port));
+    EXPECT_EQ(responder.lastProbeLine(), QByteArray("KyrGSMIP"));
+}
+
 TEST_F(Discover, TheScanProbesTheRangeAddressByAddressFromZero) {
     startTcp("127.0.0.57");
     Discovery d(config, report);
@@ -234,7 +242,7 @@ protected:
     }
     void TearDown() override {
         if (thread) {
-            thread->requestInterruption();
+            thread->requestStop();
             EXPECT_TRUE(thread->wait(QDeadlineTimer(10000)));
         }
     }
@@ -279,7 +287,7 @@ TEST_F(ScanThread, DoesNothingWhileAUsbPanelIsPresentOrALinkIsOpen) {
         EXPECT_EQ(thread->passes(), 0);
         EXPECT_EQ(thread->broadcastsSent(), 0);
         EXPECT_EQ(thread->probesMade(), 0);
-        thread->requestInterruption();
+        thread->requestStop();
         ASSERT_TRUE(thread->wait(QDeadlineTimer(10000)));
         *flag = false;
     }
@@ -312,10 +320,35 @@ TEST_F(ScanThread, APanelThatStopsAnsweringIsHiddenAndTheRangeScannedInTheSamePa
 TEST_F(ScanThread, StopsPromptlyWhenAskedDuringItsFirstPause) {
     config.timings.startPauseMs = 60000;
     start();
-    thread->requestInterruption();
+    thread->requestStop();
     QDeadlineTimer limit(2000);
     EXPECT_TRUE(thread->wait(limit));
     EXPECT_TRUE(report.events().isEmpty());
 }
 
 } // namespace
+
+TEST_F(ScanThread, ItsPassPauseSleepsToItsEndWithoutWakingInBetween) {
+    // Held back by an open link, the thread only pauses: one wake-up per 100 ms pass.
+    config.timings.passPauseMs = 100;
+    state.commThreadRunning = true;
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thread->loops() >= 5; }, 20000));
+    const int loops = thread->loops();
+    const long long wakeups = thread->pauseWakeups();
+    EXPECT_GE(wakeups, loops);
+    // Slices of a few milliseconds would make it twenty times as many.
+    EXPECT_LE(wakeups, 2 * loops + 3);
+    thread->requestStop();
+    EXPECT_TRUE(thread->wait(QDeadlineTimer(10000)));
+}
+
+TEST_F(ScanThread, StopsPromptlyWhenAskedDuringItsFoundPause) {
+    config.timings.foundPauseMs = 600000;
+    startUdp();
+    startTcp();
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report.count(QStringLiteral("found")) > 0; }, 10000));
+    thread->requestStop();
+    EXPECT_TRUE(thread->wait(QDeadlineTimer(10000)));
+}

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -37,6 +39,8 @@
 #include "support/recording_feedback.h"
 #include "widgets/bmp_file.h"
 #include "widgets/time_series_chart.h"
+#include <QChart>
+#include <QValueAxis>
 
 using namespace kyr;
 using namespace kyr::test;
@@ -559,4 +563,67 @@ TEST(OnlineWindowsScreenshots, HistoryAndTemperature) {
         plot.grab().save(dir + QStringLiteral("/temperature_plot_%1.png").arg(tag));
     }
     TextTable::instance().setLanguage(Language::Polish);
+}
+
+TEST(TimeSeriesChart, AHiddenChartFitsItsAxesOnlyWhenShown) {
+    EnsureTexts();
+    QWidget window;
+    auto* chart = new TimeSeriesChart(&window);
+    const int a = chart->addSeries(QStringLiteral("A"));
+    const QDateTime t0 = QDateTime::currentDateTime();
+    const int before = chart->axisUpdates();
+    for (int i = 0; i < 50; ++i) chart->addPoint(a, t0.addSecs(i), i);
+    EXPECT_EQ(chart->axisUpdates(), before);   // its window is closed: nothing measured
+    EXPECT_EQ(chart->pointCount(a), 50);
+
+    // Shown, it is brought up to date from the points it kept, once.
+    window.show();
+    EXPECT_EQ(chart->axisUpdates(), before + 1);
+    const auto* axis = qobject_cast<QValueAxis*>(chart->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_LE(axis->min(), 0);
+    EXPECT_GE(axis->max(), 49);
+    // On screen every point moves the axes at once.
+    chart->addPoint(a, t0.addSecs(60), 500);
+    EXPECT_EQ(chart->axisUpdates(), before + 2);
+    EXPECT_GE(axis->max(), 500);
+
+    window.hide();
+    chart->addPoint(a, t0.addSecs(61), -300);
+    EXPECT_EQ(chart->axisUpdates(), before + 2);
+    // Drawn into a picture while hidden, it is fitted first.
+    EXPECT_FALSE(chart->toImage().isNull());
+    EXPECT_LE(axis->min(), -300);
+}
+
+namespace {
+struct OnlineStyleCounter : QObject {
+    int changes = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::StyleChange) ++changes;
+        return false;
+    }
+};
+} // namespace
+
+TEST(OnlinePage, APollShowingTheSameStatesRestylesNoLabel) {
+    EnsureTexts();
+    OnlinePage page;
+    sim::StatusBlockBuilder b(38);
+    std::vector<uint8_t> block = b.bytes();
+    block[156] |= 0x40;   // connected to the MQTT broker
+    block[584] |= 0x01;   // panel timer 1 running
+    const OnlineStatus status = CutOnlineStatus(block, 38);
+    page.ShowOnlineStatus(status, OnlineEvents{}, QString());
+    EXPECT_FALSE(page.mqttIndicator->styleSheet().isEmpty());
+    EXPECT_FALSE(page.timerImages[0]->styleSheet().isEmpty());
+    OnlineStyleCounter counter;
+    for (QLabel* l : {page.mqttIndicator, page.connectedIndicator, page.timerImages[0], page.timerImages[1]})
+        l->installEventFilter(&counter);
+    for (int k = 0; k < 3; ++k) page.ShowOnlineStatus(status, OnlineEvents{}, QString());
+    EXPECT_EQ(counter.changes, 0);
+    block[156] &= uint8_t(~0x40);
+    page.ShowOnlineStatus(CutOnlineStatus(block, 38), OnlineEvents{}, QString());
+    EXPECT_GT(counter.changes, 0);
+    EXPECT_TRUE(page.mqttIndicator->styleSheet().isEmpty());
 }

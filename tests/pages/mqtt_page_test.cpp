@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -211,4 +213,31 @@ TEST_F(MqttFixture, Screenshots) {
                                                                         : QStringLiteral("/mqtt_en.png")));
     }
     test::LoadProgramTexts(Language::Polish);
+}
+
+namespace {
+// Counts the style changes a widget goes through.
+struct StyleChangeCounter : QObject {
+    int changes = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::StyleChange) ++changes;
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(MqttFixture, TheBrokerIndicatorIsRestyledOnlyWhenTheStateChanges) {
+    QLabel* indicator = page.controls().mqttIndicator;
+    StyleChangeCounter counter;
+    indicator->installEventFilter(&counter);
+    page.setBrokerConnected(true);
+    const QString on = indicator->styleSheet();
+    const int after = counter.changes;
+    EXPECT_GT(after, 0);
+    for (int k = 0; k < 5; ++k) page.setBrokerConnected(true);   // every poll reports it
+    EXPECT_EQ(counter.changes, after);
+    page.setBrokerConnected(false);
+    EXPECT_GT(counter.changes, after);
+    EXPECT_NE(indicator->styleSheet(), on);
+    EXPECT_TRUE(indicator->styleSheet().contains(QStringLiteral("#c0c0c0")));
 }

@@ -194,3 +194,14 @@ TEST_F(PlcTabFixture, WithoutTheGatewayInTheStatusNothingIsSentAndTheUserIsTold)
     EXPECT_EQ(h.feedback.errorBeeps, 5);
     EXPECT_EQ(h.feedback.statuses.last(), Tr(QStringLiteral("MSG_command_refused")));
 }
+
+TEST_F(PlcTabFixture, APollWithUnchangedTextsMeasuresNoColumn) {
+    tab.ShowPlcStatus(slot, gateway(false));
+    const int measured = c.plcgateway->columnRefits() + c.plcgrid->columnRefits();
+    for (int k = 0; k < 3; ++k) tab.ShowPlcStatus(slot, gateway(false));
+    EXPECT_EQ(c.plcgateway->columnRefits() + c.plcgrid->columnRefits(), measured);
+    // A change is measured.
+    tab.ShowPlcStatus(slot, gateway(true));
+    EXPECT_GT(c.plcgateway->columnRefits() + c.plcgrid->columnRefits(), measured);
+    EXPECT_EQ(c.plcgateway->cellText(plc_gateway_grid::LearnMode, 1), Ids(461));
+}

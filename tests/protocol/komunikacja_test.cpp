@@ -263,3 +263,39 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkKindFixture,
                                            LinkKindCase{"BridgeWifiUplink", false, 1, true, 418},
                                            LinkKindCase{"BridgeGprsUplink", false, 0, false, 419}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommThreadFixture, APauseRunsItsWholeLengthWithoutWakingInBetween) {
+    Komunikacja idle(CommSetup{}, state, flags, queue, window);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(idle.pause(300));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(300));
+    EXPECT_LT(took, std::chrono::seconds(20));
+    // It sleeps to its end instead of looking at the clock in slices; a spurious wake-up
+    // of the system may add one.
+    EXPECT_LE(idle.pauseWakeups(), 2);
+}
+
+TEST_F(CommThreadFixture, AStopEndsALongPauseAtOnce) {
+    commTimings.startMs = 600000;
+    start();
+    ASSERT_TRUE(WaitUntil([&] { return thread->openState() == 1; }));
+    const auto asked = std::chrono::steady_clock::now();
+    thread->requestStop();
+    ASSERT_TRUE(thread->wait(QDeadlineTimer(20000)));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(20));
+    EXPECT_LE(thread->pauseWakeups(), 2);
+    EXPECT_TRUE(codes().empty());   // nothing went out: the thread ended in its first pause
+    thread.reset();
+}
+
+TEST_F(CommThreadFixture, APausedStepStopsAtOnceWhenTheThreadIsAskedToStop) {
+    // A pass pause of ten minutes after the first exchange: the stop must not wait for it.
+    commTimings.passPauseMs = 600000;
+    start();
+    ASSERT_TRUE(WaitUntil([&] { return window.pollCount() >= 1; }));
+    thread->requestStop();
+    ASSERT_TRUE(thread->wait(QDeadlineTimer(20000)));
+    EXPECT_EQ(window.pollCount(), 1);
+    thread.reset();
+}

@@ -541,3 +541,27 @@ TEST(OldRadioScreenshots, PageTabsAndSignalWindow) {
     }
     test::LoadProgramTexts(Language::Polish);
 }
+
+TEST_F(OldRadioPageFixture, APollWithUnchangedTextsMeasuresNoColumn) {
+    sim::SimOldRadio module;
+    module.sampleSite();
+    for (int k = 0; k < 12; ++k) poll(module);
+    // The same answer again, for either kind of pass.
+    for (int k = 0; k < 2; ++k) {
+        sim::StatusBlockBuilder b(38);
+        std::vector<uint8_t> block = b.bytes();
+        module.fillStatus(block, 38);
+        const OnlineStatus status = CutOnlineStatus(block, 38);
+        page.ShowOldRadioStatus(status);
+        const auto refits = [&] {
+            return c.qhtable->columnRefits() + c.qhstat->columnRefits() + c.pilotygrid->columnRefits() +
+                   c.tempgrid->columnRefits();
+        };
+        const int measured = refits();
+        const QString type = c.qhtable->cellText(1, 1);
+        page.ShowOldRadioStatus(status);
+        page.ShowOldRadioStatus(status);
+        EXPECT_EQ(refits(), measured) << k;
+        EXPECT_EQ(c.qhtable->cellText(1, 1), type);
+    }
+}

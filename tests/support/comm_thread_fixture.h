@@ -108,7 +108,7 @@ struct CommThreadFixture : ::testing::Test {
 
     void TearDown() override {
         if (thread) {
-            thread->requestInterruption();
+            thread->requestStop();
             state.linkAbort = true;
             EXPECT_TRUE(thread->wait(QDeadlineTimer(20000)));
             thread.reset();

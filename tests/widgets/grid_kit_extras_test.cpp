@@ -245,3 +245,37 @@ TEST(GridKitExtras, LinkWatchCoversAViewWhileTheLinkIsLost) {
     w.reset();
     EXPECT_TRUE(cover->isHidden());
 }
+
+TEST(GridKitExtras, AFittedColumnIsMeasuredOnlyWhenItsTextsChange) {
+    using kyr::Language;
+    kyr::TextTable& t = kyr::TextTable::instance();
+    const Language before = t.language();
+    t.loadFromText(QStringLiteral("[IDS_91003]\npl = Jest\nen = Yes\n"));
+    t.setLanguage(Language::Polish);
+    KitGrid g(3, 2, 0, 1);
+    g.fitColumnToText(1, 20);
+    g.setFixedCell(0, 1, QStringLiteral("title"));
+    g.setCellText(1, 1, QStringLiteral("12.4"));
+    g.setCellTextId(2, 1, QStringLiteral("IDS_91003"));
+    const int measured = g.columnRefits();
+    // The same texts again, as every status poll writes them.
+    for (int k = 0; k < 5; ++k) {
+        g.setFixedCell(0, 1, QStringLiteral("title"));
+        g.setCellText(1, 1, QStringLiteral("12.4"));
+        g.setCellTextId(2, 1, QStringLiteral("IDS_91003"));
+    }
+    EXPECT_EQ(g.columnRefits(), measured);
+    EXPECT_EQ(g.cellKind(0, 1), CellKind::Fixed);
+
+    // A longer text widens the column.
+    const int width = g.columnWidth(1);
+    g.setCellText(1, 1, QStringLiteral("a much longer reading than before"));
+    EXPECT_EQ(g.columnRefits(), measured + 1);
+    EXPECT_GT(g.columnWidth(1), width);
+    // The same words written as plain text no longer follow the language.
+    g.setCellText(2, 1, QStringLiteral("Jest"));
+    EXPECT_EQ(g.columnRefits(), measured + 1);
+    t.setLanguage(Language::English);
+    EXPECT_EQ(g.cellText(2, 1), QStringLiteral("Jest"));
+    t.setLanguage(before);
+}

@@ -271,8 +271,10 @@ void MqttPage::ResetMqttSettings() {
 }
 
 void MqttPage::setBrokerConnected(bool connected) {
-    c_.mqttIndicator->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
-                                        .arg(connected ? QStringLiteral("#30c030") : QStringLiteral("#c0c0c0")));
+    const QString sheet = QStringLiteral("background: %1; border-radius: 8px;")
+                              .arg(connected ? QStringLiteral("#30c030") : QStringLiteral("#c0c0c0"));
+    // Every status poll reports the broker; a style sheet set again re-polishes the label.
+    if (c_.mqttIndicator->styleSheet() != sheet) c_.mqttIndicator->setStyleSheet(sheet);
 }
 
 bool MqttPage::makeYAMLButtonClick() {
