@@ -14,19 +14,32 @@
 #include <QToolButton>
 
 #include "app/application.h"
+#include "app/features.h"
+#include "image/module_records.h"
+#include "image/panel_widgets.h"
+#include "image/settings_model.h"
 #include "image/texts.h"
 #include "online/module_grids.h"
 #include "online/online_page.h"
 #include "online/status_grid.h"
+#include "pages/modules/modules_page.h"
+#include "pages/touch/panel_screen_editor.h"
+#include "pages/touch/touch_panel_tab.h"
+#include "support/screenshots.h"
 #include "support/shell_fixture.h"
+#include "support/touch_widgets.h"
 
 using namespace kyr;
 using namespace kyr::test;
 
 namespace {
 
+// Lets pending layouts and resizes run (a page shown for the first time lays out in steps).
 void SettleFit() {
-    for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+    for (int k = 0; k < 10; ++k) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
 }
 
 const char* FitLanguage(Language lang) { return lang == Language::Polish ? "pl" : "en"; }
@@ -36,8 +49,10 @@ int CellNeed(const QFontMetrics& fm, const QString& text) { return fm.horizontal
 
 // The main window at 1280 x 800 showing `page`.
 void ShowAt1280(Tokno& w, QWidget* page) {
-    w.setGeometry(0, 0, 1280, 800);
+    // Shown first: on first showing the window takes the screen's area.
     w.show();
+    SettleFit();
+    w.setGeometry(0, 0, 1280, 800);
     w.showPage(page);
     SettleFit();
 }
@@ -101,5 +116,74 @@ TEST_F(ShellFixture, EveryModuleGridTabShowsWholeAt1280) {
         }
     }
     QApplication::setFont(original);
+    TextTable::instance().setLanguage(Language::Polish);
+}
+
+namespace {
+
+// The type name a tile shows, its lines joined again as they were broken.
+QString TileTypeText(const QStringList& lines) {
+    QString out;
+    for (const QString& line : lines) out += out.isEmpty() || out.endsWith(u'/') ? line : u' ' + line;
+    return out;
+}
+
+} // namespace
+
+// The touch-panel tab at 1280 x 800: nothing scrolls sideways, the tab scrolls as a whole
+// with the modules page (no short strip of its own), and every tile shows its type and a
+// caption whole, for either kind of panel and in either language.
+TEST_F(ShellFixture, TheTouchPanelTabFitsAndItsTilesShowWholeTexts) {
+    ApplicationWindows windows(environment());
+    Tokno& w = *windows.okno;
+    SettingsRecords& r = w.model().records;
+    r.moduleConfig.slot[0].configured = 1;
+    r.moduleConfig.slot[0].version8 = 80;
+    r.moduleConfig.slot[1].configured = 1;
+    r.moduleConfig.slot[1].version8 = SevenInchPanelVersion;
+    ModulesPage& modules = *windows.pages.modules;
+    modules.FillModuleLists();
+    TouchPanelTab& tab = *windows.pages.touch;
+    PanelScreenEditor& editor = tab.editor();
+    const QString caption = QStringLiteral("Kuchnia i jadalnia");
+    for (Language lang : {Language::Polish, Language::English}) {
+        TextTable::instance().setLanguage(lang);
+        for (int slot : {0, 1}) {
+            modules.ShowModulePage(slot, ModuleListName(slot, r.moduleConfig, modules.names()));
+            ShowAt1280(w, &modules);
+            const std::string where = std::string(FitLanguage(lang)) + (slot == 0 ? " small" : " seven-inch");
+            if (const QString dir = ScreenshotDir(); !dir.isEmpty()) {
+                PlaceSampleWidgets(editor);
+                ASSERT_TRUE(w.grab().save(dir + QStringLiteral("/fit_touch_%1_%2.png").arg(slot).arg(FitLanguage(lang))));
+            }
+            ASSERT_TRUE(tab.isVisible()) << where;
+            EXPECT_TRUE(tab.findChildren<QScrollArea*>().isEmpty()) << where << ": the tab scrolls within itself";
+            QScrollArea* scroll = nullptr;
+            for (QWidget* p = tab.parentWidget(); p && !scroll; p = p->parentWidget())
+                if (auto* s = qobject_cast<QScrollArea*>(p)) scroll = s;
+            ASSERT_NE(scroll, nullptr) << where;
+            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0)
+                << where << ": " << scroll->widget()->minimumSizeHint().width() << " wide, " << scroll->viewport()->width() << " shown";
+            EXPECT_GE(scroll->viewport()->height(), 560) << where << ": the tab scrolls in a strip";
+
+            const int kind = slot == 0 ? 0 : 1;
+            QToolButton* tile = editor.controls().tiles.at(0);
+            const QFontMetrics fm = tile->fontMetrics();
+            for (int type = 1; type <= MaxTypeOfPanelKind(kind); ++type) {
+                editor.ekranyTileClick(0);
+                editor.widget_typeMChange(type);
+                editor.widget_textChange(QString());
+                const QStringList typeLines = tile->text().split(u'\n');
+                editor.widget_textChange(caption);
+                const QStringList lines = tile->text().split(u'\n');
+                for (const QString& line : lines)
+                    EXPECT_LE(fm.horizontalAdvance(line), tile->width() - 6)
+                        << where << ": \"" << line.toStdString() << "\" is wider than its tile";
+                EXPECT_EQ(TileTypeText(typeLines), PanelWidgetTypeName(type).simplified()) << where << ": type " << type;
+                EXPECT_EQ(TileTypeText(lines.mid(typeLines.size())), caption) << where << ": type " << type;
+                EXPECT_FALSE(tile->text().contains(QChar(0x2026))) << where << ": " << tile->text().toStdString();
+            }
+        }
+    }
     TextTable::instance().setLanguage(Language::Polish);
 }
