@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTime>
 #include <QVBoxLayout>
@@ -50,6 +53,33 @@ void faultCell(StatusGrid* g, int row, const ModuleRecord& m) {
     if (QTableWidgetItem* it = g->item(row, 1)) it->setForeground(OnlineColour::Orange());
 }
 
+// Tabs at the left with their captions drawn across, as on a tab at the top: a tab is as
+// wide as its caption and one line high.
+class AcrossTabStyle : public QProxyStyle {
+public:
+    explicit AcrossTabStyle(QObject* owner) { setParent(owner); }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_TabBarTab) s.transpose();
+        return s;
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_TabBarTabLabel) {
+            if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
+                QStyleOptionTab across(*tab);
+                across.shape = QTabBar::RoundedNorth;
+                QProxyStyle::drawControl(element, &across, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
 } // namespace
 
 ModuleGridsPage::ModuleGridsPage(QWidget* parent) : QWidget(parent) {
@@ -57,6 +87,12 @@ ModuleGridsPage::ModuleGridsPage(QWidget* parent) : QWidget(parent) {
     auto* top = new QVBoxLayout(this);
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("moduletabs"));
+    // Ten module families do not fit side by side on a 1280-pixel screen: they stand one
+    // below the other at the left, their captions whole and read across.
+    tabs->setTabPosition(QTabWidget::West);
+    tabs->tabBar()->setStyle(new AcrossTabStyle(tabs->tabBar()));
+    tabs->tabBar()->setElideMode(Qt::ElideNone);
+    tabs->tabBar()->setUsesScrollButtons(false);
     top->addWidget(tabs);
 
     auto addTab = [this](const QString& captionId) {

@@ -81,6 +81,10 @@ OnlinePage::OnlinePage(QWidget* parent) : QWidget(parent) {
                                         QStringLiteral("CAP_online_ai"), QStringLiteral("CAP_online_clock"),
                                         QStringLiteral("CAP_online_sensor_supply"), QStringLiteral("CAP_online_modem_supply")},
                                        g);
+        // The clock's whole date and time, or its "not set" text.
+        online_status->setValueTexts([] {
+            return QStringList{QStringLiteral("0000-00-00 00:00:00"), Ids(306), Ids(185), Ids(186)};
+        });
         l->addWidget(online_status);
         left->addWidget(g);
     }
@@ -153,6 +157,13 @@ OnlinePage::OnlinePage(QWidget* parent) : QWidget(parent) {
                                       g);
         for (int p = 0; p < 4; ++p) strefa_online->setCell(p, 0, QString::number(p + 1));
         strefa_online->setColumnWidth(0, 40);
+        // Every state a partition can show, and the title of the alarm memory column.
+        strefa_online->setColumnTexts(2, [] {
+            QStringList states{QStringLiteral("???")};
+            for (int id : {257, 544, 546, 547, 548, 549, 550}) states << Ids(id);
+            return states;
+        });
+        strefa_online->setColumnTexts(3, [] { return QStringList(); });
         strefa_online->setFixedHeight(strefa_online->horizontalHeader()->sizeHint().height() +
                                       4 * strefa_online->verticalHeader()->defaultSectionSize() + 12);
         strefa_online->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

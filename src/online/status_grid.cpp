@@ -1,6 +1,8 @@
 #include "online/status_grid.h"
 
 #include <QHeaderView>
+#include <QStyle>
+#include <algorithm>
 
 #include "image/texts.h"
 #include "online/state_images.h"
@@ -19,6 +21,17 @@ void setupLook(QTableWidget* t) {
     t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
     t->setIconSize(QSize(20, 20));
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+// Room a cell keeps beside its text: the style's margins at either side and a little air.
+int cellPadding(const QTableWidget* t) {
+    return 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 8;
+}
+
+int widestText(const QFontMetrics& fm, const QStringList& texts) {
+    int widest = 0;
+    for (const QString& text : texts) widest = std::max(widest, fm.horizontalAdvance(text));
+    return widest;
 }
 
 QTableWidgetItem* cellItem(QTableWidget* t, int row, int column) {
@@ -88,6 +101,18 @@ GridText StatusGrid::text() const {
 void StatusGrid::retranslate() {
     for (int r = 0; r < rowCount(); ++r) cellItem(this, r, 0)->setText(Tr(captionIds_[r]));
     resizeColumnToContents(0);
+    fitWidth();
+}
+
+void StatusGrid::setValueTexts(std::function<QStringList()> texts) {
+    valueTexts_ = std::move(texts);
+    fitWidth();
+}
+
+void StatusGrid::fitWidth() {
+    if (!valueTexts_) return;
+    const int values = widestText(fontMetrics(), valueTexts_()) + cellPadding(this);
+    setMinimumWidth(2 * frameWidth() + columnWidth(0) + values);
 }
 
 QSize StatusGrid::sizeHint() const {
@@ -150,6 +175,33 @@ void TableGrid::retranslate() {
     QStringList labels;
     for (const QString& id : headerIds_) labels << (id.isEmpty() ? QString() : Tr(id));
     setHorizontalHeaderLabels(labels);
+    fitColumns();
+}
+
+void TableGrid::setColumnTexts(int column, std::function<QStringList()> texts) {
+    if (column < 0 || column >= columnCount()) return;
+    columnTexts_[column] = std::move(texts);
+    fitColumns();
+}
+
+void TableGrid::fitColumns() {
+    if (columnTexts_.empty()) return;
+    const QFontMetrics fm = fontMetrics();
+    const int last = columnCount() - 1;
+    int total = 2 * frameWidth();
+    for (int c = 0; c <= last; ++c) {
+        const auto texts = columnTexts_.find(c);
+        if (texts == columnTexts_.end()) {
+            total += columnWidth(c);
+            continue;
+        }
+        const int width = std::max(horizontalHeader()->sectionSizeHint(c),
+                                   widestText(fm, texts->second ? texts->second() : QStringList()) + cellPadding(this));
+        // The last column stretches from this width up.
+        setColumnWidth(c, width);
+        total += width;
+    }
+    setMinimumWidth(total);
 }
 
 } // namespace kyr

@@ -2,6 +2,9 @@
 // A two-column status grid of the online view: row captions (text identifiers, following
 // the language) in column 0, values in column 1. Values are plain text; a cell may carry
 // a background colour or a state picture.
+#include <functional>
+#include <map>
+
 #include <QColor>
 #include <QStringList>
 #include <QTableWidget>
@@ -25,6 +28,9 @@ public:
     QColor background(int row) const;
     // Empties column 1 of rows first..last.
     void clearValues(int first, int last);
+    // Every text the value column can show (asked again at each language change): the
+    // grid is never narrower than its captions and the widest of them.
+    void setValueTexts(std::function<QStringList()> texts);
 
     // The grid as the diagnostic report takes it: caption, value.
     GridText text() const;
@@ -32,7 +38,9 @@ public:
     QSize sizeHint() const override;
 
 private:
+    void fitWidth();
     QStringList captionIds_;
+    std::function<QStringList()> valueTexts_;
 };
 
 // A grid with a header row and fixed numbered rows (partitions, inputs, outputs, PLC nodes).
@@ -46,10 +54,15 @@ public:
     StateImage cellImage(int row, int column) const;
     GridText text() const;   // header row, then the rows
     void retranslate();
+    // Every text a column can show (asked again at each language change): the column is
+    // as wide as its title and the widest of them; the last column keeps that much room.
+    void setColumnTexts(int column, std::function<QStringList()> texts);
 
 private:
     QTableWidgetItem* at(int row, int column);
+    void fitColumns();
     QStringList headerIds_;
+    std::map<int, std::function<QStringList()>> columnTexts_;
 };
 
 } // namespace kyr

@@ -373,7 +373,13 @@ void OldRadioPage::setHeadings() {
     for (int r = 0; r < 7; ++r) captions_->cell(c_.qhstat, r, 0, QStringLiteral("CAP_qh_status_row_%1").arg(r));
     for (int r = 1; r <= OldRadioDeviceCount; ++r) c_.qhtable->setFixedCell(r, 0, QStringLiteral("%1.").arg(r));
     // Columns as wide as what they show, in either language.
-    for (int col = 0; col < QhColumns; ++col) c_.qhtable->fitColumnToText(col, col == 10 ? 80 : col == 11 ? 64 : 36);
+    for (int col = 0; col < QhColumns; ++col) c_.qhtable->fitColumnToText(col, 36);
+    // The pulse count and pet weight cells open a list to choose from: the column is as wide
+    // as that list with its widest item, in the language shown.
+    captions_->custom([this] {
+        c_.qhtable->fitColumnToText(10, c_.qhtable->choiceCellWidth(OldRadioPulseCountTexts()));
+        c_.qhtable->fitColumnToText(11, c_.qhtable->choiceCellWidth(OldRadioPetWeightTexts()));
+    });
     for (int col = 0; col < 8; ++col) c_.pilotygrid->fitColumnToText(col, 44);
     for (int col = 0; col < TempColumns; ++col) c_.tempgrid->fitColumnToText(col, 44);
     c_.tempgrid->setColumnWidth(1, 140);

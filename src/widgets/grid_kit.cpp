@@ -322,6 +322,17 @@ void KitGrid::refitColumn(int column) {
     followColumns();
 }
 
+int KitGrid::choiceCellWidth(const QStringList& items) const {
+    // Measured on a list like the one the cell opens, in the grid's font and style.
+    QComboBox probe;
+    probe.setFont(font());
+    probe.setStyle(style());
+    probe.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    probe.addItems(items);
+    // The open list covers the cell without its grid line.
+    return probe.sizeHint().width() + (showGrid() ? 1 : 0);
+}
+
 void KitGrid::setWidthFollowsColumns(bool follow) {
     widthFollowsColumns_ = follow;
     followColumns();

@@ -112,6 +112,9 @@ public:
     // Keeps a column as wide as the widest text written into it (row titles in the active
     // language: every later caption re-fits it), and at least minimumWidth.
     void fitColumnToText(int column, int minimumWidth = 0);
+    // The width a choice cell needs for its list to show each of `items` whole while it is
+    // open for editing (the list's arrow and frame included).
+    int choiceCellWidth(const QStringList& items) const;
     // The grid's own width follows its columns (a grid without a horizontal scroll bar).
     void setWidthFollowsColumns(bool follow);
     // How often a column was measured again so far (for tests).

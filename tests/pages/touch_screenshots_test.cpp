@@ -3,8 +3,6 @@
 // (under xvfb-run with QT_QPA_PLATFORM=xcb for real fonts). Skipped otherwise.
 #include <gtest/gtest.h>
 
-#include <QScrollArea>
-
 #include "app/application.h"
 #include "image/panel_widgets.h"
 #include "image/text_fields.h"
@@ -45,8 +43,7 @@ TEST_F(ShellFixture, TouchPanelTabScreenshots) {
             PlaceSampleWidgets(editor);
             const QString kind = slot == 0 ? QStringLiteral("small") : QStringLiteral("seven");
             GrabWidget(w, dir + QStringLiteral("/touch_%1_%2.png").arg(kind, suffix));
-            auto* scroll = windows.pages.touch->findChild<QScrollArea*>();
-            QWidget* content = scroll->widget();
+            QWidget* content = windows.pages.touch;
             content->resize(1090, content->sizeHint().height());
             GrabWidget(*content, dir + QStringLiteral("/touch_whole_%1_%2.png").arg(kind, suffix));
             editor.resize(1060, editor.sizeHint().height());

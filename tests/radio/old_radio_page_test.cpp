@@ -17,6 +17,7 @@
 #include "image/old_radio_records.h"
 #include "protocol/command_table.h"
 #include "protocol/commands.h"
+#include "protocol/old_radio.h"
 #include "protocol/online_status.h"
 #include "radio/old_radio_page.h"
 #include "radio/trssiplotwindow.h"
@@ -276,6 +277,44 @@ TEST_F(OldRadioPageFixture, GridsFollowTheSimulatedModule) {
 }
 
 // Texts shown from the module's answer follow a language switch made afterwards, both ways.
+// The pulse count and pet weight columns show their titles and values whole, and the list
+// a cell opens shows its choice whole, in either language, also in a font two points larger
+// than the default (as some desktops have).
+TEST_F(OldRadioPageFixture, ChoiceColumnsFitTheirTitlesAndLists) {
+    sim::SimOldRadio module;
+    module.sampleSite();
+    for (int k = 0; k < 12; ++k) poll(module);
+    kit::KitGrid& grid = *c.qhtable;
+    const QFont original = grid.font();
+    for (int larger : {0, 2}) {
+        QFont f = original;
+        f.setPointSizeF(original.pointSizeF() + larger);
+        grid.setFont(f);
+        const QFontMetrics fm = grid.fontMetrics();
+        // English first: the switch re-measures the columns.
+        for (Language lang : {Language::English, Language::Polish}) {
+            TextTable::instance().setLanguage(lang);
+            const char* name = lang == Language::Polish ? "pl" : "en";
+            for (int column : {10, 11}) {
+                EXPECT_GE(grid.columnWidth(column), fm.horizontalAdvance(grid.cellText(0, column)) + 6)
+                    << name << " +" << larger << "pt: the title of column " << column << " is cut";
+                const QStringList texts = column == 10 ? OldRadioPulseCountTexts() : OldRadioPetWeightTexts();
+                for (const QString& text : texts)
+                    EXPECT_GE(grid.columnWidth(column), fm.horizontalAdvance(text) + 6)
+                        << name << " +" << larger << "pt: " << text.toStdString();
+                ASSERT_FALSE(grid.cellText(1, column).isEmpty()) << "the first detector shows no choice";
+                grid.openPersistentEditor(grid.item(1, column));
+                auto* list = qobject_cast<QComboBox*>(grid.indexWidget(grid.model()->index(1, column)));
+                ASSERT_NE(list, nullptr) << column;
+                EXPECT_GE(list->width(), list->sizeHint().width())
+                    << name << " +" << larger << "pt: the list of column " << column << " is cut";
+                grid.closePersistentEditor(grid.item(1, column));
+            }
+        }
+    }
+    grid.setFont(original);
+}
+
 TEST_F(OldRadioPageFixture, ShownStatesFollowALanguageSwitch) {
     sim::SimOldRadio module;
     module.sampleSite();

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -226,6 +227,19 @@ QWidget* ModulesPage::buildTabs() {
         c_.tabs->addWidget(page);
     }
     return c_.tabs;
+}
+
+void ModulesPage::scrollTabAsAWhole(ModuleTab tab) {
+    QWidget* page = pages_[size_t(tab)];
+    const int index = c_.tabs->indexOf(page);
+    if (!page || index < 0) return;   // already scrolling
+    c_.tabs->removeWidget(page);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("modulescroll%1").arg(int(tab)));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    c_.tabs->insertWidget(index, scroll);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -130,6 +130,9 @@ public:
 
     // The area of a tab below its own controls, for the settings of that kind of module.
     QWidget* tabArea(ModuleTab tab) const { return areas_[size_t(tab)]; }
+    // A tall tab scrolls up and down as a whole (its address, state grid and settings
+    // together) rather than squeezing its settings into what the rest leaves.
+    void scrollTabAsAWhole(ModuleTab tab);
 
     struct Controls {
         QListWidget *bus1, *bus2;

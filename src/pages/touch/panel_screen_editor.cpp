@@ -41,7 +41,56 @@ namespace {
 using namespace widget_rows;
 using kit::Binding;
 
-constexpr int TileWidth = 84, TileHeight = 54;
+// A tile shows its type on up to three lines and its caption on up to two more: six tiles
+// side by side still fit the modules page on a 1280-pixel screen.
+constexpr int TileWidth = 106, TileTypeLines = 3, TileCaptionLines = 2, TileTextMargin = 10;
+
+// Breaks a text into lines no wider than `width`, between words (or after a '/'); a word
+// wider than a line is broken where it must. Past `maxLines`, the last line ends in "…".
+QStringList wrapToLines(const QString& text, const QFontMetrics& fm, int width, int maxLines) {
+    QStringList pieces;   // words, a '/' kept at the end of its piece
+    QString piece;
+    for (const QChar ch : text) {
+        if (ch == u' ') {
+            if (!piece.isEmpty()) pieces << piece;
+            piece.clear();
+            continue;
+        }
+        piece += ch;
+        if (ch == u'/') {
+            pieces << piece;
+            piece.clear();
+        }
+    }
+    if (!piece.isEmpty()) pieces << piece;
+    QStringList lines;
+    QString line;
+    auto joined = [](const QString& a, const QString& b) {
+        return a.isEmpty() ? b : a.endsWith(u'/') ? a + b : a + u' ' + b;
+    };
+    for (QString p : pieces) {
+        if (fm.horizontalAdvance(joined(line, p)) <= width) {
+            line = joined(line, p);
+            continue;
+        }
+        if (!line.isEmpty()) lines << line;
+        line.clear();
+        while (fm.horizontalAdvance(p) > width && p.size() > 1) {
+            int n = int(p.size()) - 1;
+            while (n > 1 && fm.horizontalAdvance(p.left(n)) > width) --n;
+            lines << p.left(n);
+            p = p.mid(n);
+        }
+        line = p;
+    }
+    if (!line.isEmpty()) lines << line;
+    if (lines.size() > maxLines) {
+        const QString rest = QStringList(lines.mid(maxLines - 1)).join(u' ');
+        lines = lines.mid(0, maxLines - 1);
+        lines << fm.elidedText(rest, Qt::ElideRight, width);
+    }
+    return lines;
+}
 
 // A float of the widget record shown in a spin box.
 Binding floatBinding(QDoubleSpinBox* spin, Field field) {
@@ -786,7 +835,7 @@ void PanelScreenEditor::rebuildTiles() {
         t->setObjectName(QStringLiteral("tile%1").arg(i));
         t->setCheckable(true);
         t->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        t->setFixedSize(TileWidth, TileHeight);
+        t->setFixedSize(TileWidth, t->fontMetrics().lineSpacing() * (TileTypeLines + TileCaptionLines) + 12);
         t->setFocusPolicy(Qt::StrongFocus);
         t->installEventFilter(this);
         connect(t, &QToolButton::clicked, this, [this, i] { ekranyTileClick(shownScreen_ * tilesPerScreen() + i); });
@@ -821,9 +870,9 @@ void PanelScreenEditor::refreshTile(int tile) {
     QString typeName = w.type <= max ? PanelWidgetTypeName(w.type) : QStringLiteral("? %1").arg(w.type);
     QString caption = WidgetCaption(w);
     const QFontMetrics fm(c_.tiles[size_t(k)]->font());
-    typeName = fm.elidedText(typeName, Qt::ElideRight, TileWidth - 8);
-    caption = fm.elidedText(caption, Qt::ElideRight, TileWidth - 8);
-    c_.tiles[size_t(k)]->setText(w.type == 0 && caption.isEmpty() ? QString() : typeName + u'\n' + caption);
+    const QStringList lines = wrapToLines(typeName, fm, TileWidth - TileTextMargin, TileTypeLines) +
+                              wrapToLines(caption, fm, TileWidth - TileTextMargin, TileCaptionLines);
+    c_.tiles[size_t(k)]->setText(w.type == 0 && caption.isEmpty() ? QString() : lines.join(u'\n'));
     c_.tiles[size_t(k)]->setToolTip(QStringLiteral("%1: %2").arg(tile + 1).arg(PanelWidgetTypeName(w.type)));
     c_.tiles[size_t(k)]->setChecked(tile == currentWidget_);
     if (kind_ != 0) {

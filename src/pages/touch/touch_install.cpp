@@ -15,9 +15,9 @@ TouchPanelTab* InstallTouchPages(PageSite& site, ModulesPage& modules) {
     auto* tab = new TouchPanelTab(site.model, site.feedback, modules);
     QWidget* touchArea = modules.tabArea(TabTouchPanel);
     if (QLayout* area = touchArea->layout()) area->addWidget(tab);
-    // The tab scrolls within itself: its area takes the height of the modules page.
-    if (auto* page = qobject_cast<QBoxLayout*>(touchArea->parentWidget() ? touchArea->parentWidget()->layout() : nullptr))
-        page->setStretchFactor(touchArea, 1000);
+    // The panel's settings and screens are taller than a 1280 x 800 screen leaves them: the
+    // whole tab scrolls, with the panel's address and state above its settings.
+    modules.scrollTabAsAWhole(TabTouchPanel);
     if (QLayout* area = modules.tabArea(TabZoneKeypad)->layout()) area->addWidget(tab->keypadTab());
     PanelScreenEditor* editor = &tab->editor();
 

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -100,21 +99,13 @@ TouchPanelTab::TouchPanelTab(SettingsModel& model, Feedback& feedback, ModulesPa
     auto* ev = new QVBoxLayout(screens);
     ev->addWidget(editor_);
 
-    auto* content = new QWidget;
-    auto* v = new QVBoxLayout(content);
+    // No scroll area of its own: the modules page scrolls the whole tab.
+    auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addLayout(top);
     v->addWidget(settings);
     v->addWidget(screens);
     v->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("tprscroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
 
     // The zone keypad tab: its tamper zone only.
     keypad_ = new QWidget;
@@ -219,12 +210,15 @@ QWidget* TouchPanelTab::buildSettings() {
     auto* gong = inputList(c_.gong, "gonglist", panel_rows::gongInputs);
     auto* backlight = inputList(c_.backlight, "backlightlist", panel_rows::backlightInputs);
 
+    // The zone boxes beside the options; the screen-saver sensors on their own row below,
+    // so that the tab keeps within the modules page on a 1280-pixel screen.
     auto* right = new QVBoxLayout;
     right->addWidget(zoneStatus);
     right->addWidget(zoneTimes);
-    right->addWidget(saver14);
-    right->addWidget(c_.saver58);
     right->addStretch(1);
+    auto* savers = new QHBoxLayout;
+    savers->addWidget(saver14);
+    savers->addWidget(c_.saver58);
     auto* upper = new QHBoxLayout;
     auto* optionBox = new QGroupBox;
     optionBox->setObjectName(QStringLiteral("LCDoptions"));
@@ -238,6 +232,7 @@ QWidget* TouchPanelTab::buildSettings() {
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->addLayout(upper);
+    v->addLayout(savers);
     v->addLayout(lists);
     return w;
 }
