@@ -226,8 +226,6 @@ void PageCodecs::ResetAllSettings() {
 void PageCodecs::NewConfiguration() { runOrder(newConfiguration); }
 void PageCodecs::ResetToDefaults() { runOrder(resetToDefaults); }
 bool PageCodecs::GUIToSettings() {
-    // Typed text still in an editor belongs to the store, and to the checks before it.
-    if (commitPendingEdits) commitPendingEdits();
     if (RefuseStore()) return false;
     runOrder(guiToSettings);
     return true;
@@ -253,6 +251,8 @@ QString PageCodecs::StoreRefusal() const {
 }
 
 bool PageCodecs::RefuseStore() {
+    // Typed text still in an editor belongs to the checks, and to the store after them.
+    if (commitPendingEdits) commitPendingEdits();
     const QString refusal = StoreRefusal();
     if (refusal.isEmpty()) return false;
     Feedback& feedback = model_.container.feedback();

@@ -80,8 +80,8 @@ public:
     std::function<void()> beginBulkShow;
     std::function<void()> endBulkShow;
 
-    // Runs first in GUIToSettings: the main window has every control take what is still
-    // being typed into it (an open cell editor, a spin box's typed text), so that every
+    // Runs first in RefuseStore, and so in GUIToSettings: the main window has every control
+    // take what is still being typed into it (an open cell editor, a spin box's typed text), so that every
     // store finds on the pages what the installer sees.
     std::function<void()> commitPendingEdits;
 

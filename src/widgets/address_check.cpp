@@ -102,7 +102,6 @@ void CheckAddress(PageCodecs& codecs, KitGrid* grid, int row, int column) {
     const QString name = QStringLiteral("%1/%2/%3").arg(grid->objectName()).arg(row).arg(column);
     codecs.addStoreCheck(name, [guarded, row, column]() -> QString {
         if (!guarded) return {};
-        guarded->closeEditor();
         const QString text = guarded->cellText(row, column);
         if (ReadAddressText(text) != AddressText::NoAddress) return {};
         MarkCell(guarded, row, column);

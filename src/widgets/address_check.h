@@ -36,7 +36,8 @@ QString ShownCaption(const QLineEdit* edit);
 // An edit; its caption is the label whose buddy it is.
 void CheckAddress(PageCodecs& codecs, QLineEdit* edit);
 // A text cell of a grid; its caption is the title in column 0 of its row. An open cell
-// editor is committed before the cell is read, so what is checked is what is stored.
+// editor is committed before any check runs (PageCodecs::RefuseStore), so what is checked
+// is what is stored.
 void CheckAddress(PageCodecs& codecs, KitGrid* grid, int row, int column);
 
 } // namespace kyr::kit

@@ -14,6 +14,7 @@
 #include "image/texts.h"
 #include "support/page_fixture.h"
 #include "widgets/address_check.h"
+#include "widgets/pending_edits.h"
 #include "widgets/grid_kit.h"
 
 using namespace kyr;
@@ -38,6 +39,8 @@ struct AddressCheckFixture : ::testing::Test {
     int stored = 0;
 
     AddressCheckFixture() {
+        // As the main window does: what is typed is taken before the checks read it.
+        codecs.commitPendingEdits = [] { kit::CommitPendingEdits(); };
         edit->setObjectName(QStringLiteral("ip_edit"));
         grid->setObjectName(QStringLiteral("stations"));
         grid->setFixedCell(1, 0, QStringLiteral("Adres IP stacji"));
