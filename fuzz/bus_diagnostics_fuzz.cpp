@@ -11,10 +11,7 @@ using namespace kyr::fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 20000) return 0;
     // Byte 0: framing and panel kind; the rest is what the panel says.
-    const Framing framing = FramingOf(data[0]);
-    CommRig rig(framing == Framing::Usb);
-    SetFraming(rig.flags, framing);
-    rig.state.remoteSession = framing != Framing::Usb;
+    CommRig rig(FramingOf(data[0]));
     rig.state.fastUplink = data[0] & 0x80 ? 1 : 0;
     int shown = 0;
     QString text;

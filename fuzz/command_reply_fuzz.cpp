@@ -20,11 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (codes.empty()) return 0;
     // Byte 0: the code (among those with a reply step); byte 1: framing and panel kind;
     // byte 2: the request's parameter; byte 3: the panel's firmware version.
-    const Framing framing = FramingOf(data[1]);
-    CommRig rig(framing == Framing::Usb);
+    CommRig rig(FramingOf(data[1]));
     LinkState& state = rig.state;
-    SetFraming(rig.flags, framing);
-    state.remoteSession = framing != Framing::Usb;
     state.fastUplink = data[1] & 0x80 ? 1 : 0;
     state.ltePanel = (data[1] & 0x40) != 0;
     state.searchModules = (data[1] & 0x20) != 0;

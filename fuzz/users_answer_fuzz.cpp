@@ -34,10 +34,7 @@ void CheckWrittenBack(const QString& text, int width) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 20000) return 0;
-    const Framing framing = FramingOf(data[0]);
-    CommRig rig(framing == Framing::Usb);
-    SetFraming(rig.flags, framing);
-    rig.state.remoteSession = framing != Framing::Usb;
+    CommRig rig(FramingOf(data[0]));
     bool refreshed = false;
     rig.table.hooks.RefreshUserCodes = [&] { refreshed = true; };
     CommandRequest request;

@@ -35,6 +35,12 @@ struct CommRig {
     size_t peerSize = 0;
     std::unique_ptr<Komunikacja> thread;
 
+    // A rig whose link is framed as `framing`: over USB, or a remote session on TCP.
+    explicit CommRig(Framing framing) : CommRig(framing == Framing::Usb) {
+        SetFraming(flags, framing);
+        state.remoteSession = framing != Framing::Usb;
+    }
+
     explicit CommRig(bool usb) {
         CommSetup setup;
         setup.usb = usb;
