@@ -63,9 +63,8 @@ TEST_F(ShellFixture, ModulePagesTravelToTheSimulatedPanelAndBack) {
 
     WriteSettingsToPanel(w, c);
     // The panel's image holds the edits.
-    auto panel = std::make_unique<SettingsRecords>();
-    const ImageBytes image = c.simulator->image();
-    ASSERT_TRUE(DecodeImageInto(image.data(), image.data() + HeaderOffsetInImage, *panel));
+    const auto panel = c.simulator->records();
+    ASSERT_TRUE(panel);
     EXPECT_EQ(0, std::memcmp(panel->inputs.data(), r.inputs.data(), sizeof(InputSection)));
     EXPECT_EQ(0, std::memcmp(panel->outputs.data(), r.outputs.data(), sizeof(OutputSection)));
     EXPECT_EQ(0, std::memcmp(panel->moduleConfig.data(), r.moduleConfig.data(), sizeof(ModuleConfigTable)));

@@ -134,9 +134,8 @@ TEST_F(SampleSiteScan, IdentifyFindsTheSampleModulesAfterTheProgramsOwnPauseAndT
         EXPECT_EQ(bus.moduleSaves, 1);
     }
 
-    auto panel = std::make_unique<SettingsRecords>();
-    const ImageBytes image = simulator->image();
-    ASSERT_TRUE(DecodeImageInto(image.data(), image.data() + HeaderOffsetInImage, *panel));
+    const auto panel = simulator->records();
+    ASSERT_TRUE(panel);
     const ModuleConfigTable& t = panel->moduleConfig;
     for (int slot = 0; slot < ModuleSlotCount; ++slot) {
         const bool found = std::find(slots.begin(), slots.end(), slot) != slots.end();

@@ -60,9 +60,8 @@ TEST_F(ScanSession, ScanIsTakenOverSavedAndWritten) {
         std::lock_guard l(bus.lock);
         EXPECT_EQ(bus.moduleSaves, 1);
     }
-    auto panel = std::make_unique<SettingsRecords>();
-    const ImageBytes image = simulator->image();
-    ASSERT_TRUE(DecodeImageInto(image.data(), image.data() + HeaderOffsetInImage, *panel));
+    const auto panel = simulator->records();
+    ASSERT_TRUE(panel);
     const ModuleConfigTable& t = panel->moduleConfig;
     EXPECT_EQ(t.slot[8].configured, 1);
     EXPECT_EQ(t.slot[14].configured, 1);

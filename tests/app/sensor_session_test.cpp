@@ -66,10 +66,9 @@ TEST_F(SettingsFixture, SensorAndShutterSettingsTravelToThePanelAndBack) {
     sim::SimConfig config;
     startSimulator(config, sim::SimFraming::Xmodem);
     // The panel holds sensors, thermostats and shutters of its own.
-    auto panel = std::make_unique<SettingsRecords>();
+    const auto panel = simulator->records();
+    ASSERT_TRUE(panel);
     {
-        const ImageBytes image = simulator->image();
-        ASSERT_TRUE(DecodeImageInto(image.data(), image.data() + HeaderOffsetInImage, *panel));
         panelSettings(*panel);
         const SettingsRecords& r = okno->model().records;
         config.communicationPassword = ToCp1250(AnsiFieldToText(r.commSettings.data() + 1, 6));
@@ -103,9 +102,8 @@ TEST_F(SettingsFixture, SensorAndShutterSettingsTravelToThePanelAndBack) {
     temp.controls().offset->setValue(-5.0);
     ASSERT_TRUE(writeSettings());
     ASSERT_TRUE(feedback.statuses.contains(Ids(573)));
-    auto written = std::make_unique<SettingsRecords>();
-    const ImageBytes image = simulator->image();
-    ASSERT_TRUE(DecodeImageInto(image.data(), image.data() + HeaderOffsetInImage, *written));
+    const auto written = simulator->records();
+    ASSERT_TRUE(written);
     EXPECT_EQ(written->tempSensors.sensor[0].offset, -10);
     written->tempSensors.sensor[0].offset = 0;
     EXPECT_EQ(sectionsOf(*written), sent);

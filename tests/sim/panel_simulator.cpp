@@ -163,6 +163,13 @@ ImageBytes PanelSimulator::image() const {
     return image_;
 }
 
+std::unique_ptr<SettingsRecords> PanelSimulator::records() const {
+    const ImageBytes now = image();
+    auto records = std::make_unique<SettingsRecords>();
+    if (!DecodeImageInto(now.data(), now.data() + HeaderOffsetInImage, *records)) return nullptr;
+    return records;
+}
+
 void PanelSimulator::setImage(const ImageBytes& image) {
     std::lock_guard lock(mutex_);
     image_ = image;

@@ -153,6 +153,8 @@ public:
     CommandHandler handler(uint8_t code) const;
 
     ImageBytes image() const;
+    // The settings records of the current image; null when the image does not decode.
+    std::unique_ptr<SettingsRecords> records() const;
     void setImage(const ImageBytes& image);
     // The key of the cipher: the TCP/IP key of the "COMM" section of the current image.
     std::array<uint8_t, 16> transferKey() const;
