@@ -61,8 +61,7 @@ constexpr int bulkKinds[] = {LineNO, LineNC, LineEOL, Line2EolNc, Line2EolNo, Li
 
 QString inputName(const InputRecord& r) { return Utf8FieldToText(r.name, InputNameWidth); }
 
-} // namespace
-
+// The names of the shared parts.
 const IoPageNames inputNames{
     .tree = "listawejsc",
     .treeWidth = 195,
@@ -78,6 +77,8 @@ const IoPageNames inputNames{
     .count = InputCount,
     .boardCount = BoardInputCount,
 };
+
+} // namespace
 
 InputsPage::InputsPage(SettingsModel& model, Feedback& feedback, const ModuleNames& names, QWidget* parent)
     : QWidget(parent), model_(model), feedback_(feedback), names_(names), shape_(this, feedback, inputNames),
@@ -114,7 +115,9 @@ InputsPage::InputsPage(SettingsModel& model, Feedback& feedback, const ModuleNam
     shape_.makeBrowser([this](int n) { InputToGUI(n); }, [this](int n) { GUIToInput(n); },
                        [this](int n) { return inputName(model_.records.inputs.input[n]); },
                        [this](int n) { return InputLocationText(n); },
-                       [this](QTreeWidgetItem* node, int n) { node->setIcon(0, LineKindIcon(LineKindOf(model_.records.inputs.input[n]))); });
+                       [this](QTreeWidgetItem* node, int n) {
+                           node->setIcon(0, LineKindIcon(LineKindOf(model_.records.inputs.input[n])));
+                       });
     browser_ = shape_.browser;
     browser_->setNavigation(c_.previous, c_.next, /*focusTree=*/true);
     browser_->setClipboard(table_.copyable(), clipboard_.bytes(), c_.copy, c_.paste);

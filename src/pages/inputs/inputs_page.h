@@ -7,6 +7,8 @@
 //
 // The shown input's record is stored when another input is chosen, when the page is left
 // and by GUIToSettings; never on every change.
+// The tree, the header, the zone boxes and the notification groups are the shape it shares
+// with the outputs page (io_page_shape.h).
 //
 // Driver calls (window thread):
 //   new configuration: ResetInputsOutputs (inputs_outputs.h)

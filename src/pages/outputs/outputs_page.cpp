@@ -40,8 +40,7 @@ namespace {
 
 QString outputName(const OutputRecord& r) { return Utf8FieldToText(r.name, OutputNameWidth); }
 
-} // namespace
-
+// The names of the shared parts.
 const IoPageNames outputNames{
     .tree = "listawyjsc",
     .treeWidth = 210,
@@ -57,6 +56,8 @@ const IoPageNames outputNames{
     .count = OutputCount,
     .boardCount = BoardOutputCount,
 };
+
+} // namespace
 
 OutputsPage::OutputsPage(SettingsModel& model, Feedback& feedback, const ModuleNames& names, QWidget* parent)
     : QWidget(parent), model_(model), feedback_(feedback), names_(names), shape_(this, feedback, outputNames),

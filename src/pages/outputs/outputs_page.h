@@ -5,6 +5,8 @@
 //
 // The shown output's record is stored when another output is chosen, when the page is
 // left and by GUIToSettings; never on every change.
+// The tree, the header, the zone boxes and the notification groups are the shape it shares
+// with the inputs page (pages/inputs/io_page_shape.h).
 //
 // Driver calls (window thread):
 //   new configuration: ResetInputsOutputs (inputs_outputs.h)
