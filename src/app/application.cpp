@@ -7,19 +7,18 @@
 #include "app/online_page_states.h"
 #include "app/online_wiring.h"
 #include "app/old_radio_wiring.h"
-#include "app/module_scan_wiring.h"
-
 #include "app/update_wiring.h"
-#include "app/users_wiring.h"
 #include "pages/comm/comm_page.h"
 #include "image/ini_file.h"
 #include "image/store_addresses.h"
 #include "pages/mobile/mobile_install.h"
 #include "pages/mobile/tapkqrform.h"
+#include "pages/modules/module_scan_install.h"
 #include "pages/options/options_page.h"
 #include "pages/zones/zones_page.h"
 #include "pages/inputs/inputs_page.h"
 #include "pages/sensors/sensors_install.h"
+#include "pages/users/users_install.h"
 
 namespace kyr {
 
@@ -85,10 +84,46 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
     InstallMainWindowCommandHooks(*okno);
     create(androidscreen, "androidscreen");
     create(UsersWindow, "UsersWindow");
-    InstallUsersWindow(*okno, *UsersWindow);
+    {
+        ConnectionControl& c = okno->connection();
+        InstallUsersWindow(*UsersWindow,
+                           {.sink = c.commandSink(),
+                            .queue = &c.queue(),
+                            .feedback = *okno,
+                            .commands = c.commandTable(),
+                            .linkOpen = [&c] { return c.state().commThreadRunning.load(); },
+                            .lastPoll = [&c] { return c.onlineStatus(); },
+                            .afterPoll =
+                                [&c](std::function<void()> reaction) {
+                                    c.hooks.ShowOnlineStatus = [previous = c.hooks.ShowOnlineStatus,
+                                                                reaction = std::move(reaction)] {
+                                        if (previous) previous();
+                                        reaction();
+                                    };
+                                },
+                            .menu = okno->menuCentrala(),
+                            .toolBar = okno->pasek(),
+                            .toolBarBefore = okno->toolbarHelpAction()});
+    }
     create(envsensorwindow, "envsensorwindow");
     create(searchwindow, "searchwindow");
-    InstallModuleScanWindows(*this);
+    {
+        ConnectionControl& c = okno->connection();
+        InstallModuleScanWindows({.model = okno->model(),
+                                  .feedback = *okno,
+                                  .mainWindow = okno,
+                                  .sink = c.commandSink(),
+                                  .commands = c.commandTable(),
+                                  .status = c.statusBlock(),
+                                  .checkInputMapping = c.hooks.checkInputMapping,
+                                  .modules = pages.modules,
+                                  .inputs = pages.inputs,
+                                  .outputs = pages.outputs,
+                                  .touch = pages.touch,
+                                  .inputsMap = inp_window,
+                                  .outputsMap = out_window,
+                                  .scan = searchwindow});
+    }
     create(addDeviceForm, "addDeviceForm");
     create(OutsHistoryWindow, "OutsHistoryWindow");
     create(MemoryInputsWindow, "MemoryInputsWindow");

@@ -8,7 +8,6 @@
 #include "app/hub_wiring.h"
 #include "app/tokno.h"
 #include "app/update_wiring.h"
-#include "app/users_wiring.h"
 #include "pages/comm/comm_install.h"
 #include "protocol/command_sink.h"
 #include "protocol/commands.h"
@@ -33,6 +32,7 @@
 #include "pages/touch/panel_screen_editor.h"
 #include "pages/touch/touch_install.h"
 #include "pages/touch/touch_panel_tab.h"
+#include "pages/voice/voice_install.h"
 #include "pages/zones/zones_install.h"
 #include "pages/zones/zones_page.h"
 #include "radio/hub_page.h"
@@ -116,7 +116,13 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
     const OptionsPages options = InstallOptionsPages(site, okno.smsCentres, *pages.zones, *pages.comm);
     pages.options = options.options;
     pages.clock = options.clock;
-    InstallVoiceMessages(okno, *pages.options);
+    {
+        ConnectionControl& c = okno.connection();
+        InstallVoiceMessages(*pages.options, {.sink = c.commandSink(),
+                                              .feedback = okno,
+                                              .linkOpen = [&c] { return c.state().commThreadRunning.load(); },
+                                              .lastPoll = [&c] { return c.onlineStatus(); }});
+    }
     pages.timers = InstallTimersPage(site);
     pages.monitoring = InstallMonitoringPage(site, okno.connection().commandSink(), *pages.options,
                                              [&okno] { return okno.boardID()->text(); });

@@ -59,30 +59,35 @@ QStringList typeKeys() {
 // The kinds offered by "change the line kind of all inputs" (no output-driven kind).
 constexpr int bulkKinds[] = {LineNO, LineNC, LineEOL, Line2EolNc, Line2EolNo, LineNone};
 
-int nodeInput(const QTreeWidgetItem* item) { return item ? item->data(0, Qt::UserRole).toInt() : -1; }
-
 QString inputName(const InputRecord& r) { return Utf8FieldToText(r.name, InputNameWidth); }
+
+// The names of the shared parts.
+const IoPageNames inputNames{
+    .tree = "listawejsc",
+    .treeWidth = 195,
+    .caption = "inputcaption",
+    .location = "in_location",
+    .previous = "previnputbutton",
+    .previousKey = "CAP_in_previous",
+    .next = "nextinputbutton",
+    .nextKey = "CAP_in_next",
+    .mapping = "inputsassign",
+    .mappingKey = "CAP_in_mapping",
+    .letter = QLatin1Char('I'),
+    .count = InputCount,
+    .boardCount = BoardInputCount,
+};
 
 } // namespace
 
 InputsPage::InputsPage(SettingsModel& model, Feedback& feedback, const ModuleNames& names, QWidget* parent)
-    : QWidget(parent), model_(model), feedback_(feedback), names_(names) {
+    : QWidget(parent), model_(model), feedback_(feedback), names_(names), shape_(this, feedback, inputNames),
+      captions_(shape_.captions) {
     setObjectName(QStringLiteral("wejsciapage"));
-    captions_ = new kit::Captions(this);
-
-    c_.tree = new QTreeWidget;
-    c_.tree->setObjectName(QStringLiteral("listawejsc"));
-    c_.tree->setHeaderHidden(true);
-    c_.tree->setColumnCount(1);
-    c_.tree->setMinimumWidth(195);
+    c_.tree = shape_.tree;
     c_.tree->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    c_.previous = new QPushButton;
-    c_.previous->setObjectName(QStringLiteral("previnputbutton"));
-    c_.next = new QPushButton;
-    c_.next->setObjectName(QStringLiteral("nextinputbutton"));
-    captions_->text(c_.previous, QStringLiteral("CAP_in_previous"));
-    captions_->text(c_.next, QStringLiteral("CAP_in_next"));
+    c_.previous = shape_.previous;
+    c_.next = shape_.next;
     c_.copy = new QPushButton;
     c_.copy->setObjectName(QStringLiteral("copyinput"));
     c_.paste = new QPushButton;
@@ -102,21 +107,18 @@ InputsPage::InputsPage(SettingsModel& model, Feedback& feedback, const ModuleNam
     navigation->addWidget(c_.next, 0, 1);
     navigation->addWidget(c_.copy, 1, 0);
     navigation->addWidget(c_.paste, 1, 1);
-    auto* left = new QVBoxLayout;
-    left->addWidget(c_.tree, 1);
-    left->addLayout(navigation);
-
-    // The list stays in view while the record's settings scroll.
-    kit::PlaceScrolledBeside(this, left, buildEditor());
+    shape_.placeBeside(navigation, buildEditor());
 
     buildBindings();
     buildRules();
 
-    browser_ = new kit::RecordBrowser(c_.tree, c_.caption, this);
-    browser_->show = [this](int n) { InputToGUI(n); };
-    browser_->store = [this](int n) { GUIToInput(n); };
-    browser_->name = [this](int n) { return inputName(model_.records.inputs.input[n]); };
-    browser_->decorateNode = [this](QTreeWidgetItem* node, int n) { decorateNode(node, n); };
+    shape_.makeBrowser([this](int n) { InputToGUI(n); }, [this](int n) { GUIToInput(n); },
+                       [this](int n) { return inputName(model_.records.inputs.input[n]); },
+                       [this](int n) { return InputLocationText(n); },
+                       [this](QTreeWidgetItem* node, int n) {
+                           node->setIcon(0, LineKindIcon(LineKindOf(model_.records.inputs.input[n])));
+                       });
+    browser_ = shape_.browser;
     browser_->setNavigation(c_.previous, c_.next, /*focusTree=*/true);
     browser_->setClipboard(table_.copyable(), clipboard_.bytes(), c_.copy, c_.paste);
     browser_->afterCopy = [this] {
@@ -153,20 +155,10 @@ QWidget* InputsPage::buildEditor() {
         return s;
     };
     auto rowLabel = [this](const FieldRow& row, QWidget* buddy) { return kit::RowLabel(captions_, row, buddy); };
-    auto box = [this](const char* name, const char* key) {
-        auto* b = new QCheckBox;
-        b->setObjectName(QString::fromLatin1(name));
-        captions_->text(b, QString::fromLatin1(key));
-        return b;
-    };
+    auto box = [this](const char* name, const char* key) { return shape_.checkBox(name, key); };
 
-    c_.caption = new QLabel;
-    c_.caption->setObjectName(QStringLiteral("inputcaption"));
-    kit::SetTitleFont(c_.caption);
-    c_.location = new QLineEdit;
-    c_.location->setObjectName(QStringLiteral("in_location"));
-    c_.location->setReadOnly(true);
-    c_.location->setFocusPolicy(Qt::NoFocus);
+    c_.caption = shape_.caption;
+    c_.location = shape_.location;
 
     c_.name = new QLineEdit;
     c_.name->setObjectName(QStringLiteral("in_name"));
@@ -216,33 +208,10 @@ QWidget* InputsPage::buildEditor() {
     }
     form->setColumnStretch(1, 1);
 
-    auto* zonesGroup = new QGroupBox;
-    captions_->title(zonesGroup, QStringLiteral("CAP_in_zones"));
-    auto* zonesLayout = new QHBoxLayout(zonesGroup);
-    for (int z = 0; z < 4; ++z) {
-        auto* b = new QCheckBox;
-        b->setObjectName(QStringLiteral("s%1checkbox").arg(z + 1));
-        captions_->custom([b, z] { b->setText(TrNumbered("CAP_in_zone", z + 1)); });
-        connect(b, &QCheckBox::clicked, this, &InputsPage::s1checkboxClick);
-        c_.zones[size_t(z)] = b;
-        zonesLayout->addWidget(b);
-    }
-    zonesLayout->addStretch(1);
+    auto* zonesGroup = shape_.zoneGroup("CAP_in_zones", "s%1checkbox", c_.zones, [this] { s1checkboxClick(); });
 
     auto radioGroup = [this](const char* titleKey, const char* key0, const char* key1, QButtonGroup*& group) {
-        auto* g = new QGroupBox;
-        captions_->title(g, QString::fromLatin1(titleKey));
-        group = new QButtonGroup(g);
-        auto* v = new QVBoxLayout(g);
-        int id = 0;
-        for (const char* key : {key0, key1}) {
-            auto* r = new QRadioButton;
-            captions_->text(r, QString::fromLatin1(key));
-            group->addButton(r, id++);
-            v->addWidget(r);
-        }
-        group->button(0)->setChecked(true);
-        return g;
+        return shape_.radioGroup(titleKey, {key0, key1}, group, Qt::Vertical);
     };
     c_.zoneLogicGroup = radioGroup("CAP_in_zone_logic", "CAP_in_zone_logic_and", "CAP_in_zone_logic_or", c_.zoneLogic);
     c_.zoneLogicGroup->setObjectName(QStringLiteral("zonelogic"));
@@ -274,10 +243,7 @@ QWidget* InputsPage::buildEditor() {
     c_.detect->setMenu(c_.detectMenu);
     connect(c_.detect, &QToolButton::clicked, this, &InputsPage::I1Click);
 
-    c_.mapping = new QPushButton;
-    c_.mapping->setObjectName(QStringLiteral("inputsassign"));
-    captions_->text(c_.mapping, QStringLiteral("CAP_in_mapping"));
-    c_.mapping->setEnabled(false);   // until the mapping window exists
+    c_.mapping = shape_.mapping;
     connect(c_.mapping, &QPushButton::clicked, this, &InputsPage::inputsassignClick);
 
     c_.analogInput = new QPushButton;
@@ -302,24 +268,11 @@ QWidget* InputsPage::buildEditor() {
     settings->addLayout(buttons);
     settings->addStretch(1);
 
-    auto notificationGroup = [this](const char* key, NotificationEditor*& editor, const char* name) {
-        auto* g = new QGroupBox;
-        captions_->title(g, QString::fromLatin1(key));
-        editor = new NotificationEditor;
-        editor->setObjectName(QString::fromLatin1(name));
-        connect(editor, &NotificationEditor::message, this, [this](const QString& text) { feedback_.showPopUp(text); });
-        auto* v = new QVBoxLayout(g);
-        v->addWidget(editor);
-        return g;
-    };
     auto* notifications = new QVBoxLayout;
-    notifications->addWidget(notificationGroup("CAP_in_notify_violation", c_.violation, "violationnotify"));
-    notifications->addWidget(notificationGroup("CAP_in_notify_restore", c_.restore, "restorenotify"));
+    notifications->addWidget(shape_.notificationGroup("CAP_in_notify_violation", c_.violation, "violationnotify"));
+    notifications->addWidget(shape_.notificationGroup("CAP_in_notify_restore", c_.restore, "restorenotify"));
     notifications->addStretch(1);
 
-    auto* header = new QHBoxLayout;
-    header->addWidget(c_.caption, 1);
-    header->addWidget(c_.location, 1);
     c_.onlineState = new CurrentStateView(QStringLiteral("inputball"), QStringLiteral("input_R"),
                                           QStringLiteral("CAP_online_state_input"));
 
@@ -327,11 +280,8 @@ QWidget* InputsPage::buildEditor() {
     body->addBlock(settings);
     body->addBlock(notifications);
 
-    auto* editor = new QWidget;
-    auto* v = new QVBoxLayout(editor);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addLayout(header);
-    v->addWidget(c_.onlineState, 0, Qt::AlignLeft);
+    QWidget* editor = nullptr;
+    QVBoxLayout* v = shape_.editorColumn(editor, c_.onlineState);
     v->addLayout(body, 1);
     v->addWidget(c_.globalOptions);
     return editor;
@@ -481,8 +431,7 @@ QString InputsPage::InputLocationText(int n) const {
 void InputsPage::InputToGUI(int n) {
     if (n < 0 || n >= InputCount) return;
     const InputRecord& r = model_.records.inputs.input[n];
-    const QString location = InputLocationText(n);
-    c_.location->setText(location.isEmpty() ? QString() : location + QStringLiteral("-> I") + QString::number(n + 1));
+    shape_.showLocation(n, InputLocationText(n));
     table_.load(r);
     browser_->markShown();
     NotificationToGUI(r.violation, *c_.violation);
@@ -492,48 +441,23 @@ void InputsPage::InputToGUI(int n) {
     showOnlineState(n);
 }
 
-void InputsPage::storeNotifications(InputRecord& r) {
-    QStringList dropped = GUIToNotification(r.violation, *c_.violation);
-    dropped += GUIToNotification(r.restore, *c_.restore);
-    if (!dropped.isEmpty()) feedback_.showPopUp(VoiceMessagesDroppedText(dropped));
-}
-
 void InputsPage::GUIToInput(int n) {
     if (n < 0 || n >= InputCount) return;
     InputRecord& r = model_.records.inputs.input[n];
     table_.store(r);
-    storeNotifications(r);
+    shape_.storeNotifications(r.violation, *c_.violation, r.restore, *c_.restore);
 }
 
 void InputsPage::storeShownInput() { browser_->storeShown(); }
 
-void InputsPage::GUIToInputPage(int n) {
-    if (!browser_->holdsRecord()) return;
-    GUIToInput(n);   // the record and its two notifications
-}
+void InputsPage::GUIToInputPage(int n) { shape_.storePage(n); }
 
-void InputsPage::SelectInput(int n) {
-    if (n < 0 || n >= InputCount) return;
-    browser_->select(n);
-}
+void InputsPage::SelectInput(int n) { shape_.select(n); }
 
-void InputsPage::setCurrentInput(int n) {
-    if (n < 0 || n >= InputCount) return;
-    browser_->setCurrent(n);
-}
+void InputsPage::setCurrentInput(int n) { shape_.setCurrent(n); }
 
 void InputsPage::ResetInputs() {
     for (int n = 0; n < InputCount; ++n) ResetInput(n, model_.records.inputs.input[n]);
-}
-
-void InputsPage::decorateNode(QTreeWidgetItem* item, int n) {
-    item->setIcon(0, LineKindIcon(LineKindOf(model_.records.inputs.input[n])));
-    const QString location = InputLocationText(n);
-    if (n >= BoardInputCount && !location.isEmpty()) {
-        auto* child = new QTreeWidgetItem(item);
-        child->setText(0, location);
-        child->setData(0, Qt::UserRole, n);
-    }
 }
 
 void InputsPage::RebuildInputTree(int count) {
@@ -545,7 +469,7 @@ void InputsPage::RebuildInputTree(int count) {
 void InputsPage::refreshNodeIcons() {
     for (int k = 0; k < c_.tree->topLevelItemCount(); ++k) {
         QTreeWidgetItem* item = c_.tree->topLevelItem(k);
-        const int n = nodeInput(item);
+        const int n = IoPageShape::nodeRecord(item);
         if (n >= 0 && n < InputCount) item->setIcon(0, LineKindIcon(LineKindOf(model_.records.inputs.input[n])));
     }
 }
@@ -563,14 +487,7 @@ int InputsPage::checkedZoneCount() const {
     return count;
 }
 
-int InputsPage::CountInputZones() {
-    const int count = checkedZoneCount();
-    if (count == 0) {
-        QSignalBlocker blocker(c_.zones[0]);
-        c_.zones[0]->setChecked(true);
-    }
-    return count;
-}
+int InputsPage::CountInputZones() { return IoPageShape::countZones(c_.zones); }
 
 // ---------------------------------------------------------------------------------------
 // Rules
@@ -611,8 +528,7 @@ void InputsPage::in_polChange() {
 void InputsPage::in_nameKeyUp() {
     const int n = browser_->current();
     const QString name = c_.name->text();
-    c_.caption->setText(QStringLiteral("I") + QString::number(n + 1) + QStringLiteral(". ") + name);
-    browser_->setNodeText(n, QString::number(n + 1) + QStringLiteral(". ") + name);
+    shape_.showTypedName(n, name, QStringLiteral("I"));
     c_.violation->textGrid()->setCellText(NotificationRow::Text, 1,
                                           StripDiacritics(name) + QStringLiteral(" (") + QString::number(n + 1) +
                                               QStringLiteral(")"));
@@ -622,11 +538,7 @@ void InputsPage::in_nameKeyUp() {
 // ---------------------------------------------------------------------------------------
 // Navigation
 
-void InputsPage::listawejscChange(QTreeWidgetItem* item) {
-    if (!browser_->handlersAttached() || !item) return;
-    const int n = nodeInput(item);
-    if (n >= 0 && n != browser_->current()) SelectInput(n);
-}
+void InputsPage::listawejscChange(QTreeWidgetItem* item) { shape_.treeChanged(item); }
 
 void InputsPage::nextinputbuttonClick() { browser_->next(); }
 void InputsPage::previnputbuttonClick() { browser_->previous(); }
@@ -635,13 +547,10 @@ void InputsPage::wejsciapageShow() { c_.tree->setFocus(); }
 
 void InputsPage::pageLeft() { browser_->pageLeft(); }
 
-void InputsPage::inputsassignClick() {
-    if (openInputMapping_) openInputMapping_(c_.mapping);
-}
+void InputsPage::inputsassignClick() { shape_.openMapping(); }
 
 void InputsPage::setInputMappingOpener(std::function<void(QWidget* anchor)> open) {
-    openInputMapping_ = std::move(open);
-    c_.mapping->setEnabled(bool(openInputMapping_));
+    shape_.setMappingOpener(std::move(open));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -675,22 +584,23 @@ void InputsPage::setLineValues(const LineValues& values, bool freshSinceConnect)
 }
 
 void InputsPage::ShowOnlineState(std::shared_ptr<const OnlineStatus> status) {
-    online_ = std::move(status);
+    shape_.online = std::move(status);
     showOnlineState(browser_->current());
 }
 
 void InputsPage::showOnlineState(int n) {
-    if (!online_ || !online_->system || n < 0 || n >= InputCount) {
+    const std::shared_ptr<const OnlineStatus>& online = shape_.online;
+    if (!online || !online->system || n < 0 || n >= InputCount) {
         c_.onlineState->showOffline();
         return;
     }
-    const OnlineStateMasks masks = online_->system->masks();
+    const OnlineStateMasks masks = online->system->masks();
     c_.onlineState->showState(CurrentInputState(masks, n));
     // A poll too short to carry the line values leaves the value empty, never stale.
     static const LineValues noValues{};
     const bool failure = ((masks.inputsFailure >> n) & 1u) != 0;
-    c_.onlineState->setLineText(online_->lineValues || failure
-                                    ? CurrentInputLineText(masks, online_->lineValues ? *online_->lineValues : noValues, n)
+    c_.onlineState->setLineText(online->lineValues || failure
+                                    ? CurrentInputLineText(masks, online->lineValues ? *online->lineValues : noValues, n)
                                     : QString());
 }
 

@@ -7,6 +7,8 @@
 //
 // The shown input's record is stored when another input is chosen, when the page is left
 // and by GUIToSettings; never on every change.
+// The tree, the header, the zone boxes and the notification groups are the shape it shares
+// with the outputs page (io_page_shape.h).
 //
 // Driver calls (window thread):
 //   new configuration: ResetInputsOutputs (inputs_outputs.h)
@@ -20,6 +22,7 @@
 
 #include "image/input_records.h"
 #include "image/line_values.h"
+#include "pages/inputs/io_page_shape.h"
 #include "pages/options/general_options_codec.h"
 #include "widgets/page_kit.h"
 #include "widgets/page_rules.h"
@@ -179,12 +182,10 @@ private:
     QWidget* buildGlobalOptions();
     void buildBindings();
     void buildRules();
-    void decorateNode(QTreeWidgetItem* node, int n);
     void refreshNodeIcons();
     void applyImpulseLineRule();
     int checkedZoneCount() const;
     bool impulseLine() const;
-    void storeNotifications(InputRecord& record);
     void storeShownInput();
     void showOnlineState(int n);
 
@@ -192,7 +193,7 @@ private:
     Feedback& feedback_;
     const ModuleNames& names_;
     QPointer<Tsearch2EOLCWindow> detectionWindow_;
-    std::function<void(QWidget* anchor)> openInputMapping_;
+    IoPageShape shape_;
     kit::Captions* captions_;
     Controls c_{};
     kit::BindingTable table_;
@@ -204,7 +205,6 @@ private:
     InputRecord clipboard_{};
     LineValues lineValues_{};
     bool lineValuesFresh_ = false;
-    std::shared_ptr<const OnlineStatus> online_;
 };
 
 } // namespace kyr

@@ -38,56 +38,50 @@ namespace {
 
 // A text with its number; no "%1" in it (texts not read yet) gives the text as it is.
 
-int nodeOutput(const QTreeWidgetItem* item) { return item ? item->data(0, Qt::UserRole).toInt() : -1; }
-
 QString outputName(const OutputRecord& r) { return Utf8FieldToText(r.name, OutputNameWidth); }
+
+// The names of the shared parts.
+const IoPageNames outputNames{
+    .tree = "listawyjsc",
+    .treeWidth = 210,
+    .caption = "outputcaption",
+    .location = "out_location",
+    .previous = "outsup",
+    .previousKey = "CAP_out_previous",
+    .next = "outsdown",
+    .nextKey = "CAP_out_next",
+    .mapping = "outputsassign",
+    .mappingKey = "CAP_out_mapping",
+    .letter = QLatin1Char('O'),
+    .count = OutputCount,
+    .boardCount = BoardOutputCount,
+};
 
 } // namespace
 
 OutputsPage::OutputsPage(SettingsModel& model, Feedback& feedback, const ModuleNames& names, QWidget* parent)
-    : QWidget(parent), model_(model), feedback_(feedback), names_(names) {
+    : QWidget(parent), model_(model), feedback_(feedback), names_(names), shape_(this, feedback, outputNames),
+      captions_(shape_.captions) {
     setObjectName(QStringLiteral("wyjsciapage"));
-    captions_ = new kit::Captions(this);
     rules_ = new kit::Rules(this);
 
-    c_.tree = new QTreeWidget;
-    c_.tree->setObjectName(QStringLiteral("listawyjsc"));
-    c_.tree->setHeaderHidden(true);
-    c_.tree->setColumnCount(1);
-    c_.tree->setMinimumWidth(210);
-    c_.previous = new QPushButton;
-    c_.previous->setObjectName(QStringLiteral("outsup"));
+    c_.tree = shape_.tree;
+    c_.previous = shape_.previous;
     c_.previous->setFocusPolicy(Qt::NoFocus);
-    c_.next = new QPushButton;
-    c_.next->setObjectName(QStringLiteral("outsdown"));
+    c_.next = shape_.next;
     c_.next->setFocusPolicy(Qt::NoFocus);
-    captions_->text(c_.previous, QStringLiteral("CAP_out_previous"));
-    captions_->text(c_.next, QStringLiteral("CAP_out_next"));
 
     auto* navigation = new QHBoxLayout;
     navigation->addWidget(c_.previous);
     navigation->addWidget(c_.next);
-    auto* left = new QVBoxLayout;
-    left->addWidget(c_.tree, 1);
-    left->addLayout(navigation);
-
-    // The list stays in view while the record's settings scroll.
-    kit::PlaceScrolledBeside(this, left, buildEditor());
+    shape_.placeBeside(navigation, buildEditor());
 
     buildBindings();
 
-    browser_ = new kit::RecordBrowser(c_.tree, c_.caption, this);
-    browser_->show = [this](int n) { OutputToGUI(n); };
-    browser_->store = [this](int n) { GUIToOutput(n); };
-    browser_->name = [this](int n) { return outputName(model_.records.outputs.output[n]); };
-    browser_->decorateNode = [this](QTreeWidgetItem* item, int n) {
-        const QString location = OutputLocationText(n);
-        if (n >= BoardOutputCount && !location.isEmpty()) {
-            auto* child = new QTreeWidgetItem(item);
-            child->setText(0, location);
-            child->setData(0, Qt::UserRole, n);
-        }
-    };
+    shape_.makeBrowser([this](int n) { OutputToGUI(n); }, [this](int n) { GUIToOutput(n); },
+                       [this](int n) { return outputName(model_.records.outputs.output[n]); },
+                       [this](int n) { return OutputLocationText(n); });
+    browser_ = shape_.browser;
     browser_->setNavigation(c_.previous, c_.next);
 }
 
@@ -98,12 +92,7 @@ QWidget* OutputsPage::buildEditor() {
         l->setBuddy(buddy);
         return l;
     };
-    auto box = [this](const char* name, const char* key) {
-        auto* b = new QCheckBox;
-        b->setObjectName(QString::fromLatin1(name));
-        captions_->text(b, QString::fromLatin1(key));
-        return b;
-    };
+    auto box = [this](const char* name, const char* key) { return shape_.checkBox(name, key); };
     auto group = [this](const char* name, const char* key) {
         auto* g = new QGroupBox;
         g->setObjectName(QString::fromLatin1(name));
@@ -126,30 +115,12 @@ QWidget* OutputsPage::buildEditor() {
         return s;
     };
     auto radios = [this](const char* titleKey, std::initializer_list<const char*> keys, QButtonGroup*& buttons) {
-        auto* g = new QGroupBox;
-        captions_->title(g, QString::fromLatin1(titleKey));
-        buttons = new QButtonGroup(g);
-        auto* h = new QHBoxLayout(g);
-        int id = 0;
-        for (const char* key : keys) {
-            auto* r = new QRadioButton;
-            captions_->text(r, QString::fromLatin1(key));
-            buttons->addButton(r, id++);
-            h->addWidget(r);
-        }
-        buttons->button(0)->setChecked(true);
-        h->addStretch(1);
-        return g;
+        return shape_.radioGroup(titleKey, keys, buttons, Qt::Horizontal);
     };
     const QStringList thresholdKeys = {QStringLiteral("CAP_out_threshold_a"), QStringLiteral("CAP_out_threshold_b")};
 
-    c_.caption = new QLabel;
-    c_.caption->setObjectName(QStringLiteral("outputcaption"));
-    kit::SetTitleFont(c_.caption);
-    c_.location = new QLineEdit;
-    c_.location->setObjectName(QStringLiteral("out_location"));
-    c_.location->setReadOnly(true);
-    c_.location->setFocusPolicy(Qt::NoFocus);
+    c_.caption = shape_.caption;
+    c_.location = shape_.location;
     c_.name = new QLineEdit;
     c_.name->setObjectName(QStringLiteral("out_name"));
     connect(c_.name, &QLineEdit::textEdited, this, &OutputsPage::out_nameKeyUp);
@@ -167,18 +138,7 @@ QWidget* OutputsPage::buildEditor() {
     basics->addWidget(c_.onTime, 3, 1, Qt::AlignLeft);
     basics->setColumnStretch(1, 1);
 
-    auto* zonesGroup = new QGroupBox;
-    captions_->title(zonesGroup, QStringLiteral("CAP_out_zones"));
-    auto* zonesLayout = new QHBoxLayout(zonesGroup);
-    for (int z = 0; z < 4; ++z) {
-        auto* b = new QCheckBox;
-        b->setObjectName(QStringLiteral("out_s%1").arg(z + 1));
-        captions_->custom([b, z] { b->setText(TrNumbered("CAP_in_zone", z + 1)); });
-        connect(b, &QCheckBox::clicked, this, &OutputsPage::s1Click);
-        c_.zones[size_t(z)] = b;
-        zonesLayout->addWidget(b);
-    }
-    zonesLayout->addStretch(1);
+    auto* zonesGroup = shape_.zoneGroup("CAP_out_zones", "out_s%1", c_.zones, [this] { s1Click(); });
     auto* timersGroup = new QGroupBox;
     captions_->title(timersGroup, QStringLiteral("CAP_out_timers"));
     auto* timersLayout = new QHBoxLayout(timersGroup);
@@ -373,24 +333,8 @@ QWidget* OutputsPage::buildEditor() {
         v->addWidget(nfcButtons);
     }
 
-    c_.mapping = new QPushButton;
-    c_.mapping->setObjectName(QStringLiteral("outputsassign"));
-    captions_->text(c_.mapping, QStringLiteral("CAP_out_mapping"));
-    c_.mapping->setEnabled(false);   // until the mapping window exists
-    connect(c_.mapping, &QPushButton::clicked, this, [this] {
-        if (openOutputMapping_) openOutputMapping_(c_.mapping);
-    });
-
-    auto notificationGroup = [this](const char* key, NotificationEditor*& editor, const char* name) {
-        auto* g = new QGroupBox;
-        captions_->title(g, QString::fromLatin1(key));
-        editor = new NotificationEditor;
-        editor->setObjectName(QString::fromLatin1(name));
-        connect(editor, &NotificationEditor::message, this, [this](const QString& text) { feedback_.showPopUp(text); });
-        auto* v = new QVBoxLayout(g);
-        v->addWidget(editor);
-        return g;
-    };
+    c_.mapping = shape_.mapping;
+    connect(c_.mapping, &QPushButton::clicked, this, [this] { shape_.openMapping(); });
 
     auto* first = new QVBoxLayout;
     first->addLayout(basics);
@@ -404,22 +348,16 @@ QWidget* OutputsPage::buildEditor() {
     second->addWidget(control);
     second->addStretch(1);
     auto* notifications = new kit::FlowLayout;
-    notifications->addWidget(notificationGroup("CAP_out_notify_on", c_.switchOn, "onnotify"));
-    notifications->addWidget(notificationGroup("CAP_out_notify_off", c_.switchOff, "offnotify"));
+    notifications->addWidget(shape_.notificationGroup("CAP_out_notify_on", c_.switchOn, "onnotify"));
+    notifications->addWidget(shape_.notificationGroup("CAP_out_notify_off", c_.switchOff, "offnotify"));
 
-    auto* header = new QHBoxLayout;
-    header->addWidget(c_.caption, 1);
-    header->addWidget(c_.location, 1);
     c_.onlineState = new CurrentStateView(QStringLiteral("outputball"), QString(), QStringLiteral("CAP_online_state_output"));
     auto* body = new kit::FlowLayout;
     body->addBlock(first);
     body->addBlock(second);
 
-    auto* editor = new QWidget;
-    auto* v = new QVBoxLayout(editor);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addLayout(header);
-    v->addWidget(c_.onlineState, 0, Qt::AlignLeft);
+    QWidget* editor = nullptr;
+    QVBoxLayout* v = shape_.editorColumn(editor, c_.onlineState);
     v->addLayout(body);
     v->addLayout(notifications);
     v->addStretch(1);
@@ -500,8 +438,7 @@ QString OutputsPage::OutputLocationText(int n) const {
 void OutputsPage::OutputToGUI(int n) {
     if (n < 0 || n >= OutputCount) return;
     const OutputRecord& r = model_.records.outputs.output[n];
-    const QString location = OutputLocationText(n);
-    c_.location->setText(location.isEmpty() ? QString() : location + QStringLiteral("-> O") + QString::number(n + 1));
+    shape_.showLocation(n, OutputLocationText(n));
     const bool board = n < BoardOutputCount;
     c_.pulsing->setVisible(board);
     c_.armPulses->setVisible(board);
@@ -513,45 +450,31 @@ void OutputsPage::OutputToGUI(int n) {
 }
 
 void OutputsPage::ShowOnlineState(std::shared_ptr<const OnlineStatus> status) {
-    online_ = std::move(status);
+    shape_.online = std::move(status);
     showOnlineState(browser_->current());
 }
 
 void OutputsPage::showOnlineState(int n) {
-    if (!online_ || !online_->system || n < 0 || n >= OutputCount) {
+    const std::shared_ptr<const OnlineStatus>& online = shape_.online;
+    if (!online || !online->system || n < 0 || n >= OutputCount) {
         c_.onlineState->showOffline();
         return;
     }
-    c_.onlineState->showState(CurrentOutputState(online_->system->masks(), n));
-}
-
-void OutputsPage::storeNotifications(OutputRecord& r) {
-    QStringList dropped = GUIToNotification(r.switchOn, *c_.switchOn);
-    dropped += GUIToNotification(r.switchOff, *c_.switchOff);
-    if (!dropped.isEmpty()) feedback_.showPopUp(VoiceMessagesDroppedText(dropped));
+    c_.onlineState->showState(CurrentOutputState(online->system->masks(), n));
 }
 
 void OutputsPage::GUIToOutput(int n) {
     if (n < 0 || n >= OutputCount) return;
     OutputRecord& r = model_.records.outputs.output[n];
     table_.store(r);
-    storeNotifications(r);
+    shape_.storeNotifications(r.switchOn, *c_.switchOn, r.switchOff, *c_.switchOff);
 }
 
-void OutputsPage::GUIToOutputPage(int n) {
-    if (!browser_->holdsRecord()) return;
-    GUIToOutput(n);   // the record and its two notifications
-}
+void OutputsPage::GUIToOutputPage(int n) { shape_.storePage(n); }
 
-void OutputsPage::SelectOutput(int n) {
-    if (n < 0 || n >= OutputCount) return;
-    browser_->select(n);
-}
+void OutputsPage::SelectOutput(int n) { shape_.select(n); }
 
-void OutputsPage::setCurrentOutput(int n) {
-    if (n < 0 || n >= OutputCount) return;
-    browser_->setCurrent(n);
-}
+void OutputsPage::setCurrentOutput(int n) { shape_.setCurrent(n); }
 
 void OutputsPage::ResetOutputs() {
     for (int n = 0; n < OutputCount; ++n) ResetOutput(n, model_.records.outputs.output[n]);
@@ -562,15 +485,7 @@ void OutputsPage::RebuildOutputTree() {
     browser_->rebuild(OutputCount);
 }
 
-int OutputsPage::CountOutputZones() {
-    int count = 0;
-    for (QCheckBox* b : c_.zones) count += b->isChecked() ? 1 : 0;
-    if (count == 0) {
-        QSignalBlocker blocker(c_.zones[0]);
-        c_.zones[0]->setChecked(true);
-    }
-    return count;
-}
+int OutputsPage::CountOutputZones() { return IoPageShape::countZones(c_.zones); }
 
 // ---------------------------------------------------------------------------------------
 // Rules and handlers
@@ -587,11 +502,7 @@ void OutputsPage::en_keyfobCheckBoxChanged() {
 
 void OutputsPage::s1Click() { CountOutputZones(); }
 
-void OutputsPage::listawyjscChange(QTreeWidgetItem* item) {
-    if (!browser_->handlersAttached() || !item) return;
-    const int n = nodeOutput(item);
-    if (n >= 0 && n != browser_->current()) SelectOutput(n);
-}
+void OutputsPage::listawyjscChange(QTreeWidgetItem* item) { shape_.treeChanged(item); }
 
 void OutputsPage::outsupClick() { browser_->previous(); }
 
@@ -600,17 +511,14 @@ void OutputsPage::outsdownClick() { browser_->next(); }
 void OutputsPage::out_nameKeyUp() {
     const int n = browser_->current();
     const QString name = c_.name->text();
-    const QString caption = QString::number(n + 1) + QStringLiteral(". ") + name;
-    c_.caption->setText(caption);
-    browser_->setNodeText(n, caption);
+    shape_.showTypedName(n, name, QString());
     Q_EMIT outputNameEdited(n, name);
 }
 
 void OutputsPage::pageLeft() { browser_->pageLeft(); }
 
 void OutputsPage::setOutputMappingOpener(std::function<void(QWidget* anchor)> open) {
-    openOutputMapping_ = std::move(open);
-    c_.mapping->setEnabled(bool(openOutputMapping_));
+    shape_.setMappingOpener(std::move(open));
 }
 
 } // namespace kyr

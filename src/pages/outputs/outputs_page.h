@@ -5,6 +5,8 @@
 //
 // The shown output's record is stored when another output is chosen, when the page is
 // left and by GUIToSettings; never on every change.
+// The tree, the header, the zone boxes and the notification groups are the shape it shares
+// with the inputs page (pages/inputs/io_page_shape.h).
 //
 // Driver calls (window thread):
 //   new configuration: ResetInputsOutputs (inputs_outputs.h)
@@ -16,6 +18,7 @@
 #include <QWidget>
 
 #include "image/output_records.h"
+#include "pages/inputs/io_page_shape.h"
 #include "widgets/page_kit.h"
 #include "widgets/page_rules.h"
 #include "widgets/record_browser.h"
@@ -124,20 +127,18 @@ Q_SIGNALS:
 private:
     QWidget* buildEditor();
     void buildBindings();
-    void storeNotifications(OutputRecord& record);
     void showOnlineState(int n);
 
     SettingsModel& model_;
     Feedback& feedback_;
     const ModuleNames& names_;
+    IoPageShape shape_;
     kit::Captions* captions_;
     Controls c_{};
     std::vector<QWidget*> exclusive_;
     kit::BindingTable table_;
     kit::Rules* rules_ = nullptr;
     kit::RecordBrowser* browser_ = nullptr;
-    std::function<void(QWidget* anchor)> openOutputMapping_;
-    std::shared_ptr<const OnlineStatus> online_;
 };
 
 } // namespace kyr

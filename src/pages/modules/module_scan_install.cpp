@@ -1,4 +1,4 @@
-#include "app/module_scan_wiring.h"
+#include "pages/modules/module_scan_install.h"
 
 #include <atomic>
 #include <cstring>
@@ -6,17 +6,19 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include "app/application.h"
-#include "app/connection_control.h"
-#include "app/update_wiring.h"
 #include "image/module_records.h"
+#include "image/settings_model.h"
 #include "image/texts.h"
 #include "pages/inputs/inputs_page.h"
+#include "pages/modules/module_map_window.h"
 #include "pages/modules/modules_page.h"
+#include "pages/modules/tsearchwindow.h"
 #include "pages/outputs/outputs_page.h"
 #include "pages/touch/touch_panel_tab.h"
 #include "protocol/command_table.h"
+#include "protocol/status_block.h"
 #include "widgets/message_box.h"
+#include "widgets/window_thread.h"
 
 namespace kyr {
 
@@ -30,48 +32,50 @@ void showBeside(ModuleMapWindow* window, QWidget* anchor) {
 
 } // namespace
 
-void InstallModuleScanWindows(ApplicationWindows& windows) {
-    Tokno& okno = *windows.okno;
-    ConnectionControl& connection = okno.connection();
-    ModulesPage* modules = windows.pages.modules;
-    Tinp_window* inputsMap = windows.inp_window;
-    Tout_window* outputsMap = windows.out_window;
-    Tsearchwindow* scan = windows.searchwindow;
+void InstallModuleScanWindows(ModuleScanSite site) {
+    SettingsModel& model = site.model;
+    Feedback& feedback = site.feedback;
+    ModulesPage* modules = site.modules;
+    Tinp_window* inputsMap = site.inputsMap;
+    Tout_window* outputsMap = site.outputsMap;
+    Tsearchwindow* scan = site.scan;
     if (!modules || !inputsMap || !outputsMap || !scan) return;
 
     for (ModuleMapWindow* w : {static_cast<ModuleMapWindow*>(inputsMap), static_cast<ModuleMapWindow*>(outputsMap)}) {
-        w->attach(okno.model(), modules->names(), okno);
-        InputsPage* inputs = windows.pages.inputs;
+        w->attach(model, modules->names(), feedback);
+        InputsPage* inputs = site.inputs;
         w->afterStore = [inputs] {
             if (inputs) inputs->UpdateInputCount();
         };
     }
-    if (InputsPage* inputs = windows.pages.inputs)
+    if (InputsPage* inputs = site.inputs)
         inputs->setInputMappingOpener([inputsMap](QWidget* anchor) { showBeside(inputsMap, anchor); });
-    if (OutputsPage* outputs = windows.pages.outputs)
+    if (OutputsPage* outputs = site.outputs)
         outputs->setOutputMappingOpener([outputsMap](QWidget* anchor) { showBeside(outputsMap, anchor); });
     // The write guard: no overlapping ranges, nothing past the panel's last line.
-    connection.hooks.checkInputMapping = [&okno, inputsMap, outputsMap] {
-        return ModuleMapsAllowWrite(okno.model().records.moduleConfig, okno, [inputsMap] { inputsMap->showFilled(); },
+    site.checkInputMapping = [&model, &feedback, inputsMap, outputsMap] {
+        return ModuleMapsAllowWrite(model.records.moduleConfig, feedback, [inputsMap] { inputsMap->showFilled(); },
                                     [outputsMap] { outputsMap->showFilled(); });
     };
 
+    CommandTable& commands = site.commands;
+    const StatusBlock& statusBlock = site.status;
     Tsearchwindow::Parts parts;
-    parts.model = &okno.model();
-    parts.feedback = &okno;
+    parts.model = &model;
+    parts.feedback = &feedback;
     parts.modules = modules;
-    parts.sink = &connection.commandSink();
-    parts.scanTable = [&connection] {
+    parts.sink = &site.sink;
+    parts.scanTable = [&commands] {
         ModuleScanTable table{};
-        const auto& bytes = connection.commandTable().data.moduleScan;
+        const auto& bytes = commands.data.moduleScan;
         static_assert(sizeof(ModuleScanTable) == std::tuple_size_v<std::decay_t<decltype(bytes)>>);
         std::memcpy(table.data(), bytes.data(), bytes.size());
         return table;
     };
     auto status = std::make_shared<ModuleConfigTable>();
-    parts.statusTable = [&connection, status]() -> const ModuleConfigTable* {
+    parts.statusTable = [&statusBlock, status]() -> const ModuleConfigTable* {
         for (int slot = 0; slot < ModuleSlotCount; ++slot) {
-            const auto record = connection.statusBlock().ModuleStatus(slot);
+            const auto record = statusBlock.ModuleStatus(slot);
             if (record.size() != sizeof(ModuleRecord)) return nullptr;
             std::memcpy(status->slot[slot].data(), record.data(), record.size());
         }
@@ -82,7 +86,7 @@ void InstallModuleScanWindows(ApplicationWindows& windows) {
         else outputsMap->runModal();
     };
     // "Pokaż ekran zmiany adresu": the touch panels' own address screen request.
-    if (TouchPanelTab* touch = windows.pages.touch) parts.showAddressScreen = [touch] { touch->AdvGlassButton8Click(); };
+    if (TouchPanelTab* touch = site.touch) parts.showAddressScreen = [touch] { touch->AdvGlassButton8Click(); };
     parts.beforeScan = modules->hooks.beforeModuleScan;
     parts.linkOpen = modules->hooks.linkOpen;
     // Bus diagnostics asked for here come as a message box, and so do the first ones of the
@@ -92,22 +96,23 @@ void InstallModuleScanWindows(ApplicationWindows& windows) {
     parts.showNextBusDiagnostics = [boxNext] { *boxNext = true; };
     scan->attach(parts);
 
-    CommandTableHooks& h = connection.commandTable().hooks;
+    CommandTableHooks& h = commands.hooks;
     QPointer<Tsearchwindow> window(scan);
+    QPointer<QWidget> mainWindow(site.mainWindow);
     h.RefreshScanWindow = [window] {
         if (window) RunInWindowThread(window, [window] {
                 if (window) window->ShowScanResults();
             });
     };
-    h.ShowBusDiagnostics = [window, boxNext, &okno](const QString& text) {
+    h.ShowBusDiagnostics = [window, boxNext, mainWindow](const QString& text) {
         if (!window || !boxNext->exchange(false)) return;
-        RunInWindowThread(window, [window, text, &okno] {
+        RunInWindowThread(window, [window, text, mainWindow] {
             if (!window) return;
             window->unsetCursor();
             // Not modal: the communication thread waits for this call and the link must
             // not wait for the user. Over the scan window when that is open, else over the
             // main window. The panel's own words: shown as plain text.
-            QWidget* over = window->isVisible() ? static_cast<QWidget*>(window.data()) : static_cast<QWidget*>(&okno);
+            QWidget* over = window->isVisible() ? static_cast<QWidget*>(window.data()) : mainWindow.data();
             auto* box = NewPlainMessageBox(QMessageBox::Information, Tr(QStringLiteral("MSG_scan_bus_caption")), text,
                                            QMessageBox::Ok, over);
             box->setObjectName(QStringLiteral("busDiagnosticsBox"));

@@ -1,4 +1,4 @@
-#include "app/users_wiring.h"
+#include "pages/users/users_install.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -8,28 +8,18 @@
 #include <QPointer>
 #include <QToolBar>
 
-#include "app/connection_control.h"
-#include "app/tokno.h"
-#include "app/update_wiring.h"
 #include "image/texts.h"
 #include "image/user_codes.h"
-#include "pages/options/options_page.h"
 #include "pages/users/tuserswindow.h"
-#include "pages/voice/voice_messages.h"
+#include "protocol/command_queue.h"
+#include "protocol/command_table.h"
 #include "protocol/online_status.h"
 #include "protocol/online_texts.h"
+#include "widgets/window_thread.h"
 
 namespace kyr {
 
 namespace {
-
-// The last poll's SystemStatus while a connection is open.
-std::optional<SystemStatus> livePanelStatus(ConnectionControl& c) {
-    if (!c.state().commThreadRunning) return std::nullopt;
-    const auto online = c.onlineStatus();
-    if (!online || !online->system) return std::nullopt;
-    return online->system;
-}
 
 // The master-code dialog: password input of at most 4 characters.
 std::optional<QString> askMasterCode(QWidget* parent, const QString& title, const QString& prompt) {
@@ -52,13 +42,19 @@ std::optional<QString> askMasterCode(QWidget* parent, const QString& title, cons
 
 } // namespace
 
-void InstallUsersWindow(Tokno& okno, TUsersWindow& window) {
-    ConnectionControl& c = okno.connection();
+void InstallUsersWindow(TUsersWindow& window, UsersWindowSite site) {
     TUsersWindow* w = &window;
+    // The last poll's SystemStatus while a connection is open.
+    auto panelStatus = [linkOpen = site.linkOpen, lastPoll = site.lastPoll]() -> std::optional<SystemStatus> {
+        if (!linkOpen || !linkOpen() || !lastPoll) return std::nullopt;
+        const auto online = lastPoll();
+        if (!online || !online->system) return std::nullopt;
+        return online->system;
+    };
     TUsersWindow::Hooks hooks;
-    hooks.linkOpen = [&c] { return c.state().commThreadRunning.load(); };
-    hooks.nfcReaderPresent = [&c] {
-        const auto s = livePanelStatus(c);
+    hooks.linkOpen = site.linkOpen;
+    hooks.nfcReaderPresent = [panelStatus] {
+        const auto s = panelStatus();
         return s && (s->panelBits() & PanelBit::NfcReader) != 0;
     };
     hooks.askCode = [w](const QString& title, const QString& prompt) { return askMasterCode(w, title, prompt); };
@@ -71,10 +67,10 @@ void InstallUsersWindow(Tokno& okno, TUsersWindow& window) {
     hooks.chooseOpenFile = [w](const QString& suggested, const QString& filter) {
         return QFileDialog::getOpenFileName(w, w->windowTitle(), suggested, filter);
     };
-    window.attach(c.commandSink(), &c.queue(), okno, std::move(hooks));
+    window.attach(site.sink, site.queue, site.feedback, std::move(hooks));
 
     // The reply steps run in the communication thread and call the window in its own.
-    CommandTable& table = c.commandTable();
+    CommandTable& table = site.commands;
     CommandTableHooks& h = table.hooks;
     h.RefreshUserCodes = [w, &table] { RunInWindowThread(w, [w, &table] { w->RefreshUserCodes(table.data.userCodes); }); };
     h.GridToUserCodes = [w] {
@@ -85,19 +81,19 @@ void InstallUsersWindow(Tokno& okno, TUsersWindow& window) {
     h.UserCodesDeleted = [w] { RunInWindowThread(w, [w] { w->UserCodesDeleted(); }); };
 
     // A tag the panel reports assigned or deleted ticks the user's box.
-    auto previous = c.hooks.ShowOnlineStatus;
-    auto lastTagEvent = std::make_shared<int>(-1);
-    c.hooks.ShowOnlineStatus = [previous, w, &c, lastTagEvent] {
-        if (previous) previous();
-        const auto s = livePanelStatus(c);
-        if (!s) return;
-        const int value = s->nfcTagEvent();
-        if (value == *lastTagEvent) return;
-        *lastTagEvent = value;
-        const NfcTagEvent e = DecodeNfcTagEvent(uint8_t(value));
-        if (e.kind == NfcTagEvent::Kind::Assigned || e.kind == NfcTagEvent::Kind::Deleted)
-            w->ShowNfcTag(e.user, e.kind == NfcTagEvent::Kind::Assigned);
-    };
+    if (site.afterPoll) {
+        auto lastTagEvent = std::make_shared<int>(-1);
+        site.afterPoll([w, panelStatus, lastTagEvent] {
+            const auto s = panelStatus();
+            if (!s) return;
+            const int value = s->nfcTagEvent();
+            if (value == *lastTagEvent) return;
+            *lastTagEvent = value;
+            const NfcTagEvent e = DecodeNfcTagEvent(uint8_t(value));
+            if (e.kind == NfcTagEvent::Kind::Assigned || e.kind == NfcTagEvent::Kind::Deleted)
+                w->ShowNfcTag(e.user, e.kind == NfcTagEvent::Kind::Assigned);
+        });
+    }
 
     // "Kody użytkowników" on the tool bar and "Edycja kodów użytkowników" in the menu.
     auto open = [w] {
@@ -106,35 +102,21 @@ void InstallUsersWindow(Tokno& okno, TUsersWindow& window) {
         w->raise();
         w->activateWindow();
     };
-    if (QMenu* menu = okno.menuCentrala()) {
+    if (QMenu* menu = site.menu) {
         auto* item = menu->addAction(TrId("CAP_win_TUsersWindow"));
         item->setObjectName(QStringLiteral("userCodesMenu"));
         QObject::connect(&TextTable::instance(), &TextTable::languageChanged, item,
                          [item] { item->setText(TrId("CAP_win_TUsersWindow")); });
         QObject::connect(item, &QAction::triggered, w, open);
     }
-    if (QToolBar* bar = okno.pasek()) {
+    if (QToolBar* bar = site.toolBar) {
         auto* button = new QAction(TrId("IDS_USERS_open_button"), bar);
         button->setObjectName(QStringLiteral("userCodesButton"));
-        bar->insertAction(okno.toolbarHelpAction(), button);
+        bar->insertAction(site.toolBarBefore, button);
         QObject::connect(&TextTable::instance(), &TextTable::languageChanged, button,
                          [button] { button->setText(TrId("IDS_USERS_open_button")); });
         QObject::connect(button, &QAction::triggered, w, open);
     }
-}
-
-VoiceMessages* InstallVoiceMessages(Tokno& okno, OptionsPage& options) {
-    ConnectionControl& c = okno.connection();
-    QWidget* container = options.controls().voiceMessages;
-    VoiceMessages::Hooks hooks;
-    hooks.modemReady = [&c] {
-        const auto s = livePanelStatus(c);
-        return s && (s->modemBits() & ModemBit::Initialised) != 0;
-    };
-    hooks.chooseFile = [container](const QString& title, const QString& suggested) {
-        return QFileDialog::getOpenFileName(container, title, suggested, TrId("IDS_VOICE_filter"));
-    };
-    return new VoiceMessages(container, c.commandSink(), okno, VoiceConverter(), std::move(hooks));
 }
 
 } // namespace kyr
