@@ -1,9 +1,9 @@
+// The logic page: its tabs and grids as built, and the calls that reset it, show the
+// records on it and store it back (the wizard's, the script's and the macros' parts live in
+// logic_wizard.cpp, logic_script.cpp and logic_macros.cpp).
 #include "logic/logic_page.h"
 
 #include <QButtonGroup>
-#include <QFile>
-#include <QFileInfo>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,21 +15,22 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTextStream>
 #include <QVBoxLayout>
 
-#include "image/config_file.h"
 #include "image/feedback.h"
 #include "image/new_configuration.h"
 #include "image/settings_model.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
+#include "logic/logic_page_cells.h"
 #include "widgets/grid_kit.h"
 #include "widgets/page_kit.h"
 
 namespace kyr {
 
 namespace {
+
+using logic_page_cells::None;
 
 void sizeColumns(kit::KitGrid* g, std::initializer_list<int> widths) {
     int column = 0;
@@ -41,19 +42,10 @@ void fitRows(kit::KitGrid* g, int rows) {
     g->setFixedHeight(g->rowHeight(0) * (rows + 1) + 2 * g->frameWidth() + 18);
 }
 
-const QString None = QStringLiteral("----");
 constexpr int ActionColumns = 13;     // Lp, result, function, A1..A8, "+", "-"
 constexpr int ConditionColumns = 7;   // Lp, A1, relation, A2, join, "+", "-"
 constexpr int TimerColumns = 8;       // Lp, type, T, R, O, seconds, "+", "-"
 constexpr int BlockColumns = 4;       // Lp, name, "+", "-"
-
-// Most rows a grid may hold.
-int maxRowsOf(const kit::KitGrid* g, const LogicPage::Controls& c) {
-    if (g == c.conditions || g == c.elses) return 4;
-    if (g == c.thens || g == c.starts) return 8;
-    return LogicTimerCount;
-}
-
 
 // The memo's text as the script: one line per memo line, CR after each.
 QStringList memoLines(const QPlainTextEdit* memo) {
@@ -319,248 +311,6 @@ QWidget* LogicPage::buildMacroTab() {
     return tab;
 }
 
-// ---- grids ------------------------------------------------------------------------------
-
-// The "+" and "-" of a row. The buttons move with their rows and are told their row anew
-// by every renumbering, so that a click reports the row it sits in now.
-void LogicPage::setButtons(kit::KitGrid* grid, int row) {
-    for (int column : {grid->columnCount() - 2, grid->columnCount() - 1}) {
-        auto* button = qobject_cast<QPushButton*>(grid->cellWidget(row, column));
-        if (!button) {
-            button = new QPushButton(column == grid->columnCount() - 2 ? QStringLiteral("+") : QStringLiteral("-"));
-            grid->setCellText(row, column, QString());
-            grid->setCellEditable(row, column, false);
-            grid->setCellWidget(row, column, button);
-            connect(button, &QPushButton::clicked, this, [this, grid, button, column] {
-                const int r = button->property("gridRow").toInt();
-                if (grid == c_.blocks) logiclistButtonClick(r, column);
-                else if (grid == c_.macroSteps) macrolistsheetButtonClick(r, column);
-                else actionGridButtonClick(grid, r, column);
-            });
-        }
-        button->setProperty("gridRow", row);
-    }
-}
-
-void LogicPage::setGridRows(kit::KitGrid* grid, int dataRows) {
-    const int before = grid->rowCount();
-    grid->setRowCount(dataRows + 1);
-    for (int r = std::max(before, 1); r <= dataRows; ++r) blankRow(grid, r);
-    renumber(grid);
-}
-
-// Row numbers, and the "+" and "-" of every row made anew: a button reports the row it
-// was made for, and rows move when one is inserted or removed.
-void LogicPage::renumber(kit::KitGrid* grid) {
-    for (int r = 1; r < grid->rowCount(); ++r) {
-        grid->setFixedCell(r, 0, QString::number(r));
-        setButtons(grid, r);
-    }
-}
-
-void LogicPage::blankRow(kit::KitGrid* grid, int row) {
-    if (grid == c_.conditions) {
-        setConditionRow(row, {None, None, None, None});
-    } else if (grid == c_.timers) {
-        setTimerRow(row, {None, None, None, None, QStringLiteral("0")});
-    } else {
-        ActionCells cells{None, None, {}};
-        cells.args.fill(None);
-        setActionRow(grid, row, cells);
-    }
-}
-
-void LogicPage::setActionRow(kit::KitGrid* grid, int row, const ActionCells& cells) {
-    grid->setComboCell(row, 1, words_.results, std::max(LogicWordLists::indexOf(words_.results, cells.result), 0));
-    grid->setComboCell(row, 2, words_.functions, std::max(LogicWordLists::indexOf(words_.functions, cells.function), 0));
-    // Arguments: the operand words offered, a number or a text typed freely.
-    for (int j = 0; j < LogicArgCount; ++j) grid->setTextChoices(row, 3 + j, cells.args[j], words_.operands, LogicTextWidth);
-}
-
-ActionCells LogicPage::actionRow(const kit::KitGrid* grid, int row) const {
-    ActionCells cells;
-    cells.result = grid->cellText(row, 1);
-    cells.function = grid->cellText(row, 2);
-    for (int j = 0; j < LogicArgCount; ++j) {
-        cells.args[j] = grid->cellText(row, 3 + j);
-    }
-    return cells;
-}
-
-void LogicPage::setConditionRow(int row, const ConditionCells& cells) {
-    auto* g = c_.conditions;
-    g->setComboCell(row, 1, words_.conditions, std::max(LogicWordLists::indexOf(words_.conditions, cells.a1), 0));
-    g->setComboCell(row, 2, words_.relations, std::max(LogicWordLists::indexOf(words_.relations, cells.relation), 0));
-    g->setTextChoices(row, 3, cells.a2, words_.operands, 12);
-    g->setComboCell(row, 4, words_.joins, std::max(LogicWordLists::indexOf(words_.joins, cells.join), 0));
-}
-
-void LogicPage::setTimerRow(int row, const TimerCells& cells) {
-    auto* g = c_.timers;
-    g->setComboCell(row, 1, words_.timerTypes, std::max(LogicWordLists::indexOf(words_.timerTypes, cells.type), 0));
-    g->setComboCell(row, 2, words_.operands, std::max(LogicWordLists::indexOf(words_.operands, cells.trigger), 0));
-    g->setComboCell(row, 3, words_.operands, std::max(LogicWordLists::indexOf(words_.operands, cells.reset), 0));
-    g->setComboCell(row, 4, words_.results, std::max(LogicWordLists::indexOf(words_.results, cells.output), 0));
-    g->setTextChoices(row, 5, cells.seconds, words_.operands, 10);
-}
-
-void LogicPage::setBlockRow(int row, const QString& name) {
-    c_.blocks->setFixedCell(row, 0, QString::number(row));
-    c_.blocks->setTextCell(row, 1, name, LogicBlockNameWidth);
-    setButtons(c_.blocks, row);
-}
-
-void LogicPage::updateBlockLabel(int row) {
-    c_.blockLabel->setText(QString::number(row) + u'.' + c_.blocks->cellText(row, 1));
-}
-
-// ---- model and grids --------------------------------------------------------------------
-
-void LogicPage::LogicBlockToGUI(int n) {
-    const LogicModel& m = model_.records.logicModel;
-    n = std::clamp(n, 0, LogicBlockCount - 1);
-    const LogicBlock& b = m.blocks[n];
-    // Counts as the tables hold them, at least one row each; the record is not changed by
-    // showing it (a count of 0 becomes 1 when the block is stored).
-    const int conditions = std::max(b.conditions(), 1), thens = std::max(b.thens(), 1);
-    const int elses = std::max(b.elses(), 1), starts = std::max(m.starts(), 1);
-    setGridRows(c_.conditions, conditions);
-    setGridRows(c_.thens, thens);
-    setGridRows(c_.elses, elses);
-    setGridRows(c_.starts, starts);
-    for (int k = 0; k < conditions; ++k) setConditionRow(k + 1, ShowCondition(b, k, words_));
-    for (int k = 0; k < thens; ++k) setActionRow(c_.thens, k + 1, ShowAction(m, b.thenActions[k], words_));
-    for (int k = 0; k < elses; ++k) setActionRow(c_.elses, k + 1, ShowAction(m, b.elseActions[k], words_));
-    for (int k = 0; k < starts; ++k) setActionRow(c_.starts, k + 1, ShowAction(m, m.startActions[k], words_));
-}
-
-void LogicPage::GUIToLogicBlock(int n) {
-    LogicModel& m = model_.records.logicModel;
-    if (n < 0 || n >= LogicBlockCount) return;
-    for (kit::KitGrid* g : {c_.blocks, c_.conditions, c_.thens, c_.elses, c_.starts}) g->closeEditor();
-    LogicBlock& b = m.blocks[n];
-    b.conditionCount = int8_t(c_.conditions->rowCount() - 1);
-    b.thenCount = int8_t(c_.thens->rowCount() - 1);
-    b.elseCount = int8_t(c_.elses->rowCount() - 1);
-    m.startActionCount = int8_t(c_.starts->rowCount() - 1);
-    EditProblems problems;
-    for (int k = 0; k < b.conditions(); ++k) {
-        ConditionCells cells{c_.conditions->cellText(k + 1, 1), c_.conditions->cellText(k + 1, 2),
-                             c_.conditions->cellText(k + 1, 3), c_.conditions->cellText(k + 1, 4)};
-        StoreCondition(b, k, cells, words_, problems);
-    }
-    for (int k = 0; k < b.thens(); ++k) StoreAction(m, b.thenActions[k], actionRow(c_.thens, k + 1), false, words_, problems);
-    for (int k = 0; k < b.elses(); ++k) StoreAction(m, b.elseActions[k], actionRow(c_.elses, k + 1), false, words_, problems);
-    for (int k = 0; k < m.starts(); ++k) StoreAction(m, m.startActions[k], actionRow(c_.starts, k + 1), true, words_, problems);
-    reportProblems(problems);
-}
-
-void LogicPage::reportProblems(const EditProblems& problems) {
-    if (problems.textTableFull) feedback_.errorBox(Tr(QStringLiteral("IDS_791")));
-    if (problems.unsafeText) feedback_.errorBox(Tr(QStringLiteral("IDS_LOGIC_unsafe_text")));
-    if (problems.literalOutOfRange) feedback_.errorBox(Tr(QStringLiteral("IDS_LOGIC_number_range")));
-}
-
-void LogicPage::LogicTimersToGUI() {
-    LogicModel& m = model_.records.logicModel;
-    const int count = std::max(m.timersInUse(), 1);
-    setGridRows(c_.timers, count);
-    bool outside = false;
-    for (int i = 0; i < count; ++i) {
-        const LogicTimer& t = m.timers[i];
-        outside |= t.type >= words_.timerTypes.size() || t.output >= words_.results.size() ||
-                   t.trigger >= words_.operands.size() || t.reset >= words_.operands.size();
-        setTimerRow(i + 1, ShowTimer(t, words_));
-    }
-    // A timer naming a word its list does not hold (shown as "----").
-    if (outside) {
-        feedback_.errorBeep();
-        feedback_.captionedErrorBox(Tr(QStringLiteral("IDS_816")), Tr(QStringLiteral("IDS_815")));
-    }
-    ShowMacro(shownMacro_);
-}
-
-void LogicPage::GUIToLogicTimers() {
-    LogicModel& m = model_.records.logicModel;
-    c_.timers->closeEditor();
-    const int rows = std::min(c_.timers->rowCount() - 1, LogicTimerCount);
-    m.timerCount = int8_t(rows);
-    for (int i = 0; i < rows; ++i) {
-        const TimerCells cells{c_.timers->cellText(i + 1, 1), c_.timers->cellText(i + 1, 2), c_.timers->cellText(i + 1, 3),
-                               c_.timers->cellText(i + 1, 4), c_.timers->cellText(i + 1, 5)};
-        StoreTimer(m.timers[i], cells, words_);
-    }
-}
-
-void LogicPage::SelectLogicBlock(int row) {
-    if (row < 1 || row >= c_.blocks->rowCount()) return;
-    updateBlockLabel(row);
-    if (edited_) GUIToLogicBlock(shownBlock_);
-    shownBlock_ = row - 1;
-    keyBlockRow_ = row;
-    LogicBlockToGUI(shownBlock_);
-}
-
-void LogicPage::logiclistButtonClick(int row, int column) {
-    LogicModel& m = model_.records.logicModel;
-    const int blocks = c_.blocks->rowCount() - 1;
-    if (column == 2 || column == 3) edited_ = true;
-    QSignalBlocker quiet(c_.blocks);
-    if (column == 2) {
-        if (blocks >= LogicBlockCount) return;
-        // What is shown is stored first and stays shown where its block moves to.
-        GUIToLogicBlock(shownBlock_);
-        c_.blocks->insertRow(row + 1);
-        setBlockRow(row + 1, None);
-        InsertLogicBlock(m, row - 1);
-        if (row - 1 < shownBlock_) {
-            ++shownBlock_;
-            LogicBlockToGUI(shownBlock_);
-        }
-    } else if (column == 3) {
-        if (blocks < 2) return;
-        // What is shown is stored first, so that the blocks move with what was typed.
-        GUIToLogicBlock(shownBlock_);
-        c_.blocks->removeRow(row);
-        RemoveLogicBlock(m, row - 1);
-        if (row - 1 < shownBlock_ || shownBlock_ >= blocks - 1) shownBlock_ = std::max(shownBlock_ - 1, 0);
-        LogicBlockToGUI(shownBlock_);
-    } else {
-        return;
-    }
-    for (int r = 1; r < c_.blocks->rowCount(); ++r) setBlockRow(r, c_.blocks->cellText(r, 1));
-    updateBlockLabel(shownBlock_ + 1);
-}
-
-void LogicPage::actionGridButtonClick(kit::KitGrid* grid, int row, int column) {
-    const int rows = grid->rowCount() - 1;
-    edited_ = true;
-    if (column == grid->columnCount() - 2) {
-        if (rows >= maxRowsOf(grid, c_)) return;
-        grid->insertRow(row + 1);
-        blankRow(grid, row + 1);
-    } else if (column == grid->columnCount() - 1) {
-        if (grid == c_.thens) {
-            LogicAction& a = model_.records.logicModel.blocks[shownBlock_].thenActions[row - 1];
-            if (a.textSlot() != 0) model_.records.logicModel.texts[a.textSlot()][0] = 0;
-            a.textNumber = 0;
-        }
-        if (rows <= 1) blankRow(grid, row);
-        else grid->removeRow(row);
-    } else {
-        return;
-    }
-    renumber(grid);
-}
-
-std::vector<TimerRowCells> LogicPage::timerRows() const {
-    std::vector<TimerRowCells> rows;
-    for (int r = 1; r < c_.timers->rowCount(); ++r)
-        rows.push_back({c_.timers->cellText(r, 1), c_.timers->cellText(r, 2), c_.timers->cellText(r, 3),
-                        c_.timers->cellText(r, 4), c_.timers->cellText(r, 5)});
-    return rows;
-}
-
 // ---- drivers ----------------------------------------------------------------------------
 
 void LogicPage::ResetLogicModel() {
@@ -621,35 +371,6 @@ void LogicPage::LogicModelToGUI() {
     // What is shown is what the records hold: storing it untouched changes nothing.
     edited_ = false;
     macroEdited_ = false;
-}
-
-void LogicPage::flagOutputs(const QByteArray& script) {
-    if (hooks.storeShownOutput) hooks.storeShownOutput();
-    FlagScriptOutputs(model_.records.outputs, script);
-    if (hooks.showShownOutput) hooks.showShownOutput();
-}
-
-bool LogicPage::storeGeneratedScript(const QString& text, bool quietSize) {
-    switch (CheckScriptText(text)) {
-    case ScriptProblem::Placeholder:
-        feedback_.errorBox(Tr(QStringLiteral("IDS_679")));
-        return false;
-    case ScriptProblem::TooLong:
-        if (!quietSize) feedback_.errorBox(Tr(QStringLiteral("IDS_813")));
-        return false;
-    case ScriptProblem::Valid:
-        break;
-    }
-    const QByteArray narrow = ToCp1250(text);
-    flagOutputs(narrow);
-    StoreScript(model_.records.logicScript, narrow);
-    return true;
-}
-
-void LogicPage::keepScriptRunnable() {
-    if (ScriptOf(model_.records.logicScript).contains("main()")) return;
-    feedback_.errorBox(QStringLiteral("Niepoprawny skrypt logiki, przyjmuję dafault"));
-    StoreScript(model_.records.logicScript, DefaultLogicScript());
 }
 
 void LogicPage::GUIToLogicModel() {
@@ -722,256 +443,6 @@ void LogicPage::GUIToLogicModel() {
     keepScriptRunnable();
     StoreMacroStep(shownMacro_, shownMacroStep_, shownStepType_);
     if (!scriptRefused_) edited_ = false;
-}
-
-// ---- script side ------------------------------------------------------------------------
-
-QString LogicPage::memoText() const { return c_.memo->toPlainText().replace(u'\n', u'\r'); }
-
-void LogicPage::setMemoText(const QString& text) {
-    QSignalBlocker quiet(c_.memo);
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    if (shown.endsWith(u'\n')) shown.chop(1);
-    c_.memo->setPlainText(shown);
-}
-
-void LogicPage::PodgladClick() {
-    LogicModel& m = model_.records.logicModel;
-    GUIToLogicBlock(shownBlock_);
-    GUIToLogicTimers();
-    const int blocks = std::min(c_.blocks->rowCount() - 1, LogicBlockCount);
-    const GeneratedScript s = generator_.generate(m, words_, blocks, timerRows());
-    m.timerCount = int8_t(std::clamp(s.timerCount, 1, LogicTimerCount));
-    if (!storeGeneratedScript(s.text, false)) return;
-    const int n = int(s.text.size());
-    c_.sizeLabel->setText(Tr(QStringLiteral("IDS_683")) + QString::number(n) + Tr(QStringLiteral("IDS_684")) +
-                          QString::number(LogicScriptSize - n) + Tr(QStringLiteral("IDS_242")));
-    setMemoText(s.text);
-}
-
-bool LogicPage::editorMethodChosen() const { return c_.method->checkedId() == 2; }
-
-void LogicPage::scriptcreationmethodClick(int method) {
-    const bool linked = hooks.editorLinked && hooks.editorLinked();
-    if (method == 0) {
-        c_.memo->setReadOnly(true);
-        c_.logicTab->setEnabled(true);
-        c_.editorTabs->setCurrentWidget(c_.logicTab);
-    } else if (method == 1) {
-        c_.memo->setReadOnly(false);
-        c_.logicTab->setEnabled(true);
-        c_.editorTabs->setCurrentWidget(c_.codeTab);
-    } else if (method == 2 && !linked) {
-        setMemoText(QStringLiteral("main(){\rwhile(1){\r};\r};"));
-        QString program = hooks.editorPath ? hooks.editorPath() : QString();
-        while (true) {
-            if (!program.isEmpty() && hooks.startProgram &&
-                hooks.startProgram(program, QFileInfo(program).absolutePath())) {
-                c_.memo->setReadOnly(true);
-                setLogicTabsEnabled(false);
-                feedback_.showPopUp(QStringLiteral("Uruchomiono aplikację Schemix"));
-                return;
-            }
-            feedback_.errorBeep();
-            if (!feedback_.askQuestion(Tr(QStringLiteral("IDS_664")) + u'\n' +
-                                       QStringLiteral("Czy chcesz wybrać plik programu ręcznie?")))
-                return;
-            const QString chosen = hooks.openFileDialog
-                                       ? hooks.openFileDialog(QStringLiteral("Schemix"), QStringLiteral("Plik edytora logiki (*)"))
-                                       : QString();
-            if (chosen.isEmpty()) return;
-            if (!QFileInfo(chosen).fileName().contains(QStringLiteral("Schemix"))) {
-                if (hooks.setEditorPath) hooks.setEditorPath(QString());
-                feedback_.errorBeep();
-                feedback_.showPopUp(QStringLiteral("Niewłaściwy program."));
-                return;
-            }
-            if (hooks.setEditorPath) hooks.setEditorPath(chosen);
-            program = chosen;
-        }
-    }
-}
-
-void LogicPage::savescriptClick() {
-    if (!hooks.saveFileDialog) return;
-    const QString path = hooks.saveFileDialog(QStringLiteral("logika.txt"), Tr(QStringLiteral("IDS_739")) + QStringLiteral(" (*.txt)"));
-    if (path.isEmpty()) return;
-    // Written whole or not at all: a full disk must not cost the script already in the file.
-    if (!WriteFileAtomically(path, c_.memo->toPlainText().toUtf8() + '\n'))
-        feedback_.errorBox(Tr(QStringLiteral("IDS_LOGIC_file_error")) + u' ' + path);
-}
-
-void LogicPage::loadscriptClick() {
-    if (!hooks.openFileDialog) return;
-    const QString path = hooks.openFileDialog(QStringLiteral("logika.txt"), Tr(QStringLiteral("IDS_818")) + QStringLiteral(" (*.txt)"));
-    if (path.isEmpty()) return;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        feedback_.errorBox(Tr(QStringLiteral("IDS_LOGIC_file_error")) + u' ' + path);
-        return;
-    }
-    // A script is at most LogicScriptMaxLength characters, none wider than three bytes in
-    // UTF-8; anything much longer is not a script and is not read into memory.
-    const QByteArray bytes = f.read(qint64(LogicScriptFileLimit) + 1);
-    if (bytes.size() > LogicScriptFileLimit) {
-        feedback_.errorBox(Tr(QStringLiteral("MSG_logic_file_too_big")) + u' ' + path);
-        return;
-    }
-    setMemoText(DecodeScriptFileText(bytes));
-    edited_ = true;
-}
-
-// ---- pipe -------------------------------------------------------------------------------
-
-void LogicPage::setLogicTabsEnabled(bool enabled) {
-    c_.logicTab->setEnabled(enabled);
-    c_.codeTab->setEnabled(enabled);
-}
-
-void LogicPage::ShowPipeLinked(bool firstId) {
-    setLogicTabsEnabled(false);
-    {
-        QSignalBlocker quiet(c_.method);
-        c_.method->button(2)->setChecked(true);
-    }
-    if (firstId) feedback_.showPopUp(QStringLiteral("Połączono aplikacje Schemix i KyrGSMIPManger64"));
-}
-
-void LogicPage::ShowPipeMessage(const QString& text) {
-    feedback_.showPopUp(text);
-    c_.message->clear();
-}
-
-void LogicPage::ApplyPipeScript(const QByteArray& script) {
-    pipeScript_ = script;
-    edited_ = true;
-    flagOutputs(script);
-    {
-        QSignalBlocker quiet(c_.method);
-        c_.method->button(2)->setChecked(true);
-    }
-    setMemoText(FromCp1250(script));
-}
-
-// ---- macros -----------------------------------------------------------------------------
-
-void LogicPage::SetupMacroStepEditor(int type, uint64_t argument) {
-    const MacroEditor e = MacroEditorOf(type);
-    QSignalBlocker quietList(c_.argList);
-    QSignalBlocker quietTime(c_.macroTime);
-    c_.param->setText(*e.labelKey ? Tr(QString::fromLatin1(e.labelKey)) : QString());
-    if (e.checkItems > 0) {
-        if (c_.argList->count() != e.checkItems) {
-            c_.argList->clear();
-            for (int i = 0; i < e.checkItems; ++i) {
-                auto* item = new QListWidgetItem(QString::number(i + 1), c_.argList);
-                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                item->setCheckState(Qt::Unchecked);
-            }
-        }
-        for (int i = 0; i < e.checkItems; ++i)
-            c_.argList->item(i)->setCheckState((argument >> i) & 1 ? Qt::Checked : Qt::Unchecked);
-        c_.argList->show();
-        c_.macroTime->hide();
-    } else if (e.spinMaximum > 0) {
-        c_.argList->hide();
-        c_.macroTime->setRange(e.spinMinimum, e.spinMaximum);
-        c_.macroTime->setValue(int(uint32_t(argument)));
-        c_.macroTime->show();
-    } else {
-        c_.argList->hide();
-        c_.macroTime->hide();
-    }
-}
-
-int LogicPage::stepTypeOfRow(int row) const {
-    if (row < 1 || row >= c_.macroSteps->rowCount()) return -1;
-    return MacroStepTypes().indexOf(c_.macroSteps->cellText(row, 1));
-}
-
-void LogicPage::ShowMacroStep(int macro, int step) {
-    const MacroStep& s = model_.records.macros.macro[macro].steps[step];
-    SetupMacroStepEditor(s.type(), s.argument());
-    QSignalBlocker quiet(c_.macroSteps);
-    c_.macroSteps->setComboCell(step + 1, 1, MacroStepTypes(), s.type());
-    c_.macroSteps->setCurrentCell(step + 1, 1);
-    shownStepType_ = s.type();
-    macroEdited_ = false;
-}
-
-void LogicPage::StoreMacroStep(int macro, int step, int type) {
-    // The shown step's bytes stay as loaded until its editor was used.
-    if (!macroEdited_) return;
-    if (macro < 0 || macro >= MacroCount || step < 0 || step >= MacroStepCount) return;
-    MacroStep& s = model_.records.macros.macro[macro].steps[step];
-    const MacroEditor e = MacroEditorOf(type);
-    s.stepType = uint8_t(std::clamp(type, 0, MacroStepTypeCount - 1));
-    uint64_t argument = 0;
-    if (e.checkItems > 0) {
-        for (int i = 0; i < std::min(e.checkItems, int(c_.argList->count())); ++i)
-            if (c_.argList->item(i)->checkState() == Qt::Checked) argument |= uint64_t(1) << i;
-    } else if (e.spinMaximum > 0) {
-        argument = uint64_t(c_.macroTime->value());
-    }
-    s.setArgument(argument);
-}
-
-void LogicPage::ShowMacro(int macro) {
-    const MacroRecord& m = model_.records.macros.macro[macro];
-    QSignalBlocker quiet(c_.macroSteps);
-    c_.macroSteps->setRowCount(m.last() + 2);
-    for (int s = 0; s <= m.last(); ++s) {
-        c_.macroSteps->setFixedCell(s + 1, 0, QString::number(s + 1));
-        c_.macroSteps->setComboCell(s + 1, 1, MacroStepTypes(), m.steps[s].type());
-        setButtons(c_.macroSteps, s + 1);
-    }
-    shownMacroStep_ = 0;
-    ShowMacroStep(macro, 0);
-}
-
-void LogicPage::macrolist3SelectItem(int macro) {
-    if (macro < 0 || macro >= MacroCount) return;
-    StoreMacroStep(shownMacro_, shownMacroStep_, shownStepType_);
-    shownMacroStep_ = 0;
-    shownMacro_ = macro;
-    ShowMacro(shownMacro_);
-}
-
-void LogicPage::macrolistsheetSelectCell(int row) {
-    const int type = stepTypeOfRow(shownMacroStep_ + 1);
-    if (type < 0 || row < 1 || row >= c_.macroSteps->rowCount()) return;
-    StoreMacroStep(shownMacro_, shownMacroStep_, type);
-    shownMacroStep_ = row - 1;
-    ShowMacroStep(shownMacro_, shownMacroStep_);
-}
-
-void LogicPage::macrolistsheetComboChange(int row, int type) {
-    if (row < 1 || type < 0) return;
-    if (row - 1 != shownMacroStep_) macrolistsheetSelectCell(row);
-    shownStepType_ = type;
-    SetupMacroStepEditor(type, 0);
-    macroEdited_ = true;
-}
-
-void LogicPage::macrolistsheetButtonClick(int row, int column) {
-    MacroRecord& m = model_.records.macros.macro[shownMacro_];
-    if (column == 2) {
-        const int type = stepTypeOfRow(shownMacroStep_ + 1);
-        if (type < 0 || m.last() >= MacroStepCount - 1) return;
-        StoreMacroStep(shownMacro_, shownMacroStep_, type);
-        InsertMacroStep(m, row - 1);
-        ShowMacro(shownMacro_);
-        shownMacroStep_ = row;
-        ShowMacroStep(shownMacro_, row);
-    } else if (column == 3) {
-        const bool last = row - 1 == m.last();
-        RemoveMacroStep(m, row - 1);
-        const int shown = m.last() == 0 && last && row == 1 ? 0 : (last ? row - 2 : std::min(shownMacroStep_, m.last()));
-        ShowMacro(shownMacro_);
-        shownMacroStep_ = std::clamp(shown, 0, m.last());
-        ShowMacroStep(shownMacro_, shownMacroStep_);
-    }
 }
 
 } // namespace kyr

@@ -1,9 +1,12 @@
+// The older radio module's page as built (devices, remote controls, temperature sensors and
+// the side panel with the module's state), its settings steps and its install; the status
+// polls are shown by old_radio_status.cpp, the module's requests sent by
+// old_radio_requests.cpp.
 #include "radio/old_radio_page.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,10 +27,7 @@
 #include "online/state_images.h"
 #include "pages/options/general_options_codec.h"
 #include "pages/options/options_page.h"
-#include "protocol/command_sink.h"
-#include "protocol/commands.h"
-#include "protocol/online_status.h"
-#include "radio/trssiplotwindow.h"
+#include "radio/old_radio_cells.h"
 #include "widgets/bit_bindings.h"
 #include "widgets/grid_kit.h"
 #include "widgets/page_site.h"
@@ -36,9 +36,9 @@ namespace kyr {
 
 namespace {
 
-constexpr int QhColumns = 12, QhSettingsColumn = 9;
-constexpr int TempColumns = 9;
-const QColor QhGreen(122, 180, 155), QhOrange(255, 165, 0);
+using old_radio_cells::QhColumns;
+using old_radio_cells::QhSettingsColumn;
+using old_radio_cells::TempColumns;
 
 QStringList qhKeys(const char* prefix, int count) {
     QStringList out;
@@ -58,8 +58,6 @@ QSpinBox* qhSpin(const char* name, int maximum) {
     s->setRange(1, maximum);
     return s;
 }
-
-QString qhTenths(int tenths, const char* format) { return QString::asprintf(format, tenths / 10.0); }
 
 } // namespace
 
@@ -385,25 +383,6 @@ void OldRadioPage::setHeadings() {
     c_.tempgrid->setColumnWidth(1, 140);
 }
 
-// ---- cells ------------------------------------------------------------------------------------
-
-void OldRadioPage::colourRow(kit::KitGrid* grid, int row, const QColor& colour) {
-    for (int col = 1; col < grid->columnCount(); ++col) grid->setCellColors(row, col, colour, Qt::black);
-}
-
-void OldRadioPage::setImageCell(kit::KitGrid* grid, int row, int column, int image) {
-    if (QTableWidgetItem* it = grid->item(row, column)) it->setIcon(StateImageIcon(StateImage(image)));
-}
-
-void OldRadioPage::emptyDetectorRow(int device) {
-    const int r = device + 1;
-    for (int col = 1; col < QhColumns; ++col) {
-        c_.qhtable->setTextCell(r, col);
-        c_.qhtable->setCellEditable(r, col, false);
-        setImageCell(c_.qhtable, r, col, int(StateImage::None));
-    }
-}
-
 // ---- driver steps -----------------------------------------------------------------------------
 
 void OldRadioPage::InitOldRadioTexts() {
@@ -491,293 +470,6 @@ bool OldRadioPage::GUIToOldRadioTable() {
     }
     image_.buttonConfig[5] = uint8_t((image_.buttonConfig[5] & ~1) | (c_.qh_buzzer->isChecked() ? 1 : 0));
     return true;
-}
-
-// ---- status -----------------------------------------------------------------------------------
-
-void OldRadioPage::ForgetModuleReports() {
-    const auto buttons = image_.buttonConfig;
-    InitOldRadioImage(image_);
-    image_.buttonConfig = buttons;
-    const QColor base = palette().color(QPalette::Base);
-    for (int i = 0; i < OldRadioDeviceCount; ++i) {
-        const int r = i + 1;
-        c_.qhtable->setFixedCell(r, 0, QStringLiteral("%1.").arg(r));
-        emptyDetectorRow(i);
-        colourRow(c_.qhtable, r, base);
-    }
-    OldRadioTableToGUI(true);
-    for (int r = 0; r < c_.qhstat->rowCount(); ++r) {
-        c_.qhstat->setCellText(r, 1, QString());
-        for (int col = 0; col < 2; ++col) c_.qhstat->setCellColors(r, col, base, Qt::black);
-    }
-    for (int col : {0, 6, 7}) c_.pilotygrid->setCellText(1, col, QString());
-    for (int k = 0; k < 5; ++k) setImageCell(c_.pilotygrid, 1, k + 1, int(StateImage::Inactive));
-    // Names typed into the temperature grid are the user's; the readings go.
-    for (int k = 0; k < OldRadioTempSensorCount; ++k) {
-        for (int col = 2; col < TempColumns; ++col) c_.tempgrid->setCellText(k + 1, col, QString());
-        colourRow(c_.tempgrid, k + 1, base);
-    }
-    c_.qheditgroup->setEnabled(true);
-    setSwitch(c_.qhprogram, false);
-    setSwitch(c_.walk, false);
-}
-
-void OldRadioPage::ShowOldRadioStatus(const OnlineStatus& status) { ShowOldRadioPoll(OldRadioPollOf(status)); }
-
-void OldRadioPage::ShowOldRadioPoll(const OldRadioPoll& poll) {
-    const OldRadioPasses passes = DecodeOldRadioStatus(image_, poll);
-    if (passes.noLink) {
-        showNoLink();
-        return;
-    }
-    c_.qheditgroup->setEnabled(true);
-    if (passes.fillSettings) OldRadioTableToGUI(false);
-    if (passes.devicePass) showDevicePass(passes);
-    if (passes.statusPass) showStatusPass(poll, passes);
-    showRemoteEvent(passes);
-    for (int code : passes.events) ShowOldRadioEvent(code);
-    if (passes.tempPass) showTemperatures();
-}
-
-void OldRadioPage::showNoLink() {
-    c_.qhstat->setCellTextId(0, 1, IdsKey(186));
-    for (int r = 2; r <= 6; ++r) c_.qhstat->setCellText(r, 1, QStringLiteral("???"));
-    c_.qheditgroup->setEnabled(false);
-}
-
-void OldRadioPage::showDevicePass(const OldRadioPasses& passes) {
-    const QStringList pulses = OldRadioPulseCountTexts(), pets = OldRadioPetWeightTexts();
-    for (int i : passes.appeared) {
-        const OldRadioDevice& d = image_.devices[size_t(i)];
-        if (d.type() == OldRadioDetectorType) {
-            c_.qhtable->setSpinCell(i + 1, 9, std::max(1, d.sensitivity()), 1, 8);
-            c_.qhtable->setComboCell(i + 1, 10, pulses, d.pulseIndex());
-            c_.qhtable->setComboCell(i + 1, 11, pets, d.petIndex());
-        }
-    }
-    showDeviceCells();
-    if (hooks.plot) hooks.plot->AddPoints(passes.plot, QDateTime::currentDateTime());
-}
-
-void OldRadioPage::showDeviceCells() {
-    devicesShown_ = true;
-    for (int i = 0; i < OldRadioDeviceCount; ++i) {
-        const OldRadioDeviceCells cells = OldRadioDeviceCellsOf(image_.devices[size_t(i)], image_.deviceFlags[size_t(i)]);
-        const int r = i + 1;
-        c_.qhtable->setCellText(r, 1, cells.type);
-        if (!cells.readings) continue;
-        c_.qhtable->setCellText(r, 4, cells.quality);
-        c_.qhtable->setCellText(r, 5, cells.rssi);
-        c_.qhtable->setCellText(r, 6, cells.lqi);
-        if (!cells.noReading) c_.qhtable->setCellText(r, 7, cells.battery);
-    }
-}
-
-void OldRadioPage::showStatusPass(const OldRadioPoll& poll, const OldRadioPasses& passes) {
-    const OldRadioModuleState& m = image_.moduleState;
-    kit::KitGrid* s = c_.qhstat;
-    s->setCellTextId(0, 1, IdsKey(185));
-    s->setCellText(1, 1, QString::asprintf("%.1f", poll.moduleSoftware / 10.0));
-    s->setCellText(2, 1, qhTenths(m.supplyTenths(), "%.1f"));
-    s->setCellTextId(3, 1, m.tamperOpen() ? IdsKey(378) : IdsKey(460));
-    s->setCellColors(3, 1, m.tamperOpen() ? QhOrange : QhGreen, Qt::black);
-    s->setCellTextId(4, 1, m.walkTest() ? IdsKey(461) : IdsKey(183));
-    s->setCellTextId(5, 1, m.programMode() ? IdsKey(461) : IdsKey(183));
-    if (m.jamming()) s->setCellTextId(6, 1, IdsKey(142));
-    else s->setCellText(6, 1, QString::number(m.noise()));
-    s->setCellText(7, 1, QString::number(poll.statusByte11));
-    const bool noisy = m.noise() > -95 && m.noise() != 0;
-    for (int col = 0; col < 2; ++col) s->setCellColors(6, col, noisy ? QColor(Qt::yellow) : palette().color(QPalette::Base), Qt::black);
-    s->setCellColors(5, 1, m.programMode() ? QColor(Qt::red) : palette().color(QPalette::Base), Qt::black);
-    s->setCellColors(4, 1, m.walkTest() ? QColor(Qt::green) : palette().color(QPalette::Base), Qt::black);
-    if (passes.slidersFollow) {
-        setSwitch(c_.walk, m.walkTest());
-        setSwitch(c_.qhprogram, m.programMode());
-    }
-
-    const int firstInput = model_.records.moduleConfig.slot[4].firstInput;
-    c_.qhtable->setUpdatesEnabled(false);
-    for (int i = 0; i < OldRadioDeviceCount; ++i) {
-        const int r = i + 1;
-        const uint8_t flags = image_.deviceFlags[size_t(i)];
-        c_.qhtable->setFixedCell(r, 0, QStringLiteral("%1. (I%2)").arg(i + 1).arg(firstInput + i + 1));
-        if (!(flags & OldRadioFlag::Programmed)) {
-            colourRow(c_.qhtable, r, Qt::gray);
-            continue;
-        }
-        setImageCell(c_.qhtable, r, 2, (flags & OldRadioFlag::Violation) ? 1 : 0);
-        setImageCell(c_.qhtable, r, 3, (flags & OldRadioFlag::Tamper) ? 1 : 0);
-        c_.qhtable->setCellTextId(r, 8, (flags & OldRadioFlag::NoLink) ? IdsKey(186) : IdsKey(185));
-        const QColor colour = (flags & OldRadioFlag::NoLink)        ? QColor(Qt::red)
-                              : (flags & OldRadioFlag::WeakBattery) ? QColor(Qt::yellow)
-                                                                    : palette().color(QPalette::Base);
-        colourRow(c_.qhtable, r, colour);
-    }
-    c_.qhtable->setUpdatesEnabled(true);
-}
-
-void OldRadioPage::showRemoteEvent(const OldRadioPasses& passes) {
-    const OldRadioRemoteEvent& e = image_.remoteEvent;
-    kit::KitGrid* g = c_.pilotygrid;
-    if (passes.remoteShown) {
-        g->setCellText(1, 0, QString::number(e.remote()));
-        g->setCellText(1, 6, OldRadioSignalLevelText(e.signalLevel()));
-        g->setCellTextId(1, 7, e.weakBattery() ? IdsKey(457) : IdsKey(458));
-        for (int k = 0; k < 5; ++k) setImageCell(g, 1, k + 1, e.buttonPressed(k) ? 1 : 0);
-    } else if (passes.remoteCleared) {
-        for (int col : {0, 6, 7}) g->setCellText(1, col, QString());
-        for (int k = 0; k < 5; ++k) setImageCell(g, 1, k + 1, int(StateImage::Inactive));
-    }
-}
-
-void OldRadioPage::showTemperatures() {
-    temperaturesShown_ = true;
-    kit::KitGrid* g = c_.tempgrid;
-    for (int k = 0; k < OldRadioTempSensorCount; ++k) {
-        const OldRadioTempSensor& t = image_.tempSensors[size_t(k)];
-        const int r = k + 1;
-        QColor colour = palette().color(QPalette::Base);
-        switch (t.state()) {
-        case OldRadioTempSensor::None:
-            g->setCellTextId(r, 2, IdsKey(433));
-            for (int col = 3; col < TempColumns; ++col) g->setCellText(r, col, QString());
-            colour = Qt::gray;
-            break;
-        case OldRadioTempSensor::Present:
-            g->setCellTextId(r, 2, IdsKey(185));
-            if (t.temperatureTenths() == OldRadioTempSensor::NoTemperature) g->setCellTextId(r, 3, IdsKey(239));
-            else g->setCellText(r, 3, qhTenths(t.temperatureTenths(), "%.1f"));
-            if (t.humidity() == OldRadioTempSensor::NoHumidity) g->setCellTextId(r, 4, IdsKey(239));
-            else g->setCellText(r, 4, QString::number(t.humidity()));
-            g->setCellText(r, 5, RssiQualityText(t.rssi()));
-            g->setCellText(r, 6, QString::number(t.rssi()));
-            g->setCellText(r, 7, QString::number(t.lqi()));
-            g->setCellText(r, 8, OldRadioBatteryText(t.batteryTenths()));
-            if (t.batteryTenths() < OldRadioBatteryOkTenths) colour = Qt::yellow;
-            break;
-        default:
-            g->setCellText(r, 1, QString());
-            g->setCellTextId(r, 2, IdsKey(186));
-            for (int col = 3; col < TempColumns; ++col) g->setCellText(r, col, QString());
-            colour = Qt::red;
-            break;
-        }
-        colourRow(g, r, colour);
-    }
-}
-
-void OldRadioPage::ShowOldRadioEvent(int code) {
-    if (code < 1 || code > OldRadioEventCount) return;
-    const QString text = OldRadioEventText(code);
-    // Shown and left: the status line clears itself, and the poll goes on meanwhile.
-    if (!text.isEmpty()) {
-        feedback_.showStatus(text);
-        feedback_.showPopUp(text);
-    }
-    feedback_.infoBeep();
-}
-
-// ---- requests ---------------------------------------------------------------------------------
-
-bool OldRadioPage::moduleThere() const { return hooks.modulePresent && hooks.modulePresent(); }
-
-bool OldRadioPage::queueRequest(const std::optional<OldRadioRequest>& request, bool emptyQueue) {
-    if (!request || !hooks.sink) return false;
-    if (emptyQueue && hooks.clearQueue) hooks.clearQueue();
-    if (!QueueOrReport(*hooks.sink, feedback_, CmdOldRadioRequest, 0, *request)) return false;
-    NoteOldRadioRequest(image_, OldRadioCommand((*request)[0]));
-    return true;
-}
-
-void OldRadioPage::setSwitch(QCheckBox* box, bool on) {
-    const QSignalBlocker block(box);
-    box->setChecked(on);
-}
-
-void OldRadioPage::qhprogramStateChanged(bool on) {
-    if (!moduleThere()) return;
-    queueRequest(OldRadioPlainRequest(on ? OldRadioProgramOn : OldRadioProgramOff), true);
-}
-
-void OldRadioPage::walkStateChanged(bool on) {
-    if (!moduleThere()) return;
-    queueRequest(OldRadioPlainRequest(on ? OldRadioWalkTestOn : OldRadioWalkTestOff), true);
-}
-
-void OldRadioPage::deleteallsensorsClick() {
-    if (!moduleThere() || !feedback_.askQuestion(Ids(450))) return;
-    if (!queueRequest(OldRadioPlainRequest(OldRadioDeleteAllDetectors), false)) return;
-    for (int i = 0; i < OldRadioDeviceCount; ++i) emptyDetectorRow(i);
-}
-
-void OldRadioPage::delsensoridbuttonClick() {
-    if (!moduleThere()) return;
-    const int n = c_.sensorid->value();
-    if (!queueRequest(OldRadioNumberRequest(OldRadioDeleteDetector, n), false)) return;
-    emptyDetectorRow(n - 1);
-}
-
-void OldRadioPage::qh_del_allClick() {
-    if (!moduleThere() || !feedback_.askQuestion(Ids(451))) return;
-    queueRequest(OldRadioPlainRequest(OldRadioDeleteAllRemotes), false);
-}
-
-void OldRadioPage::qh_del_pilotClick() {
-    if (!moduleThere()) return;
-    queueRequest(OldRadioNumberRequest(OldRadioDeleteRemote, c_.qh_pilot_nr->value()), false);
-}
-
-void OldRadioPage::delete_temp_sensor_alClick() {
-    if (!moduleThere() || !feedback_.askQuestion(Ids(450))) return;
-    if (!queueRequest(OldRadioPlainRequest(OldRadioDeleteAllTempSensors), false)) return;
-    for (int r = 1; r <= OldRadioTempSensorCount; ++r)
-        for (int col = 2; col < TempColumns; ++col) c_.tempgrid->setCellText(r, col, QString());
-}
-
-void OldRadioPage::delete_temp_sensorClick() {
-    if (!moduleThere()) return;
-    queueRequest(OldRadioNumberRequest(OldRadioDeleteTempSensor, c_.temp_sensorid->value()), true);
-}
-
-int OldRadioPage::intervalItem() const { return std::max(0, c_.qh_comm->checkedId()); }
-
-bool OldRadioPage::SendOldRadioConfig() {
-    if (!GUIToOldRadioTable()) return false;
-    return queueRequest(OldRadioConfigRequest(OldRadioIntervalCodes[intervalItem()], image_.deviceConfig, image_.buttonConfig),
-                        false);
-}
-
-void OldRadioPage::sendqhconfigClick() {
-    if (!moduleThere()) {
-        feedback_.errorBeep();
-        feedback_.showStatus(Tr(QStringLiteral("MSG_qh_module_absent")));
-        return;
-    }
-    SendOldRadioConfig();
-}
-
-void OldRadioPage::readsensorsbuttonClick() {
-    if (!moduleThere()) {
-        feedback_.errorBeep();
-        feedback_.showStatus(Tr(QStringLiteral("MSG_qh_module_absent")));
-        return;
-    }
-    if (image_.pollsSinceCommand <= 10) return;
-    OldRadioTableToGUI(false);
-    const int item = OldRadioIntervalItem(image_.reportedInterval);
-    if (item >= 0) c_.intervals[size_t(item)]->setChecked(true);
-    c_.qhtable->viewport()->update();
-}
-
-void OldRadioPage::rssiButtonClick() {
-    if (!hooks.plot) return;
-    if (hooks.plot->isVisible()) {
-        hooks.plot->hide();
-        return;
-    }
-    hooks.plot->show();
-    hooks.plot->raise();
 }
 
 kit::BindingTable OldRadioPage::generalOptionsBindings() const {

@@ -1,0 +1,180 @@
+// The logic page's script side: the script text with its preview, its method and its
+// files, the checks before a script is stored, and the pipe link's calls.
+#include "logic/logic_page.h"
+
+#include <QButtonGroup>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+
+#include "image/config_file.h"
+#include "image/feedback.h"
+#include "image/settings_model.h"
+#include "image/text_fields.h"
+#include "image/texts.h"
+#include "widgets/grid_kit.h"
+
+namespace kyr {
+
+void LogicPage::flagOutputs(const QByteArray& script) {
+    if (hooks.storeShownOutput) hooks.storeShownOutput();
+    FlagScriptOutputs(model_.records.outputs, script);
+    if (hooks.showShownOutput) hooks.showShownOutput();
+}
+
+bool LogicPage::storeGeneratedScript(const QString& text, bool quietSize) {
+    switch (CheckScriptText(text)) {
+    case ScriptProblem::Placeholder:
+        feedback_.errorBox(Tr(QStringLiteral("IDS_679")));
+        return false;
+    case ScriptProblem::TooLong:
+        if (!quietSize) feedback_.errorBox(Tr(QStringLiteral("IDS_813")));
+        return false;
+    case ScriptProblem::Valid:
+        break;
+    }
+    const QByteArray narrow = ToCp1250(text);
+    flagOutputs(narrow);
+    StoreScript(model_.records.logicScript, narrow);
+    return true;
+}
+
+void LogicPage::keepScriptRunnable() {
+    if (ScriptOf(model_.records.logicScript).contains("main()")) return;
+    feedback_.errorBox(QStringLiteral("Niepoprawny skrypt logiki, przyjmuję dafault"));
+    StoreScript(model_.records.logicScript, DefaultLogicScript());
+}
+
+// ---- script side ------------------------------------------------------------------------
+
+QString LogicPage::memoText() const { return c_.memo->toPlainText().replace(u'\n', u'\r'); }
+
+void LogicPage::setMemoText(const QString& text) {
+    QSignalBlocker quiet(c_.memo);
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (shown.endsWith(u'\n')) shown.chop(1);
+    c_.memo->setPlainText(shown);
+}
+
+void LogicPage::PodgladClick() {
+    LogicModel& m = model_.records.logicModel;
+    GUIToLogicBlock(shownBlock_);
+    GUIToLogicTimers();
+    const int blocks = std::min(c_.blocks->rowCount() - 1, LogicBlockCount);
+    const GeneratedScript s = generator_.generate(m, words_, blocks, timerRows());
+    m.timerCount = int8_t(std::clamp(s.timerCount, 1, LogicTimerCount));
+    if (!storeGeneratedScript(s.text, false)) return;
+    const int n = int(s.text.size());
+    c_.sizeLabel->setText(Tr(QStringLiteral("IDS_683")) + QString::number(n) + Tr(QStringLiteral("IDS_684")) +
+                          QString::number(LogicScriptSize - n) + Tr(QStringLiteral("IDS_242")));
+    setMemoText(s.text);
+}
+
+bool LogicPage::editorMethodChosen() const { return c_.method->checkedId() == 2; }
+
+void LogicPage::scriptcreationmethodClick(int method) {
+    const bool linked = hooks.editorLinked && hooks.editorLinked();
+    if (method == 0) {
+        c_.memo->setReadOnly(true);
+        c_.logicTab->setEnabled(true);
+        c_.editorTabs->setCurrentWidget(c_.logicTab);
+    } else if (method == 1) {
+        c_.memo->setReadOnly(false);
+        c_.logicTab->setEnabled(true);
+        c_.editorTabs->setCurrentWidget(c_.codeTab);
+    } else if (method == 2 && !linked) {
+        setMemoText(QStringLiteral("main(){\rwhile(1){\r};\r};"));
+        QString program = hooks.editorPath ? hooks.editorPath() : QString();
+        while (true) {
+            if (!program.isEmpty() && hooks.startProgram &&
+                hooks.startProgram(program, QFileInfo(program).absolutePath())) {
+                c_.memo->setReadOnly(true);
+                setLogicTabsEnabled(false);
+                feedback_.showPopUp(QStringLiteral("Uruchomiono aplikację Schemix"));
+                return;
+            }
+            feedback_.errorBeep();
+            if (!feedback_.askQuestion(Tr(QStringLiteral("IDS_664")) + u'\n' +
+                                       QStringLiteral("Czy chcesz wybrać plik programu ręcznie?")))
+                return;
+            const QString chosen = hooks.openFileDialog
+                                       ? hooks.openFileDialog(QStringLiteral("Schemix"), QStringLiteral("Plik edytora logiki (*)"))
+                                       : QString();
+            if (chosen.isEmpty()) return;
+            if (!QFileInfo(chosen).fileName().contains(QStringLiteral("Schemix"))) {
+                if (hooks.setEditorPath) hooks.setEditorPath(QString());
+                feedback_.errorBeep();
+                feedback_.showPopUp(QStringLiteral("Niewłaściwy program."));
+                return;
+            }
+            if (hooks.setEditorPath) hooks.setEditorPath(chosen);
+            program = chosen;
+        }
+    }
+}
+
+void LogicPage::savescriptClick() {
+    if (!hooks.saveFileDialog) return;
+    const QString path = hooks.saveFileDialog(QStringLiteral("logika.txt"), Tr(QStringLiteral("IDS_739")) + QStringLiteral(" (*.txt)"));
+    if (path.isEmpty()) return;
+    // Written whole or not at all: a full disk must not cost the script already in the file.
+    if (!WriteFileAtomically(path, c_.memo->toPlainText().toUtf8() + '\n'))
+        feedback_.errorBox(Tr(QStringLiteral("IDS_LOGIC_file_error")) + u' ' + path);
+}
+
+void LogicPage::loadscriptClick() {
+    if (!hooks.openFileDialog) return;
+    const QString path = hooks.openFileDialog(QStringLiteral("logika.txt"), Tr(QStringLiteral("IDS_818")) + QStringLiteral(" (*.txt)"));
+    if (path.isEmpty()) return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        feedback_.errorBox(Tr(QStringLiteral("IDS_LOGIC_file_error")) + u' ' + path);
+        return;
+    }
+    // A script is at most LogicScriptMaxLength characters, none wider than three bytes in
+    // UTF-8; anything much longer is not a script and is not read into memory.
+    const QByteArray bytes = f.read(qint64(LogicScriptFileLimit) + 1);
+    if (bytes.size() > LogicScriptFileLimit) {
+        feedback_.errorBox(Tr(QStringLiteral("MSG_logic_file_too_big")) + u' ' + path);
+        return;
+    }
+    setMemoText(DecodeScriptFileText(bytes));
+    edited_ = true;
+}
+
+// ---- pipe -------------------------------------------------------------------------------
+
+void LogicPage::setLogicTabsEnabled(bool enabled) {
+    c_.logicTab->setEnabled(enabled);
+    c_.codeTab->setEnabled(enabled);
+}
+
+void LogicPage::ShowPipeLinked(bool firstId) {
+    setLogicTabsEnabled(false);
+    {
+        QSignalBlocker quiet(c_.method);
+        c_.method->button(2)->setChecked(true);
+    }
+    if (firstId) feedback_.showPopUp(QStringLiteral("Połączono aplikacje Schemix i KyrGSMIPManger64"));
+}
+
+void LogicPage::ShowPipeMessage(const QString& text) {
+    feedback_.showPopUp(text);
+    c_.message->clear();
+}
+
+void LogicPage::ApplyPipeScript(const QByteArray& script) {
+    pipeScript_ = script;
+    edited_ = true;
+    flagOutputs(script);
+    {
+        QSignalBlocker quiet(c_.method);
+        c_.method->button(2)->setChecked(true);
+    }
+    setMemoText(FromCp1250(script));
+}
+
+} // namespace kyr
