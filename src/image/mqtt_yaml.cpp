@@ -21,8 +21,8 @@ constexpr int TempSize = 228, TempSource = 220;
 constexpr int HumiditySize = 168, HumiditySource = 160;
 constexpr int AirSize = 172, AirSource = 164;
 constexpr int AnalogUnit = 40, YamlAnalogUnitWidth = 5;
-constexpr int ShutterSize = 32, YamlShutterDriver = 24;
-constexpr int ThermostatSize = 132, ThermostatFlags = 21;
+constexpr int YamlShutterSize = 32, YamlShutterDriver = 24;
+constexpr int YamlThermostatSize = 132, ThermostatFlags = 21;
 
 const QString YamlEntryIndent = QStringLiteral("           ");   // 11 blanks: "- name:"
 const QString YamlKeyIndent = QStringLiteral("             ");   // 13 blanks: the entry's keys
@@ -201,7 +201,7 @@ QString BuildMqttYaml(const SettingsRecords& records) {
     if (publishes(MqttPublish::Shutters)) {
         YamlWriter w(id);
         const uint8_t* s = RecordOf(r, "SHUTT").data();
-        for (int n = 0; n < YamlShutterCount; ++n, s += ShutterSize) {
+        for (int n = 0; n < YamlShutterCount; ++n, s += YamlShutterSize) {
             const int32_t driver = yamlSigned(s + YamlShutterDriver);
             if (driver < 1) continue;
             const QString k = number(n + 1);
@@ -225,7 +225,7 @@ QString BuildMqttYaml(const SettingsRecords& records) {
     if (publishes(MqttPublish::Thermostats)) {
         YamlWriter w(id);
         const uint8_t* t = RecordOf(r, "TERMOST").data();
-        for (int n = 0; n < YamlThermostatCount; ++n, t += ThermostatSize) {
+        for (int n = 0; n < YamlThermostatCount; ++n, t += YamlThermostatSize) {
             if (!(t[ThermostatFlags] & 1)) continue;
             const QString k = number(n + 1);
             w.start(name(t));

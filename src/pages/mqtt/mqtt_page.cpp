@@ -34,7 +34,7 @@ namespace kyr {
 
 namespace {
 
-QList<QAbstractButton*> buttons(const std::array<QCheckBox*, 4>& boxes) { return {boxes[0], boxes[1], boxes[2], boxes[3]}; }
+QList<QAbstractButton*> partButtons(const std::array<QCheckBox*, 4>& boxes) { return {boxes[0], boxes[1], boxes[2], boxes[3]}; }
 
 } // namespace
 
@@ -228,7 +228,7 @@ void MqttPage::buildBindings() {
     mqtt_.add(kit::check(c_.mqttSubscribleSms, mqtt_rows::commandsAsSms));
     mqtt_.add(kit::check(c_.HAneedcodeCheck, mqtt_rows::haNeedsCode));
     mqtt_.add(kit::check(c_.partitionarmCheckbox, mqtt_rows::zoneArming));
-    mqtt_.add(kit::bits(buttons(c_.mqttPartMask), mqtt_rows::zones));
+    mqtt_.add(kit::bits(partButtons(c_.mqttPartMask), mqtt_rows::zones));
     mqtt_.add(kit::choice(c_.mqttConModeRadio, mqtt_rows::connectionPath.field));
     mqtt_.add(kit::choice(c_.mqttQos, mqtt_rows::qos.field));
     mqtt_.add(kit::checkList(c_.mqttSensorsMask, mqtt_rows::published));
