@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -81,13 +82,19 @@ void ProbeSocket::failConnect(int error) {
     gone_ = true;
     const int fd = std::exchange(fd_, -1);
     if (fd < 0) return;
-    // Dissolve the attempt (no packet: it never got connected) and clear the error that
-    // leaves behind, so that the socket starts the next attempt afresh.
+    // Dissolve an attempt that got no connection (no packet goes out for that, as for
+    // closing it) and clear the error that leaves behind, so that the socket starts the
+    // next attempt afresh. A connection that came just after the time-out is closed as
+    // usual instead.
+    tcp_info info{};
+    socklen_t infoLength = sizeof info;
+    const bool unconnected = ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &infoLength) == 0 &&
+                             (info.tcpi_state == TCP_SYN_SENT || info.tcpi_state == TCP_CLOSE);
     sockaddr none{};
     none.sa_family = AF_UNSPEC;
     int pending = 0;
     socklen_t length = sizeof pending;
-    if (spare_ < 0 && ::connect(fd, &none, sizeof none) == 0 &&
+    if (spare_ < 0 && unconnected && ::connect(fd, &none, sizeof none) == 0 &&
         ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &pending, &length) == 0) {
         spare_ = fd;
         return;
