@@ -1,6 +1,15 @@
 // Moves a whole settings image to the simulated panel and back over a pseudo-terminal,
 // the panel pacing every byte like the 460800-baud USB line, and prints how the time
 // compares with the bare wire time.
+//
+// Each exchange starts as the communication thread starts one: after the pause that
+// follows the exchange before it, and a write keeps the thread's pauses before each bank
+// and before the panel's word. Those pauses are the panel's due and are counted apart.
+// They matter beyond their length: the sender's purge after the acknowledged end byte
+// drops a 'C' that the panel sent at once, and the next message then starts on the
+// panel's next 'C' (every 50 ms while it waits); in the thread that 'C' comes during the
+// pause. Messages sent back to back, without the pauses, would measure the panel's poll
+// interval four times over rather than our work or the wire.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,7 +18,10 @@
 
 #include <QCoreApplication>
 
+#include <thread>
+
 #include "link/serial_byte_link.h"
+#include "protocol/komunikacja.h"
 #include "protocol/transfer.h"
 #include "paced_sim_link.h"
 #include "sim/panel_simulator.h"
@@ -24,6 +36,7 @@ constexpr double WireBytesPerSecond = 460800.0 / 10.0;   // 10 bits a byte
 
 struct Figures {
     double seconds = 0;
+    double paused = 0;   // the thread's prescribed pauses within `seconds`
     long long wireBytes = 0;
 };
 
@@ -31,11 +44,12 @@ void print(const char* what, const Figures& f, long long payload) {
     const double wireSeconds = double(f.wireBytes) / WireBytesPerSecond;
     char carried[48] = "";
     if (payload > 0) std::snprintf(carried, sizeof carried, " (%lld in messages)", payload);
-    // The transfer layer alone keeps no prescribed pauses on a USB link: the time is wire
-    // time and our own (with the simulated panel's).
-    std::printf("%-28s %7.3f s  %7lld bytes on the wire%-22s wire time %6.3f s  ratio %5.2f  wire %4.1f %%  own %4.1f %%\n",
-                what, f.seconds, f.wireBytes, carried, wireSeconds, f.seconds / wireSeconds,
-                100 * wireSeconds / f.seconds, 100 * std::max(0.0, f.seconds - wireSeconds) / f.seconds);
+    // Besides the prescribed pauses the time is wire time and our own (with the simulated
+    // panel's); the ratio compares what is left after the pauses with the wire time.
+    const double working = std::max(f.seconds - f.paused, 1e-9);
+    std::printf("%-28s %7.3f s  pauses %6.3f s  %7lld bytes on the wire%-22s wire time %6.3f s  ratio %5.2f  wire %4.1f %%  own %4.1f %%\n",
+                what, f.seconds, f.paused, f.wireBytes, carried, wireSeconds, working / wireSeconds,
+                100 * wireSeconds / working, 100 * std::max(0.0, working - wireSeconds) / working);
 }
 
 // A settings image whose banks hold settings-like data: a name every 128 bytes and zeros
@@ -74,21 +88,35 @@ int main(int argc, char** argv) {
         TransferLayer transfer(link, state, flags);
 
         const ImageBytes image = sampleImage(simulator.image());
+        const CommTimings thread;
+        double paused = 0;
+        const auto pause = [&](int ms) {
+            const auto start = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            paused += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
         const auto measure = [&](auto body) {
             transfer.io().PurgeInput();
             const long long before = simulator.bytesSent() + simulator.bytesReceived();
+            paused = 0;
             const auto start = std::chrono::steady_clock::now();
+            pause(thread.passPauseMs);   // after the exchange before
             const bool ok = body();
             Figures f;
             f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            f.paused = paused;
             f.wireBytes = simulator.bytesSent() + simulator.bytesReceived() - before;
             if (!ok) std::printf("  (the exchange failed)\n");
             return f;
         };
 
         WriteReport report;
+        WritePauses pauses;
+        pauses.bankMs = thread.bankPauseMs;
+        pauses.confirmMs = thread.confirmPauseMs;
+        pauses.sleep = pause;
         const Figures write = measure([&] {
-            report = WriteSettings(transfer, image, nullptr, compressed);
+            report = WriteSettings(transfer, image, nullptr, compressed, {}, pauses);
             return report.result == Exchange::Ok;
         });
         ImageBytes back{};
@@ -99,7 +127,7 @@ int main(int argc, char** argv) {
                     compressed ? "LZJB-compressed" : "raw");
         print("  write (program to panel)", write, report.payloadBytes);
         print("  read (panel to program)", read, compressed ? 0 : 620 + BankCount * BankSize);
-        Figures both{write.seconds + read.seconds, write.wireBytes + read.wireBytes};
+        Figures both{write.seconds + read.seconds, write.paused + read.paused, write.wireBytes + read.wireBytes};
         print("  both ways", both, 0);
         std::printf("  image read back %s\n", same ? "identical" : "DIFFERENT");
         link.close();

@@ -142,8 +142,7 @@ bool Discovery::ProbePanelTcp(const QString& address, quint16 port) {
     QByteArray answer;
     std::optional<ReplyLineEnd> end;
     if (ProbeSocket::IsDottedIpv4(address)) {
-        ProbeSocket probeClient;
-        end = ExchangeProbeLine(probeClient, address, port, config_.timings, answer);
+        end = ExchangeProbeLine(probeClient_, address, port, config_.timings, answer);
     } else {
         // A host name the user typed for the panel: the Qt socket looks it up.
         TcpByteLink probeClient;
@@ -247,6 +246,7 @@ void ipscanthread::run() {
             }
         }
         if (!panelFound_ && !isInterruptionRequested()) report_.ShowPanelFound(false);
+        discovery_.FreeProbeClient();
     }
 }
 

@@ -25,6 +25,7 @@
 #include <QThread>
 
 #include "link/network_settings.h"
+#include "link/probe_socket.h"
 #include "protocol/link_state.h"
 #include "protocol/pause_gate.h"
 
@@ -108,6 +109,8 @@ public:
     bool ProbePanelTcp(const QString& address, quint16 port);
     // True with the first address of the local /24 networks whose probe succeeded.
     bool ScanSubnet(QString& address);
+    // The end of a pass: the probes' socket goes (the next probe makes a new one).
+    void FreeProbeClient() { probeClient_.release(); }
 
     // Counters, for tests.
     int broadcastsSent() const { return broadcasts_.load(); }
@@ -120,6 +123,8 @@ private:
     DiscoveryReport& report_;
     std::function<bool()> stop_;
     std::atomic<int> broadcasts_{0}, probes_{0};
+    // The probes of a pass share it (one socket for a whole scan).
+    ProbeSocket probeClient_;
 };
 
 class ipscanthread : public QThread {

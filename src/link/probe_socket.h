@@ -26,7 +26,18 @@ public:
 
     // Connects within the time limit. False, with errorString(), when the address is not
     // a dotted IPv4 address, the connection is refused or does not come in time.
+    //
+    // A socket whose connection did not come is kept, its association dissolved, and the
+    // next connectTo() uses it again: a scan of a network then costs one socket rather
+    // than one per address (making and destroying one costs the system as much again as
+    // the connection attempt). Nothing goes on the wire for that: a connection that never
+    // came is dropped without a packet either way. A socket that was connected is closed.
     bool connectTo(const QString& address, quint16 port, int timeoutMs);
+
+    // Closes the link and the socket kept for the next connection.
+    void release();
+    // Sockets made so far (for tests).
+    int socketsMade() const { return socketsMade_; }
 
     // The wait of every read; 0 or less makes reads use the caller's time instead.
     void setReadTimeout(int ms) { readTimeoutMs_ = ms; }
@@ -40,14 +51,24 @@ public:
     void purgeInput() override;
     void close() override;
     bool isGone() const override { return gone_; }
-    QString errorString() const override { return error_; }
+    // Made when asked: most probes fail, and nobody reads why.
+    QString errorString() const override;
 
 private:
-    void fail(const QString& what, int error);
+    enum class Error { None, NotConnected, Closed, NotIpv4, WriteTimeOut, System };
+    void fail(const char* what, int error);
+    void failConnect(int error);
+    void setError(Error kind, const char* what = "", int error = 0);
 
     int fd_ = -1;
+    int spare_ = -1;   // a socket whose connection did not come, ready for the next one
+    int socketsMade_ = 0;
     bool gone_ = true;
-    QString error_ = QStringLiteral("not connected");
+    Error error_ = Error::NotConnected;
+    const char* errorWhat_ = "";
+    int errorNumber_ = 0;
+    QString address_;
+    quint16 port_ = 0;
     int readTimeoutMs_ = 0;
     std::array<uint8_t, 256> input_{};
     int have_ = 0;

@@ -3,6 +3,7 @@
 // runs them while no panel is connected.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 
 #include <QDeadlineTimer>
@@ -204,6 +205,25 @@ TEST_F(Discover, TheScanCoversEveryNetworkGivenAndStopsWhenAsked) {
     EXPECT_EQ(stopping.probesMade(), 5);
 }
 
+TEST_F(Discover, AProbeOfAnAddressThatDoesNotAnswerWaitsItsWholeConnectionTime) {
+    // The scan's pace: one address per connection time-out where nobody answers.
+    SilentTcpListener silent;
+    ASSERT_NE(silent.port(), 0);
+    config.timings.probeConnectMs = DiscoveryTimings().probeConnectMs;
+    ASSERT_EQ(config.timings.probeConnectMs, 50);
+    Discovery d(config, report);
+    constexpr int Probes = 10;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < Probes; ++i) EXPECT_FALSE(d.ProbePanelTcp(QStringLiteral("127.0.0.1"), silent.port()));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(d.probesMade(), Probes);
+    // Never faster than the time-out allows; and not held up beyond it (a generous bound).
+    EXPECT_GE(took, std::chrono::milliseconds(Probes * 50));
+    EXPECT_LT(took, std::chrono::milliseconds(Probes * 50 + 5000));
+    // No connection came, so nothing is reported.
+    EXPECT_TRUE(report.events().isEmpty());
+}
+
 TEST(LocalIpv4Networks, ListsEachNetworkOnceWithoutLoopback) {
     const QStringList networks = LocalIpv4Networks();
     for (const QString& n : networks) {
@@ -275,6 +295,28 @@ TEST_F(ScanThread, FindsThePanelByTheScanWhenNoneAnswersTheBroadcast) {
     EXPECT_EQ(address.get(), QStringLiteral("127.0.0.3"));
     EXPECT_GE(responder.udpRequests(), 1);
     EXPECT_TRUE(report.events().contains(QStringLiteral("found")));
+}
+
+TEST_F(ScanThread, FindsThePanelBehindAddressesThatRefuseOrStaySilent) {
+    // The program's own probe times; the broadcast is not answered. Address .0 refuses,
+    // .1 stays silent until the time-out, .2 refuses and .3 is the panel: the probes
+    // share one socket until the one that connects.
+    config.timings.probeConnectMs = DiscoveryTimings().probeConnectMs;
+    config.timings.broadcastWaitMs = 200;
+    config.timings.foundPauseMs = 600000;   // nothing more after the find
+    startUdp();
+    DiscoveryFaults f;
+    f.udpSilent = true;
+    responder.setFaults(f);
+    const quint16 port = startTcp("127.0.0.3");
+    SilentTcpListener silent("127.0.0.1", port);
+    ASSERT_EQ(silent.port(), port);
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thread->panelFound(); }, 20000));
+    EXPECT_EQ(address.get(), QStringLiteral("127.0.0.3"));
+    EXPECT_EQ(thread->probesMade(), 4);
+    EXPECT_EQ(responder.tcpProbes(), 1);
+    EXPECT_EQ(responder.lastProbeLine(), QByteArray("KyrGSMIP"));
 }
 
 TEST_F(ScanThread, DoesNothingWhileAUsbPanelIsPresentOrALinkIsOpen) {

@@ -7,8 +7,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "link/probe_socket.h"
 #include "link/reply_line.h"
+#include "support/network_rig.h"
 
 using namespace kyr;
 
@@ -107,4 +110,60 @@ TEST(ProbeSocket, RefusesNamesAndClosedPorts) {
     EXPECT_TRUE(probe.isGone());
     EXPECT_FALSE(probe.errorString().isEmpty());
     EXPECT_EQ(probe.readByte(0), -1);
+}
+
+TEST(ProbeSocket, ASocketWhoseConnectionDidNotComeServesTheNextAddress) {
+    // A scan tries address after address: one socket for all the attempts that got no
+    // connection, as many as get one.
+    quint16 closed = 0;
+    {
+        ProbeListener gone;
+        closed = gone.port;
+    }
+    ASSERT_NE(closed, 0);
+    test::SilentTcpListener silent;
+    ASSERT_NE(silent.port(), 0);
+    ProbeListener open;
+    ASSERT_NE(open.port, 0);
+
+    ProbeSocket probe;
+    EXPECT_FALSE(probe.connectTo(QStringLiteral("127.0.0.1"), closed, 2000));
+    EXPECT_TRUE(probe.errorString().startsWith(QStringLiteral("connect 127.0.0.1:%1: ").arg(closed)))
+        << probe.errorString().toStdString();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(probe.connectTo(QStringLiteral("127.0.0.1"), silent.port(), 50));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_TRUE(probe.isGone());
+    EXPECT_TRUE(probe.errorString().startsWith(QStringLiteral("connect 127.0.0.1:%1: ").arg(silent.port())))
+        << probe.errorString().toStdString();
+    EXPECT_FALSE(probe.connectTo(QStringLiteral("127.0.0.1"), closed, 2000));
+    EXPECT_EQ(probe.socketsMade(), 1);
+
+    // The same socket, after two failed attempts, still connects and carries a line.
+    ASSERT_TRUE(probe.connectTo(QStringLiteral("127.0.0.1"), open.port, 2000)) << probe.errorString().toStdString();
+    EXPECT_TRUE(probe.errorString().isEmpty());
+    EXPECT_EQ(probe.socketsMade(), 1);
+    const int peer = open.accept();
+    ASSERT_GE(peer, 0);
+    const uint8_t word[] = {'K', 'y', 'r', '\r', '\n'};
+    ASSERT_TRUE(probe.sendNow(word, sizeof word));
+    char got[sizeof word] = {};
+    ASSERT_EQ(::recv(peer, got, sizeof got, MSG_WAITALL), ssize_t(sizeof got));
+    ASSERT_EQ(::send(peer, "IP:1\r\n", 6, 0), 6);
+    probe.setReadTimeout(10000);
+    QByteArray line;
+    EXPECT_EQ(ReadReplyLine(probe, 10000, 256, line), ReplyLineEnd::Line);
+    EXPECT_EQ(line, QByteArray("IP:1"));
+
+    // A connection that came ends as usual: the peer sees the end of the stream, and the
+    // socket is not used again.
+    probe.close();
+    EXPECT_EQ(probe.errorString(), QStringLiteral("closed"));
+    EXPECT_EQ(::recv(peer, got, sizeof got, 0), 0);
+    ::close(peer);
+    EXPECT_FALSE(probe.connectTo(QStringLiteral("127.0.0.1"), closed, 2000));
+    EXPECT_EQ(probe.socketsMade(), 2);
+    probe.release();
+    EXPECT_FALSE(probe.connectTo(QStringLiteral("127.0.0.1"), closed, 2000));
+    EXPECT_EQ(probe.socketsMade(), 3);
 }

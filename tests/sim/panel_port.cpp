@@ -27,7 +27,31 @@ void PanelPort::pace(std::chrono::steady_clock::time_point& wire, long long byte
     if (wire - now > milliseconds(1)) std::this_thread::sleep_until(wire);
 }
 
+void PanelPort::paceReceived(bool waited, int delayNs) {
+    if (delayNs <= 0) return;
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    // A byte that had to be waited for came over an idle line: its wire time starts now.
+    // One that was already waiting came right behind the one before it: starting it at
+    // `now` would add every late wake-up of the pacing sleep to the wire time (a block
+    // of 1029 bytes sleeps some twenty times). Bytes left waiting while the panel was
+    // busy elsewhere are not taken for older than a few milliseconds.
+    rxWire_ = waited ? std::max(rxWire_, now) : std::max(rxWire_, now - LateWakeCredit);
+    rxWire_ += nanoseconds(delayNs);
+    if (rxWire_ - now > milliseconds(1)) std::this_thread::sleep_until(rxWire_);
+}
+
 int PanelPort::get(int timeoutMs) {
+    // A byte already waiting is taken without a wait.
+    if (!sim_.stopping()) {
+        const int c = link_.readByte(0);
+        if (c >= 0) {
+            sim_.countReceived(1);
+            paceReceived(false, sim_.faults().byteDelayNs);
+            return c;
+        }
+        if (link_.isGone()) return -1;
+    }
     // Waits in short slices so that stop() is noticed.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
@@ -36,7 +60,7 @@ int PanelPort::get(int timeoutMs) {
         const int c = link_.readByte(int(std::clamp<long long>(left, 0, 50)));
         if (c >= 0) {
             sim_.countReceived(1);
-            pace(rxWire_, 1, sim_.faults().byteDelayNs);
+            paceReceived(true, sim_.faults().byteDelayNs);
             return c;
         }
         if (link_.isGone() || left <= 50) return -1;

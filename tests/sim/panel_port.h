@@ -38,6 +38,9 @@ public:
 private:
     Result lost() const { return gone() ? Gone : Failed; }
     void pace(std::chrono::steady_clock::time_point& wire, long long bytes, int delayNs);
+    // Paces one received byte; `waited`: it was not there yet when asked for.
+    void paceReceived(bool waited, int delayNs);
+    static constexpr std::chrono::milliseconds LateWakeCredit{5};
     void sendNoise(int count);
 
     kyr::ByteLink& link_;

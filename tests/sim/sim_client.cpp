@@ -65,7 +65,7 @@ Exchange ReadSettings(TransferLayer& transfer, const QByteArray& password, bool 
 }
 
 WriteReport WriteSettings(TransferLayer& transfer, const ImageBytes& image, const ImageBytes* previous, bool compress,
-                          const std::function<void(uint8_t* header)>& tamper) {
+                          const std::function<void(uint8_t* header)>& tamper, const WritePauses& pauses) {
     WriteReport report;
     std::vector<uint8_t> request(1 + HeaderSize);
     request[0] = 2;
@@ -105,6 +105,7 @@ WriteReport WriteSettings(TransferLayer& transfer, const ImageBytes& image, cons
     }
     report.payloadBytes += static_cast<long long>(request.size());
     for (int b = 0; b < BankCount; ++b) {
+        if (pauses.sleep) pauses.sleep(pauses.bankMs);
         if (report.modes[b] == BankUnchanged) continue;
         if (transfer.SendBlock(packed[b].data(), int32_t(packed[b].size())) < 0) {
             report.result = Exchange::SendFailed;
@@ -116,6 +117,7 @@ WriteReport WriteSettings(TransferLayer& transfer, const ImageBytes& image, cons
     const SectionLocation comm = FindImageSection(image.data() + HeaderOffsetInImage, "COMM");
     if (comm.found)
         transfer.SetTransferKey(image.data() + BankOffsetInImage(comm.bank) + comm.entry.offset + offsetof(CommSettings, tcpKey));
+    if (pauses.sleep) pauses.sleep(pauses.confirmMs);
     report.statusWord = transfer.WaitStatusWord(5);
     report.result = report.statusWord == 1 ? Exchange::Ok : Exchange::NotConfirmed;
     if (report.result != Exchange::Ok) return report;

@@ -33,8 +33,16 @@ struct WriteReport {
     uint32_t modes[3] = {0, 0, 0};
     long long payloadBytes = 0;   // header request and banks as handed to SendBlock
 };
+// The communication thread's pauses within a write: before each bank (sent or not) and
+// before the panel's word is awaited. Without `sleep` the messages follow each other at
+// once, as most tests want.
+struct WritePauses {
+    int bankMs = 500;
+    int confirmMs = 2000;
+    std::function<void(int ms)> sleep;
+};
 // `tamper` may change the finished header (tests of the panel's checks).
 WriteReport WriteSettings(TransferLayer& transfer, const ImageBytes& image, const ImageBytes* previous, bool compress,
-                          const std::function<void(uint8_t* header)>& tamper = {});
+                          const std::function<void(uint8_t* header)>& tamper = {}, const WritePauses& pauses = {});
 
 } // namespace kyr::sim

@@ -5,6 +5,11 @@
 // full; enough for tests to run the panel protocol over a link the bridge client opened.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 #include <vector>
 
@@ -90,5 +95,42 @@ inline quint16 ClosedTcpPort() {
     probe.stop();
     return port;
 }
+
+// A loopback listener that answers no connection attempt: its queue of connections not
+// yet accepted is full, so the system drops every further SYN, as an address without a
+// host behind it does. A connection attempt to it runs into its time-out.
+class SilentTcpListener {
+public:
+    // On a loopback address and a port (0: any free one).
+    explicit SilentTcpListener(const char* address = "127.0.0.1", quint16 port = 0) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        if (::inet_pton(AF_INET, address, &a.sin_addr) != 1) return;
+        socklen_t length = sizeof a;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(listener_, 0) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &length) != 0)
+            return;
+        // One connection fills a queue of none; it stays there, never accepted.
+        filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (filler_ < 0 || ::connect(filler_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return;
+        port_ = ntohs(a.sin_port);
+    }
+    ~SilentTcpListener() {
+        if (filler_ >= 0) ::close(filler_);
+        if (listener_ >= 0) ::close(listener_);
+    }
+    SilentTcpListener(const SilentTcpListener&) = delete;
+    SilentTcpListener& operator=(const SilentTcpListener&) = delete;
+
+    // 0 when it could not be set up.
+    quint16 port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int filler_ = -1;
+    quint16 port_ = 0;
+};
 
 } // namespace kyr::test
