@@ -23,11 +23,6 @@
 
 namespace kyr {
 
-void RunInWindowThread(QObject* context, const std::function<void()>& call) {
-    if (QThread::currentThread() == context->thread()) call();
-    else QMetaObject::invokeMethod(context, call, Qt::BlockingQueuedConnection);
-}
-
 void InstallUpdateWindow(Tokno& okno, Tupdatewin& window) {
     ConnectionControl& c = okno.connection();
     window.attach(c.queue(), &c.queue(), c.state(), okno);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/update_check.h"
+#include "widgets/window_thread.h"
 
 class QObject;
 class QWidget;
@@ -13,9 +14,6 @@ namespace kyr {
 class Tokno;
 class Tupdatewin;
 
-// Runs `call` in the thread of `context` and waits for it: directly when already there,
-// else through that thread's event loop (the communication thread calls windows this way).
-void RunInWindowThread(QObject* context, const std::function<void()>& call);
 
 void InstallUpdateWindow(Tokno& okno, Tupdatewin& window);
 
