@@ -138,8 +138,8 @@ HubPage* InstallHubPage(HubSite& site) {
         page->ResetHubSettings();
     });
     // After a poll with the hub present: the answer the poll carries, put together from its
-    // two fields. It runs on every such poll, shown or not: the page's image is what the
-    // hub's commands and the signal window work from.
+    // two fields. It is decoded on every such poll, shown or not: the page's image is what
+    // the hub's commands and the signal window work from, and its events are announced.
     QPointer<HubPage> guard = page;
     auto signalWindow = site.signalWindow;
     site.feed.subscribe(nullptr, FeedStep::DecodeHubStatus, [guard, signalWindow](const FeedPoll& p) {
@@ -159,6 +159,12 @@ HubPage* InstallHubPage(HubSite& site) {
             else if (!answer.empty())
                 rssi->HubAnswerDecoded(guard->image, HubAnswerKind(answer[0]) == HubAnswerKind::DeviceStatus);
         }
+    });
+    // Its online grids are painted while the page is on screen, and from the last poll
+    // when it is shown.
+    page->paintGridsOnPoll = false;
+    site.feed.subscribe(page, FeedStep::DecodeHubStatus, [guard](const FeedPoll&) {
+        if (guard) guard->ShowHubGridsFromImage();
     });
     // After a settings read the hub's input and output range may differ: the list again.
     site.feed.subscribe(nullptr, FeedStep::PagesRefreshed, [guard](const FeedPoll&) {
