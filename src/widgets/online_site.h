@@ -14,8 +14,9 @@
 // always runs: whatever does more than paint (pop-ups, beeps, lists kept as history,
 // counters, data other code reads) subscribes without a view, or in two parts.
 //
-// The link's changes reach every subscriber, view or not; before them every stale view is
-// brought up to date, so what a change does to a view applies to what it would show.
+// The link's changes and the settings read reach every subscriber, view or not; before a
+// link change every stale view is brought up to date, so what the change does to a view
+// applies to what it would show.
 #include <array>
 #include <functional>
 #include <initializer_list>
