@@ -2,11 +2,6 @@
 
 #include "app/connection_control.h"
 #include "app/connection_wiring.h"
-#include "app/env_online_wiring.h"
-#include "app/link_watch_wiring.h"
-#include "app/online_page_states.h"
-#include "app/online_wiring.h"
-#include "app/old_radio_wiring.h"
 #include "app/update_wiring.h"
 #include "pages/comm/comm_page.h"
 #include "image/ini_file.h"
@@ -18,7 +13,15 @@
 #include "pages/zones/zones_page.h"
 #include "pages/inputs/inputs_page.h"
 #include "pages/sensors/sensors_install.h"
+#include "pages/inputs/io_online.h"
 #include "pages/users/users_install.h"
+#include "pages/sensors/sensors_online.h"
+#include "online/online_install.h"
+#include "online/online_page.h"
+#include "radio/hub_install.h"
+#include "radio/old_radio_online.h"
+#include "radio/old_radio_page.h"
+#include "widgets/page_site.h"
 
 namespace kyr {
 
@@ -95,11 +98,11 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
                             .lastPoll = [&c] { return c.onlineStatus(); },
                             .afterPoll =
                                 [&c](std::function<void()> reaction) {
-                                    c.hooks.ShowOnlineStatus = [previous = c.hooks.ShowOnlineStatus,
-                                                                reaction = std::move(reaction)] {
-                                        if (previous) previous();
-                                        reaction();
-                                    };
+                                    // Tag events are counted on every poll, window shown or not.
+                                    c.onlineSite().subscribe(nullptr, FeedStep::ShowOnlineStatus,
+                                                             [reaction = std::move(reaction)](const FeedPoll&) {
+                                                                 reaction();
+                                                             });
                                 },
                             .menu = okno->menuCentrala(),
                             .toolBar = okno->pasek(),
@@ -144,13 +147,59 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
         ini.load(okno->settingsFile.readPath);
         APKQRForm->setStoreAddresses(ReadStoreAddresses(ini));
     }
-    InstallOnlineView(*this);
-    InstallOnlinePageStates(*this);
-    InstallEnvOnlineView(*this);
-    InstallOldRadio(*this);
-    InstallLinkWatch(*this);
+    installOnlineViews();
     InstallMobileWindows(okno->model(), *okno, okno->codecs(), pages.options, {winscreen, androidscreen, APKQRForm},
                          MobileSiteSourcesOf(*okno, pages));
+}
+
+void ApplicationWindows::installOnlineViews() {
+    Tokno& w = *okno;
+    ConnectionControl& c = w.connection();
+    PageSite site = PageSiteOf(w);
+    OnlineSite& feed = c.onlineSite();
+    auto lastPoll = [&c] { return c.onlineStatus(); };
+    auto saveDialog = [&w](const QString& fileName, const QString& filter) {
+        return w.saveFileDialog ? w.saveFileDialog(fileName, filter) : QString();
+    };
+
+    OnlineViewSite online{site, feed, c.commandSink(), c.queue(), c.state(), c.flags(), c.commandTable()};
+    online.lastPoll = lastPoll;
+    online.handshakeText1 = [&c] { return QString::fromLatin1(c.handshake().text1); };
+    online.handshakeText2 = [&c] { return QString::fromLatin1(c.handshake().text2); };
+    online.showThreadMessage = [&c](const QString& t) { c.ShowThreadMessage(t); };
+    online.saveFileDialog = saveDialog;
+    online.panelMenu = w.menuCentrala();
+    OnlineViewNeighbours with;
+    with.inputs = this->online;
+    with.outputs = winouts;
+    with.inputsHistory = MemoryInputsWindow;
+    with.outputsHistory = OutsHistoryWindow;
+    with.temperaturePlot = tempPlotWindow;
+    with.hubSignal = ruvRSSI;
+    with.sms = virtualsms;
+    with.modules = pages.modules;
+    with.logic = pages.logic;
+    with.plc = pages.plc;
+    with.options = pages.options;
+    const OnlineView view = InstallOnlineView(online, with);
+    PanelRefreshHooks& hooks = c.hooks;
+    hooks.formatCellInfo = view.formatCellInfo;
+    hooks.clearLogicMessage = [before = std::move(hooks.clearLogicMessage), clear = view.clearLogicMessage] {
+        if (before) before();
+        clear();
+    };
+
+    InstallPageOnlineStates(feed, pages.inputs, pages.outputs, pages.shutters);
+    InstallSensorsOnline(feed, {pages.sensors, envsensorwindow, analogwin, tempPlotWindow, view.page->showSensors});
+    if (OldRadioPage* oldRadio = pages.oldRadio) {
+        OldRadioSite radio{site, feed, c.commandSink()};
+        radio.clearQueue = [&c] { c.queue().ClearCommandQueue(); };
+        radio.lastPoll = lastPoll;
+        radio.saveFileDialog = saveDialog;
+        radio.setPageListed = [&w](QWidget* page, bool listed) { w.setPageListed(page, listed); };
+        hooks.SendOldRadioConfig = InstallOldRadioOnline(radio, *oldRadio, rssiPlotWindow, pages.modules);
+    }
+    InstallHubSignalWindow(ruvRSSI);
 }
 
 ApplicationWindows::~ApplicationWindows() {

@@ -74,6 +74,8 @@ public:
 
 private:
     void createAll(const ShellEnvironment& env);
+    // The online views on the connection's poll feed, once every window exists.
+    void installOnlineViews();
     template <class W>
     W* create(W*& slot, const char* name);
 

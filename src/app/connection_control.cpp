@@ -340,7 +340,7 @@ void ConnectionControl::StoreHandshake(const HandshakeReply& reply, int connecti
 }
 
 void ConnectionControl::ShowLinkUp() {
-    if (hooks.linkUp) hooks.linkUp();
+    feed_.linkUp();
     ball_timer_.start();
     setLinkControls(true);
     wii_->setVisible(true);
@@ -353,7 +353,7 @@ void ConnectionControl::ShowLinkUp() {
 void ConnectionControl::ShowLinkLost() {
     // Every online view says so from this moment, before the hooks tidy up.
     LinkWatch::instance().linkGone();
-    if (hooks.linkLost) hooks.linkLost();
+    feed_.linkLost();
     state_.panelConnected = false;
     ball_timer_.stop();
     wii_->setVisible(false);
@@ -375,24 +375,29 @@ void ConnectionControl::ShowStatusPoll(const StatusBlock& block, const QByteArra
         modemInfoText_ = cellInfo.isEmpty() ? QString()
                          : hooks.formatCellInfo ? hooks.formatCellInfo(cellInfo, state_.ltePanel)
                                                 : QString::fromLatin1(cellInfo);
-        auto run = [](const std::function<void()>& f) {
-            if (f) f();
-        };
-        run(hooks.ShowOnlineStatus);
-        if (block.ModulePresent(6)) run(hooks.ShowKeyfobStatus);
-        if (block.ModulePresent(5)) run(hooks.ShowPowerSupplyStatus);
-        if (block.ModulePresent(39)) run(hooks.DecodeHubStatus);
-        if (block.ModulePresent(4)) run(hooks.ShowOldRadioStatus);
+        feed_.beginPoll(statusBlock_.online, modemInfoText_);
+        struct PollEnd {
+            OnlineSite& feed;
+            ~PollEnd() { feed.endPoll(); }
+        } pollEnd{feed_};
+        // The fixed order of the calls after a poll (some only with their module present): each
+        // step's subscribers in turn.
+        auto run = [this](FeedStep step) { feed_.run(step); };
+        run(FeedStep::ShowOnlineStatus);
+        if (block.ModulePresent(6)) run(FeedStep::ShowKeyfobStatus);
+        if (block.ModulePresent(5)) run(FeedStep::ShowPowerSupplyStatus);
+        if (block.ModulePresent(39)) run(FeedStep::DecodeHubStatus);
+        if (block.ModulePresent(4)) run(FeedStep::ShowOldRadioStatus);
         if (block.ModulePresent(0) || block.ModulePresent(1) || block.ModulePresent(2) || block.ModulePresent(3))
-            run(hooks.RefreshPanelStatus);
-        if (block.ModulePresent(7)) run(hooks.ShowPlcStatus);
-        run(hooks.ShowExpanderOutputs);
-        run(hooks.ShowExpanderInputs);
-        run(hooks.ShowEnvSensorStatus);
-        run(hooks.ShowRadioModuleVersions);
-        run(hooks.ShowShutterStatus);
-        run(hooks.ShowLightStatus);
-        run(hooks.ShowNfcStatus);
+            run(FeedStep::RefreshPanelStatus);
+        if (block.ModulePresent(7)) run(FeedStep::ShowPlcStatus);
+        run(FeedStep::ShowExpanderOutputs);
+        run(FeedStep::ShowExpanderInputs);
+        run(FeedStep::ShowEnvSensorStatus);
+        run(FeedStep::ShowRadioModuleVersions);
+        run(FeedStep::ShowShutterStatus);
+        run(FeedStep::ShowLightStatus);
+        run(FeedStep::ShowNfcStatus);
     } catch (...) {
         ShowThreadMessage(Ids(533));
     }

@@ -22,6 +22,7 @@
 #include "protocol/komunikacja.h"
 #include "protocol/link_state.h"
 #include "protocol/status_block.h"
+#include "widgets/online_site.h"
 
 class QAction;
 class QComboBox;
@@ -33,16 +34,12 @@ namespace kyr {
 class Tokno;
 class UsbPortWatch;
 
-// What other parts of the program run after a status poll or a settings read. Each is
-// empty until its window exists; an empty one does nothing.
+// What other parts of the program do for the connection. Each is empty until its window
+// exists; an empty one does nothing. The panel's live state reaches views through the
+// OnlineSite (onlineSite()), which online views subscribe to from their own installers.
 struct PanelRefreshHooks {
-    std::function<void()> ShowOnlineStatus, ShowKeyfobStatus, ShowPowerSupplyStatus, DecodeHubStatus,
-        ShowOldRadioStatus, RefreshPanelStatus, ShowPlcStatus, ShowExpanderOutputs, ShowExpanderInputs,
-        ShowEnvSensorStatus, ShowRadioModuleVersions, ShowShutterStatus, ShowLightStatus, ShowNfcStatus;
     // Cleans the modem's cell text (2G or LTE form); empty: the text as received.
     std::function<QString(const QByteArray& text, bool lte)> formatCellInfo;
-    // After a settings read; empty: SettingsToGUI.
-    std::function<void()> RefreshPagesAfterRead;
     // After a confirmed write when module slot 4 is configured: queues its configuration.
     std::function<void()> SendOldRadioConfig;
     // The write button's module mapping checks (true: no two modules share a first
@@ -60,8 +57,6 @@ struct PanelRefreshHooks {
     // True when the pages refused the image just built (the logic script did not pass its
     // check): the write stops, the page has told the user why.
     std::function<bool()> settingsBuildRefused;
-    // The link came up after a handshake, or was lost (pages that use poll data).
-    std::function<void()> linkUp, linkLost;
 };
 
 class ConnectionControl : public QObject, public CommWindow {
@@ -75,6 +70,11 @@ public:
     CommandQueue& queue() { return queue_; }
     CommandSink& commandSink() { return queue_; }
     PanelRefreshHooks hooks;
+    // The feed of the panel's live state that online views subscribe to.
+    OnlineSite& onlineSite() { return feed_; }
+    // After a settings read: the feed's settings step, every page from its record, then
+    // the feed's step after the pages.
+    void RefreshPagesAfterRead();
 
     // Thread and pause lengths; tests shorten them.
     CommTimings timings;
@@ -234,6 +234,7 @@ private:
     bool writeRefusedFor(bool fromButton);
 
     StatusBlock statusBlock_;
+    OnlineSite feed_;
     QString modemInfoText_;
     HandshakeReply linkUpReply_;
 

@@ -290,6 +290,7 @@ bool ConnectionControl::StopCommThread(bool freePort) {
     if (ended) state_.commThreadRunning = false;
     LinkWatch::instance().linkGone();
     Q_EMIT commThreadEnded();
+    feed_.linkEnded();
     return ended;
 }
 
@@ -322,6 +323,7 @@ void ConnectionControl::threadFinished() {
     releaseThread();
     LinkWatch::instance().linkGone();
     Q_EMIT commThreadEnded();
+    feed_.linkEnded();
 }
 
 } // namespace kyr

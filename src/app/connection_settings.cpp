@@ -121,10 +121,15 @@ void ConnectionControl::SettingsReadFinished(const SettingsReadResult& result) {
         state_.forceFullWrite = true;
         baselineValid_ = false;
     }
-    if (hooks.ShowRadioModuleVersions) hooks.ShowRadioModuleVersions();
+    feed_.run(FeedStep::ShowRadioModuleVersions);
     okno_.infoBeep();
-    if (hooks.RefreshPagesAfterRead) hooks.RefreshPagesAfterRead();
-    else okno_.codecs().SettingsToGUI();
+    RefreshPagesAfterRead();
+}
+
+void ConnectionControl::RefreshPagesAfterRead() {
+    feed_.settingsRead();
+    okno_.codecs().SettingsToGUI();
+    feed_.pagesRefreshed();
 }
 
 void ConnectionControl::SettingsWriteFinished(const SettingsWritePlan& plan, bool confirmed) {

@@ -8,8 +8,10 @@
 #include "image/module_records.h"
 #include "link/bridge_session_link.h"
 #include "pages/inputs/inputs_page.h"
+#include "pages/inputs/io_online.h"
 #include "pages/modules/modules_page.h"
 #include "pages/mqtt/mqtt_page.h"
+#include "pages/mqtt/mqtt_online.h"
 #include "protocol/online_status.h"
 #include "online/events_page.h"
 #include "pages/options/options_page.h"
@@ -74,25 +76,13 @@ void WireConnections(ApplicationWindows& windows) {
 
     // Line detection on the inputs page works from the line values of the polls of the
     // current connection only.
-    if (InputsPage* inputs = windows.pages.inputs) {
-        connection.hooks.linkUp = [inputs] { inputs->connectionOpened(); };
-        connection.hooks.linkLost = [inputs] { inputs->connectionClosed(); };
-        connection.hooks.ShowOnlineStatus = [inputs, &connection] {
+    if (InputsPage* inputs = windows.pages.inputs)
+        InstallInputLineDetection(connection.onlineSite(), *inputs, [&connection] {
             LineValues values{};
             for (int k = 0; k < LineValueCount; ++k) values[size_t(k)] = connection.statusBlock().LineValue(k);
-            inputs->setLineValues(values, true);
-        };
-    }
-
-    // The MQTT page's broker indicator follows every good poll.
-    if (MqttPage* mqtt = windows.pages.mqtt) {
-        auto before = connection.hooks.ShowOnlineStatus;
-        connection.hooks.ShowOnlineStatus = [before, mqtt, &connection] {
-            if (before) before();
-            const auto status = connection.onlineStatus();
-            mqtt->setBrokerConnected(status && status->system && (status->system->uplinkBits() & UplinkBit::MqttConnected));
-        };
-    }
+            return values;
+        });
+    if (MqttPage* mqtt = windows.pages.mqtt) InstallMqttOnline(connection.onlineSite(), *mqtt);
 }
 
 } // namespace kyr

@@ -5,7 +5,8 @@
 #include <QProcess>
 
 #include "app/connection_control.h"
-#include "app/hub_wiring.h"
+#include "app/application.h"
+#include "radio/hub_install.h"
 #include "app/tokno.h"
 #include "app/update_wiring.h"
 #include "pages/comm/comm_install.h"
@@ -101,13 +102,17 @@ LogicPage* InstallLogic(Tokno& okno, PageSite& site, const MainWindowPages& page
 
 } // namespace
 
+PageSite PageSiteOf(Tokno& okno) {
+    return PageSite{okno.model(),
+                    okno,
+                    okno.codecs(),
+                    [&okno](const QString& captionKey, QWidget* page) { okno.addPage(captionKey, page); },
+                    okno.pageStack(),
+                    [&okno](std::function<void(DiagnosticInputs&)> source) { okno.addReportSource(std::move(source)); }};
+}
+
 MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notificationDialog) {
-    PageSite site{okno.model(),
-                  okno,
-                  okno.codecs(),
-                  [&okno](const QString& captionKey, QWidget* page) { okno.addPage(captionKey, page); },
-                  okno.pageStack(),
-                  [&okno](std::function<void(DiagnosticInputs&)> source) { okno.addReportSource(std::move(source)); }};
+    PageSite site = PageSiteOf(okno);
 
     MainWindowPages pages;
     auto doorPhoneDialog = notificationDialog;
@@ -189,7 +194,22 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
                        pages.modules ? &pages.modules->names() : nullptr);
     }
 
-    pages.hub = InstallHubPage(okno);
+    {
+        ConnectionControl& c = okno.connection();
+        HubSite hub{site, c.onlineSite(), c.commandSink(), c.queue(), c.commandTable()};
+        hub.mainWindow = &okno;
+        hub.boardId = [&okno] { return okno.boardID()->text(); };
+        // The secondary windows come later.
+        hub.signalWindow = []() -> TqhnRSSI* {
+            ApplicationWindows* w = Windows();
+            return w ? w->ruvRSSI : nullptr;
+        };
+        hub.addDeviceForm = []() -> TaddDeviceForm* {
+            ApplicationWindows* w = Windows();
+            return w ? w->addDeviceForm : nullptr;
+        };
+        pages.hub = InstallHubPage(hub);
+    }
     // The hub's tamper zone shows on the hub page as well as on the modules page: one byte.
     if (pages.hub && pages.modules) pages.modules->shareTamperCombo(ModuleSlot::RadioHub, pages.hub->qhstrefatamperN);
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "pages/mobile/tandroidscreen.h"
+#include "widgets/page_site.h"
 
 namespace kyr {
 
@@ -55,6 +56,8 @@ struct MainWindowPages {
 // Runs before the main window's creation sequence, whose reset of all settings already
 // calls the codecs. The notification dialog is created later, with the secondary windows.
 MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notificationDialog);
+// The main window's place for pages, as the installers take it.
+PageSite PageSiteOf(Tokno& okno);
 
 // What the site data window shows: the main window's fields and the last status poll.
 MobileSiteSources MobileSiteSourcesOf(Tokno& okno, const MainWindowPages& pages);

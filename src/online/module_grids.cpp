@@ -370,6 +370,11 @@ void ModuleGridsPage::ShowLightStatus(const OnlineStatus& s) {
 }
 
 void ModuleGridsPage::ShowKeyfobStatus(const OnlineStatus& s, const OnlineEvents& events) {
+    ShowKeyfobValues(s);
+    AnnounceKeyfobEvent(s, events);
+}
+
+void ModuleGridsPage::ShowKeyfobValues(const OnlineStatus& s) {
     const ModuleRecord* m = s.Module(ModuleSlot::KeyfobReceiver);
     if (!m || !s.keyfob) return;
     if ((*m)[10]) {
@@ -384,18 +389,21 @@ void ModuleGridsPage::ShowKeyfobStatus(const OnlineStatus& s, const OnlineEvents
     for (int o = 0; o < 4; ++o) xk4stat->setValue(6 + o, Ids(k.outputOn(o) ? 628 : 627));
     xk4stat->setValue(10, num((*m)[11]));
     xk4stat->setValue(3, KeyfobSupplyText(k));
-    // An event is announced once, when the receiver reports it, not on every poll after.
-    if (events.keyfobEvent) {
-        const QString text = KeyfobEventText(*events.keyfobEvent);
-        if (!text.isEmpty()) {
-            if (context.infoBeep) context.infoBeep();
-            if (context.showThreadMessage) context.showThreadMessage(text);
-        }
-    }
     for (int b = 0; b < 4; ++b)
         keyfobButtons[size_t(b)]->setStyleSheet(
             QStringLiteral("QLabel { background: %1; color: white; border-radius: 14px; }")
                 .arg(k.buttonPressed(b) ? QStringLiteral("red") : QStringLiteral("blue")));
+}
+
+void ModuleGridsPage::AnnounceKeyfobEvent(const OnlineStatus& s, const OnlineEvents& events) {
+    // An event is announced once, when the receiver reports it, not on every poll after;
+    // a receiver without its link announces nothing.
+    const ModuleRecord* m = s.Module(ModuleSlot::KeyfobReceiver);
+    if (!m || !s.keyfob || (*m)[10] || !events.keyfobEvent) return;
+    const QString text = KeyfobEventText(*events.keyfobEvent);
+    if (text.isEmpty()) return;
+    if (context.infoBeep) context.infoBeep();
+    if (context.showThreadMessage) context.showThreadMessage(text);
 }
 
 void ModuleGridsPage::ShowPowerSupplyStatus(const OnlineStatus& s) {
@@ -559,6 +567,11 @@ void ModuleGridsPage::ShowRadioModuleVersions(const OnlineStatus& s) {
 }
 
 void ModuleGridsPage::ShowNfcStatus(const OnlineStatus& s, const OnlineEvents& events) {
+    ShowNfcValues(s);
+    ListNfcCard(events);
+}
+
+void ModuleGridsPage::ShowNfcValues(const OnlineStatus& s) {
     if (const ModuleRecord* mp = shownSlot(s, ModuleSlot::NfcReader0, shownNfcReader)) {
         const ModuleRecord& m = *mp;
         if (m[10]) {
@@ -578,6 +591,9 @@ void ModuleGridsPage::ShowNfcStatus(const OnlineStatus& s, const OnlineEvents& e
             NFConline->setValue(9, num(m[11]));
         }
     }
+}
+
+void ModuleGridsPage::ListNfcCard(const OnlineEvents& events) {
     // A card is listed once when it is read, not again on every poll that still carries it.
     if (events.nfcCard)
         nfcCodesList->appendPlainText(NfcCardLine(*events.nfcCard, QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))));

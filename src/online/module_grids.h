@@ -54,6 +54,10 @@ public:
 
     // The after-poll routines, in the order the poll calls them.
     void ShowKeyfobStatus(const OnlineStatus& s, const OnlineEvents& events);
+    // The same in two parts, for the poll feed: the grid (skipped while not shown), and the
+    // event's announcement (every poll).
+    void ShowKeyfobValues(const OnlineStatus& s);
+    void AnnounceKeyfobEvent(const OnlineStatus& s, const OnlineEvents& events);
     void ShowPowerSupplyStatus(const OnlineStatus& s);
     void RefreshPanelStatus(const OnlineStatus& s) { ShowPanelStatus(s, shownPanel); }
     void ShowPanelStatus(const OnlineStatus& s, int slot);
@@ -65,6 +69,9 @@ public:
     void ShowShutterStatus(const OnlineStatus& s);
     void ShowLightStatus(const OnlineStatus& s);
     void ShowNfcStatus(const OnlineStatus& s, const OnlineEvents& events);
+    // The same in two parts: the grid, and the list of cards read (kept on every poll).
+    void ShowNfcValues(const OnlineStatus& s);
+    void ListNfcCard(const OnlineEvents& events);
 
     // The gateway lost its link or the PLC page reloaded its nodes: the next poll sets the
     // nodes' local-control boxes from the panel again.

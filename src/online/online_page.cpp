@@ -322,6 +322,27 @@ void OnlinePage::ShowOnlineStatus(const OnlineStatus& s, const OnlineEvents& eve
     showNfcTag(events);
 }
 
+void OnlinePage::ShowOnlineValues(const OnlineStatus& s) {
+    if (s.system) {
+        showSupplies(s);
+        showModem(*s.system);
+    }
+    showNetwork(s);
+    if (s.system) {
+        showRemote(*s.system);
+        showPartitions(*s.system);
+    }
+    showTroubles(s);
+    showTimers(s);
+}
+
+void OnlinePage::RecordOnlineStatus(const OnlineStatus& s, const OnlineEvents& events, const QString& cellInfoText) {
+    if (!cellInfoText.isEmpty()) AppendNetMonitor(cellInfoText);
+    if (s.system) showService(*s.system);
+    showAlarms(s, events);
+    showNfcTag(events);
+}
+
 void OnlinePage::showSupplies(const OnlineStatus& o) {
     const SystemStatus& s = *o.system;
     online_status->setValue(0, volts(s.dcSupplyMv()));

@@ -50,6 +50,11 @@ public:
 
     // One good poll (window thread). `events` says what is new since the poll before.
     void ShowOnlineStatus(const OnlineStatus& status, const OnlineEvents& events, const QString& cellInfoText);
+    // The same in two parts, for the poll feed: what only paints the page (skipped while it
+    // is not shown), and what runs on every poll: the network monitor, the service switch's
+    // count, the alarm list and the announcements.
+    void ShowOnlineValues(const OnlineStatus& status);
+    void RecordOnlineStatus(const OnlineStatus& status, const OnlineEvents& events, const QString& cellInfoText);
     // The link came up: nothing of an earlier panel stays in the trouble lists.
     void ConnectionOpened();
 

@@ -380,13 +380,17 @@ void HubPage::DecodeHubStatus(std::span<const uint8_t> answer, bool requestAnswe
         // The panel shows what the hub sent; switching devices would store the old values first.
         if (reloadDeviceParams) reloadDeviceParams();
     }
-    grids->ShowHubGrids(image, hubStatus());
+    if (requestAnswer || paintGridsOnPoll) grids->ShowHubGrids(image, hubStatus());
     if (passesSinceToggle > HubPassesBeforeSwitchFollows) {
         // Shown only: setting a switch here sends nothing.
         qhprogramN->setChecked(HubLearnMode(image));
         walkN->setChecked(HubWalkTest(image));
     }
     if (const std::optional<HubEvent> e = TakeHubEvent(image)) ShowHubEvent(*e);
+}
+
+void HubPage::ShowHubGridsFromImage() {
+    if (!hubMissing()) grids->ShowHubGrids(image, hubStatus());
 }
 
 void HubPage::ShowHubEvent(const HubEvent& event) {

@@ -109,6 +109,12 @@ public:
     // answer. Settings are applied from a command-22 answer only.
     void DecodeHubStatus(std::span<const uint8_t> answer, bool requestAnswer,
                          std::span<const uint8_t> sensorTable = {});
+    // False: a poll's answer is decoded into the image without painting the online grids;
+    // whoever feeds the page paints them (ShowHubGridsFromImage) while they are on screen.
+    // A command-22 answer paints them always.
+    bool paintGridsOnPoll = true;
+    // The online grids from the image, unless the hub is without its link.
+    void ShowHubGridsFromImage();
     // Status line, pop-up and beep at once; the status text goes after a second without
     // holding anything up.
     void ShowHubEvent(const HubEvent& event);

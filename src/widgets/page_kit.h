@@ -86,6 +86,19 @@
 // Texts: every caption goes through a Captions object (Tr() keys), which sets it now and
 // again when the language changes. A change a page makes to a record outside the codec
 // pair (a dialog's OK, a generated key) is followed by Feedback::remindToSend().
+//
+// Online views (what a status poll shows) install themselves the same way, on the poll
+// feed (widgets/online_site.h) that the connection publishes into:
+//
+//       feed.subscribe(page, FeedStep::ShowOnlineStatus,                // paints: only while shown
+//                      [page](const FeedPoll& p) { page->ShowOnlineValues(*p.status); });
+//       feed.subscribe(nullptr, FeedStep::ShowOnlineStatus,             // announces: every poll
+//                      [page](const FeedPoll& p) { page->RecordOnlineStatus(*p.status, p.events, p.modemInfo); });
+//
+//    A view not on screen is skipped and, when shown, gets the last poll of each step it
+//    missed, with no events. Whatever announces, counts, keeps a list or a chart, or keeps
+//    data that other code reads subscribes with no view (split a routine in two when it
+//    both paints and does that). See online/online_install.cpp.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

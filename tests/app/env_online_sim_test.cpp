@@ -126,16 +126,19 @@ TEST_F(EnvOnlineSim, SensorWindowTabsThermostatAndGaugeFollowThePanel) {
 
     // The sensor tabs: the shown sensor's reading in the one-row grid.
     SensorsPage& sensors = *w.pages.sensors;
+    showView(&sensors.sensorTab(SensorKind::Temperature));
     EXPECT_EQ(sensors.sensorTab(SensorKind::Temperature).controls().statusGrid->cell(0, 0),
               envOneDecimal(sim::SimEnvSensors::temperature(0, step)));
     sensors.sensorTab(SensorKind::Temperature).selectSensor(1);
     EXPECT_EQ(sensors.sensorTab(SensorKind::Temperature).controls().statusGrid->cell(0, 1), Ids(530));
+    showView(&sensors.sensorTab(SensorKind::Co2));
     sensors.sensorTab(SensorKind::Co2).selectSensor(4);
     EXPECT_EQ(sensors.sensorTab(SensorKind::Co2).controls().statusGrid->cell(0, 0),
               QString::number(sim::SimEnvSensors::co2(4, step)));
 
     // Thermostat 1, made active: "ON" (its bit is set in every step).
     ThermostatTab& thermo = sensors.thermostats();
+    showView(&thermo);
     EXPECT_FALSE(thermo.controls().thermoStateBox->isHidden());
     EXPECT_EQ(thermo.controls().thermoText->text(), QStringLiteral("nieaktywny"));
     w.okno->model().records.thermostats.thermostat[0].flags1 |= 1;
@@ -144,6 +147,7 @@ TEST_F(EnvOnlineSim, SensorWindowTabsThermostatAndGaugeFollowThePanel) {
     EXPECT_EQ(thermo.controls().thermoText->text(), QStringLiteral("ON"));
 
     // The analog gauge: 5.0 V of 0-10 V.
+    showView(w.analogwin);
     EXPECT_EQ(w.analogwin->controls().gauge->value(),
               int(std::lround(sim::SimEnvSensors::analogValue(step) / 10.0 * 1000)));
 
@@ -166,6 +170,7 @@ TEST_F(EnvOnlineSim, SensorWindowTabsThermostatAndGaugeFollowThePanel) {
     p->showSensors->click();
     EXPECT_FALSE(env.isVisible());
     simulator->setStatusBlock(envBlock(later, sim::EnvSensorFault::NoSensor));
+    showView(&sensors.sensorTab(SensorKind::Temperature));
     ASSERT_TRUE(waitFor([&] {
         return sensors.sensorTab(SensorKind::Temperature).controls().statusGrid->cell(0, 1) == Ids(433);
     }));

@@ -97,6 +97,7 @@ TEST_F(LinkLostSim, EveryOnlineViewSaysTheLinkIsLostAndARelinkRefillsThem) {
 
     ASSERT_TRUE(connect());
     OnlinePage* page = w.okno->findChild<OnlinePage*>();
+    showView(page);
     ASSERT_TRUE(waitFor([&] { return !page->online_status->value(0).isEmpty(); }, 30000));
     ASSERT_TRUE(pollsGoOn(2));
     EXPECT_TRUE(LinkWatch::instance().live());

@@ -146,11 +146,10 @@ TEST_F(OldRadioSession, NewLinkShowsNothingOfTheLastPanel) {
     ASSERT_TRUE(waitFor([&] { return c.qhstat->cellText(0, 1) == Ids(185); }));
     auto seen = std::make_shared<QStringList>();   // outlives the test: the hook may run in the teardown
     QStringList& atLinkUp = *seen;
-    auto up = link().hooks.linkUp;
-    link().hooks.linkUp = [seen, up, table = c.qhtable, state = c.qhstat] {
-        if (up) up();
+    // After every other subscriber of the link's coming up.
+    link().onlineSite().subscribe(nullptr, FeedStep::LinkUp, [seen, table = c.qhtable, state = c.qhstat](const FeedPoll&) {
         *seen << table->cellText(1, 1) + state->cellText(0, 1);
-    };
+    });
     link().open_commClick();
     ASSERT_TRUE(waitFor([&] { return !link().state().commThreadRunning.load(); }));
     ASSERT_TRUE(connectUsbOf(link()));
@@ -158,7 +157,6 @@ TEST_F(OldRadioSession, NewLinkShowsNothingOfTheLastPanel) {
     for (const QString& shown : atLinkUp) EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
     // The panel's own polls fill the page again.
     EXPECT_TRUE(waitFor([&] { return c.qhtable->cellText(1, 1) == QStringLiteral("PIR"); }));
-    link().hooks.linkUp = up;
 }
 
 TEST_F(OldRadioSession, Screenshots) {

@@ -13,6 +13,7 @@
 #include "logic/logic_page.h"
 #include "online/module_grids.h"
 #include "pages/modules/modules_page.h"
+#include "pages/zones/zones_page.h"
 #include "online/online_page.h"
 #include "online/status_grid.h"
 #include "protocol/online_texts.h"
@@ -65,6 +66,9 @@ TEST_F(OnlineViewSim, OnlinePageAndGridsFollowThePanel) {
     ModuleGridsPage* g = grids();
     ASSERT_NE(g, nullptr);
     g->shownOutputExpander = 0;
+    showView(w.online);
+    showView(w.winouts);
+    showView(p);
     ASSERT_TRUE(waitFor([&] { return !p->online_status->value(0).isEmpty() && p->awariapcb->count() > 0; }));
     ASSERT_TRUE(pollsGoOn(2));
 
@@ -103,6 +107,7 @@ TEST_F(OnlineViewSim, OnlinePageAndGridsFollowThePanel) {
     EXPECT_EQ(out.online_wyjscia->cellImage(2, 3), StateImage::Normal);
 
     // Output expander 1: linked, tamper open.
+    showView(g);
     EXPECT_EQ(g->kmo1online->value(0), Ids(185));
     EXPECT_EQ(g->kmo1online->value(3), Ids(378));
     EXPECT_EQ(g->kmo1online->background(3), OnlineColour::Orange());
@@ -115,6 +120,7 @@ TEST_F(OnlineViewSim, OnlinePageAndGridsFollowThePanel) {
     sim::StatusBlockBuilder c(38);
     c.outputMasks(0x4, 0).troubleByte(0, 0x0A).module(14);
     simulator->setStatusBlock(c.bytes());
+    showView(p);
     ASSERT_TRUE(waitFor([&] { return p->awariemodem->count() == 1 && p->awariemodem->item(0)->text() == Ids(507); }));
     ASSERT_TRUE(waitFor([&] { return out.online_wyjscia->cellImage(2, 3) == StateImage::Active; }));
     EXPECT_EQ(p->awariapcb->count(), 0);
@@ -123,6 +129,42 @@ TEST_F(OnlineViewSim, OnlinePageAndGridsFollowThePanel) {
     const int before = countOf(CmdOutputOn);
     out.online_wyjsciaButtonClick(4, 4);
     ASSERT_TRUE(waitFor([&] { return countOf(CmdOutputOn) == before + 1; }));
+}
+
+// With the real pauses: a page not on screen is not painted by the polls, but what it
+// announces and lists still follows every poll; shown, it holds the last poll's values at
+// once, and announces nothing again.
+TEST_F(OnlineViewSim, AHiddenPageIsShownWithTheLastPoll) {
+    sim::StatusBlockBuilder b(38);
+    b.supplies(13800, 12100, 4000).alarm(65, 2);
+    ApplicationWindows& w = startWindows(b.bytes());
+    link().timings = CommTimings();
+    ASSERT_NE(w.pages.zones, nullptr);
+    showView(w.pages.zones);
+    OnlinePage* p = page();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(waitFor([&] { return !p->alarm_panel->toPlainText().isEmpty(); }, 30000));
+    ASSERT_TRUE(pollsGoOn(2));
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_TRUE(p->online_status->value(0).isEmpty());   // never painted while hidden
+    EXPECT_TRUE(link().onlineSite().isStale(p));
+
+    sim::StatusBlockBuilder c(38);
+    c.supplies(12000, 12100, 4000).alarm(65, 2);
+    simulator->setStatusBlock(c.bytes());
+    ASSERT_TRUE(pollsGoOn(3));
+    const QString alarms = p->alarm_panel->toPlainText();
+    showView(p);
+    // No wait: the feed brings the page up to date as it is shown.
+    EXPECT_EQ(p->online_status->value(0), QLocale().toString(12.0, 'f', 1));
+    EXPECT_FALSE(link().onlineSite().isStale(p));
+    EXPECT_EQ(p->alarm_panel->toPlainText(), alarms);
+    // On screen, the next polls paint it as they come.
+    sim::StatusBlockBuilder d(38);
+    d.supplies(11000, 12100, 4000).alarm(65, 2);
+    simulator->setStatusBlock(d.bytes());
+    EXPECT_TRUE(waitFor([&] { return p->online_status->value(0) == QLocale().toString(11.0, 'f', 1); }, 30000));
 }
 
 // The module grids stand on the modules page, each on its module's tab, showing the module
@@ -151,6 +193,7 @@ TEST_F(OnlineViewSim, ModuleGridsStandOnTheirModulesTabs) {
     ASSERT_TRUE(connect());
     modules->ShowModulePage(14, QStringLiteral("DUZ8:1"));
     EXPECT_EQ(tabGrids->shownOutputExpander, 0);
+    showView(modules);
     ASSERT_TRUE(waitFor([&] { return tabGrids->kmo1online->value(0) == Ids(185); }));
     EXPECT_EQ(tabGrids->kmo1online->value(3), Ids(378));
     EXPECT_EQ(tabGrids->xk4stat->value(4), QStringLiteral("3"));
@@ -166,6 +209,7 @@ TEST_F(OnlineViewSim, ModuleGridsStandOnTheirModulesTabs) {
     EXPECT_TRUE(tabGrids->kmi1online->isVisible());
     // The overview page has its own grids, fed by the same polls.
     ModuleGridsPage* g = grids();
+    showView(g);
     ASSERT_TRUE(waitFor([&] { return g->xk4stat->value(4) == QStringLiteral("3"); }));
     EXPECT_FALSE(modules->isAncestorOf(g->kmo1online));
 }

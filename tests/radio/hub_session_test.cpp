@@ -49,6 +49,10 @@ struct HubSessionFixture : SettingsFixture {
         simulator->setImage(sim::PanelSimulator::BuildImage(simulator->config(), records.get()));
         hub.LoadSample();
         sim::InstallHubHandlers(*simulator, hub);
+        // On screen, as the installer looks at it: the polls paint the online grids of the
+        // page shown.
+        okno->show();
+        okno->showPage(pages.hub);
         return *pages.hub;
     }
     QString cell(HubPage& page, QTableWidget* grid, int row, int column) {
@@ -142,6 +146,33 @@ TEST_F(HubSessionFixture, PollsFillTheGridsAndRequestsReachTheHub) {
         hub.linkLost = true;
     }
     EXPECT_TRUE(waitFor([&] { return cell(page, g.ruvOnlineGrid, 0, 1) == TrId("IDS_186"); }));
+}
+
+// The hub page not on screen: every poll still decodes the hub's answer into the page's
+// image, but paints nothing; shown, it paints the last poll at once.
+TEST_F(HubSessionFixture, AHiddenHubPageIsPaintedWhenShown) {
+    HubPage& page = connectWithHub();
+    ASSERT_TRUE(connectUsb());
+    ASSERT_TRUE(readSettings());
+    HubGrids& g = *page.grids;
+    ASSERT_TRUE(waitFor([&] { return cell(page, g.ruvOnlineGrid, 1, 1) == QLocale().toString(1.2, 'f', 1); }));
+    const QString state = cell(page, g.ruvOnlineGrid, 0, 1);
+    okno->showPage(pages.zones);
+    const auto polled = [&] {
+        std::lock_guard l(hub.lock);
+        return hub.polls;
+    };
+    {
+        std::lock_guard l(hub.lock);
+        hub.setFaultCode(2);
+    }
+    const auto before = polled();
+    ASSERT_TRUE(waitFor([&] { return polled() > before + 3; }));
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_EQ(cell(page, g.ruvOnlineGrid, 0, 1), state);   // not painted while hidden
+    okno->showPage(&page);
+    // No wait: shown, it holds the last poll.
+    EXPECT_EQ(cell(page, g.ruvOnlineGrid, 0, 1), QStringLiteral("Awaria kod:2"));
 }
 
 // The device settings panel and the keyfob buttons sit on the page: a row shows its device,

@@ -4,6 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include <QStackedWidget>
+#include <QTabWidget>
+
 #include "app/application.h"
 #include "sim/panel_simulator.h"
 #include "sim/sim_commands.h"
@@ -36,6 +39,20 @@ struct WindowsSimFixture : ConnectionFixture {
         return *windows;
     }
     ConnectionControl& link() { return windows->okno->connection(); }
+    // Puts `view` on screen as a person would look at it: its window shown, the main
+    // window's page and every tab that hold it made current. The poll feed paints only
+    // views on screen, and brings a view up to date from the last poll when it is shown.
+    void showView(QWidget* view) {
+        Tokno& okno = *windows->okno;
+        for (QWidget* w = view; w && w->parentWidget(); w = w->parentWidget()) {
+            auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+            if (!stack) continue;
+            if (stack == okno.pageStack()) okno.showPage(w);
+            else if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) tabs->setCurrentWidget(w);
+            else stack->setCurrentWidget(w);
+        }
+        view->window()->show();
+    }
     bool connect() { return connectUsbOf(link()); }
     void TearDown() override {
         if (windows && link().state().commThreadRunning) link().StopCommThread(true);

@@ -1,0 +1,17 @@
+#include "pages/mqtt/mqtt_online.h"
+
+#include "pages/mqtt/mqtt_page.h"
+#include "protocol/online_status.h"
+#include "widgets/online_site.h"
+
+namespace kyr {
+
+void InstallMqttOnline(OnlineSite& feed, MqttPage& page) {
+    MqttPage* p = &page;
+    feed.subscribe(p, FeedStep::ShowOnlineStatus, [p](const FeedPoll& poll) {
+        const OnlineStatus& s = *poll.status;
+        p->setBrokerConnected(s.system && (s.system->uplinkBits() & UplinkBit::MqttConnected));
+    });
+}
+
+} // namespace kyr
