@@ -170,18 +170,10 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
         TouchPanelTab* touch = InstallTouchPages(site, *pages.modules);
         pages.touch = touch;
         ConnectionControl& c = okno.connection();
-        touch->setCommandSink(&c.commandSink());
-        touch->linkOpen = [&c] { return c.state().commThreadRunning.load(); };
-        PanelScreenEditor* editor = &touch->editor();
-        editor->setCommandSink(&c.commandSink());
-        editor->clearQueue = [&c] { c.queue().ClearCommandQueue(); };
-        // A screens answer that decoded: the set read goes into the screens block and onto the tiles.
-        c.commandTable().hooks.RefreshScreenConfig = [editor, &c] {
-            RunInWindowThread(editor, [editor, &c] {
-                const int panel = editor->pendingReadPanel() >= 0 ? editor->pendingReadPanel() : editor->panel();
-                editor->RefreshScreenConfig(c.commandTable().data.screens.data() + size_t(panel) * ScreenSetBytes, panel);
-            });
-        };
+        AttachTouchLink(*touch, {.sink = c.commandSink(),
+                                 .commands = c.commandTable(),
+                                 .clearQueue = [&c] { c.queue().ClearCommandQueue(); },
+                                 .linkOpen = [&c] { return c.state().commThreadRunning.load(); }});
     }
 
     // The event log: its read fills the command table's buffer and shows the list.

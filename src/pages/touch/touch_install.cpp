@@ -5,9 +5,12 @@
 #include <QVBoxLayout>
 
 #include "image/panel_records.h"
+#include "image/panel_widgets.h"
 #include "pages/modules/modules_page.h"
 #include "pages/touch/panel_screen_editor.h"
 #include "pages/touch/touch_panel_tab.h"
+#include "protocol/command_table.h"
+#include "widgets/window_thread.h"
 
 namespace kyr {
 
@@ -44,6 +47,21 @@ TouchPanelTab* InstallTouchPages(PageSite& site, ModulesPage& modules) {
         tab->GridToLCD(modules.currentPanel());
     });
     return tab;
+}
+
+void AttachTouchLink(TouchPanelTab& tab, const TouchLink& link) {
+    tab.setCommandSink(&link.sink);
+    tab.linkOpen = link.linkOpen;
+    PanelScreenEditor* editor = &tab.editor();
+    editor->setCommandSink(&link.sink);
+    editor->clearQueue = link.clearQueue;
+    CommandTable* commands = &link.commands;
+    commands->hooks.RefreshScreenConfig = [editor, commands] {
+        RunInWindowThread(editor, [editor, commands] {
+            const int panel = editor->pendingReadPanel() >= 0 ? editor->pendingReadPanel() : editor->panel();
+            editor->RefreshScreenConfig(commands->data.screens.data() + size_t(panel) * ScreenSetBytes, panel);
+        });
+    };
 }
 
 } // namespace kyr
