@@ -1,0 +1,22 @@
+#pragma once
+// Measurement switches for scripts/bench.sh: `--probe-port <device>` makes the program
+// take that device (a simulator's pseudo-terminal) as the panel's port and connect to it
+// at once; `--probe-page online|settings` then shows the online page or a settings page.
+// Without the switches nothing here runs.
+#include <QString>
+
+namespace kyr {
+
+class ApplicationWindows;
+
+struct ConnectedProbe {
+    QString port;
+    QString page;
+    bool requested() const { return !port.isEmpty(); }
+};
+
+ConnectedProbe ConnectedProbeFrom(int argc, char** argv);
+// Call once the windows exist; the probe runs from the event loop.
+void StartConnectedProbe(ApplicationWindows& windows, const ConnectedProbe& probe);
+
+} // namespace kyr
