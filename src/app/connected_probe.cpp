@@ -19,6 +19,7 @@ ConnectedProbe ConnectedProbeFrom(int argc, char** argv) {
     for (int k = 1; k + 1 < argc; ++k) {
         if (std::strcmp(argv[k], "--probe-port") == 0) probe.port = QString::fromLocal8Bit(argv[k + 1]);
         if (std::strcmp(argv[k], "--probe-page") == 0) probe.page = QString::fromLocal8Bit(argv[k + 1]);
+        if (std::strcmp(argv[k], "--probe-show") == 0) probe.windows << QString::fromLocal8Bit(argv[k + 1]);
     }
     return probe;
 }
@@ -50,6 +51,8 @@ void StartConnectedProbe(ApplicationWindows& w, const ConnectedProbe& probe) {
         } else if (probe.page == QLatin1String("settings")) {
             if (w.pages.zones) w.okno->showPage(w.pages.zones);
         }
+        for (QWidget* window : w.all())
+            if (probe.windows.contains(window->objectName())) window->show();
     });
     tick->start();
 }

@@ -1,5 +1,6 @@
 #include "image/texts.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QStringList>
 
@@ -37,13 +38,27 @@ int languageOf(const QString& code) {
 bool TextTable::load(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    loadFromText(QString::fromUtf8(file.readAll()));
+    const QByteArray bytes = file.readAll();
+    // The start reads the built-in copy and then the data folder's file, which is most
+    // often the same text: a text already added (and nothing set since) would change
+    // nothing, and each parse and relabelling of every window costs start-up time.
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    {
+        std::shared_lock lock(lock_);
+        if (loaded_.contains(digest)) return true;
+    }
+    parse(QString::fromUtf8(bytes), digest);
     return true;
 }
 
-void TextTable::loadFromText(const QString& text) {
+void TextTable::loadFromText(const QString& text) { parse(text, QByteArray()); }
+
+void TextTable::parse(const QString& text, const QByteArray& digest) {
     {
         std::unique_lock lock(lock_);
+        // Texts of another source may have replaced some of those loaded before.
+        loaded_.clear();
+        if (!digest.isEmpty()) loaded_.insert(digest);
         QString current;
         const QStringList lines = text.split(u'\n');
         for (QString line : lines) {
@@ -66,6 +81,7 @@ void TextTable::loadFromText(const QString& text) {
 
 void TextTable::set(const QString& id, Language lang, const QString& text) {
     std::unique_lock lock(lock_);
+    loaded_.clear();
     texts_[id][int(lang)] = text;
 }
 

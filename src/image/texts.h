@@ -15,8 +15,10 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 namespace kyr {
@@ -28,7 +30,8 @@ class TextTable : public QObject {
 public:
     static TextTable& instance();
 
-    // Adds the file's texts to the table; false when it cannot be read.
+    // Adds the file's texts to the table; false when it cannot be read. A file whose bytes
+    // were the last added (nothing set since) is not parsed again and signals nothing.
     bool load(const QString& path);
     // Parses text in the file's format (used by load and by tests).
     void loadFromText(const QString& text);
@@ -51,7 +54,10 @@ Q_SIGNALS:
 private:
     // The communication thread fetches its texts while the window thread may load or
     // switch languages.
+    void parse(const QString& text, const QByteArray& digest);
     mutable std::shared_mutex lock_;
+    // Digests of the files whose texts the table holds as they were added.
+    QSet<QByteArray> loaded_;
     Language language_ = Language::Polish;
     QHash<QString, QHash<int, QString>> texts_;
 };
