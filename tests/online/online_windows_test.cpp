@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -30,6 +31,7 @@
 #include "online/ttempplotwindow.h"
 #include "online/tvirtualsms.h"
 #include "online/twinouts.h"
+#include "protocol/alarms.h"
 #include "protocol/command_table.h"
 #include "protocol/commands.h"
 #include "protocol/link_state.h"
@@ -763,4 +765,27 @@ TEST(TimeSeriesChart, MadeOnFirstShowItShowsTheSameAsOneMadeAtOnce) {
     EXPECT_EQ(want.lines.size(), 4u);   // series B broken by its gaps (the oldest trimmed away)
     EXPECT_TRUE(LookOf(*lazy) == want);
     EXPECT_EQ(lazy->seriesColour(1), qobject_cast<QLineSeries*>(lazy->chart()->series().value(1))->color());
+}
+
+// The busy panel announces an alarm nearly every poll: the alarm memo keeps the newest
+// lines only and no undo history of them.
+TEST(OnlinePage, AlarmMemoStaysCappedAfterManyPolls) {
+    EnsureTexts();
+    OnlinePage page;
+    for (int i = 0; i < OnlineMemoLineLimit + 25; ++i) page.AppendAlarmLine(QStringLiteral("Alarm %1").arg(i), AlarmColour::DarkRed);
+    std::shared_ptr<const OnlineStatus> previous;
+    int alarms = 0;
+    for (int poll = 0; poll < 120; ++poll) {
+        auto now = std::make_shared<const OnlineStatus>(CutOnlineStatus(sim::BusyPanelBlock(38, poll % 60), 38));
+        const OnlineEvents events = DetectOnlineEvents(previous.get(), *now);
+        alarms += events.alarm ? 1 : 0;
+        page.ShowOnlineStatus(*now, events, QString());
+        previous = std::move(now);
+    }
+    EXPECT_GT(alarms, 10);
+    QTextDocument* memo = page.alarm_panel->document();
+    EXPECT_EQ(memo->blockCount(), OnlineMemoLineLimit);
+    EXPECT_FALSE(memo->isUndoRedoEnabled());
+    EXPECT_EQ(memo->availableUndoSteps(), 0);
+    EXPECT_FALSE(memo->firstBlock().text().startsWith(QStringLiteral("Alarm 0")));
 }
