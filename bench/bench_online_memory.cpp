@@ -1,7 +1,10 @@
 // Heap kept by each view of the online status after many polls of the busy simulated
 // panel: each view is given a first run of polls, then as many again, and the heap it
 // holds more after the second run is printed (a view with bounded histories keeps about
-// as much after the second run as after the first). Figures only.
+// as much after the second run as after the first, once the first filled them: the alarm
+// memo holds 4000 lines, so give it 8000 polls to see it flat). Figures only.
+//
+//   bench_online_memory [polls per run, default 1000]
 #include <malloc.h>
 
 #include <cstdio>
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TextTable::instance().load(QStringLiteral(KYR_SOURCE_DIR "/data/lang_strings.sil"));
-    const int polls = argc > 1 ? std::max(100, atoi(argv[1])) : 6000;
+    const int polls = argc > 1 ? std::max(100, atoi(argv[1])) : 1000;
     std::printf("Heap kept by the online views after polls of the busy simulated panel (bounded: the next run adds "
                 "about nothing):\n");
     {
