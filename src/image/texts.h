@@ -12,6 +12,8 @@
 //     sk = Chyba
 // Leading and trailing blanks of a text are dropped; write \s for a kept blank, \n for a
 // line break and \\ for a backslash.
+#include <array>
+#include <cstdint>
 #include <mutex>
 #include <shared_mutex>
 
@@ -59,7 +61,17 @@ private:
     // Digests of the files whose texts the table holds as they were added.
     QSet<QByteArray> loaded_;
     Language language_ = Language::Polish;
-    QHash<QString, QHash<int, QString>> texts_;
+    // The three languages' texts of one identifier side by side: a table of some 7000
+    // identifiers costs a third of what a map per identifier did.
+    struct Entry {
+        std::array<QString, 3> texts;
+        uint8_t listedMask = 0;   // languages the file lists, empty texts included
+        static int slot(Language lang);
+        void set(Language lang, const QString& text);
+        QString value(Language lang) const;
+        bool listed(Language lang) const;
+    };
+    QHash<QString, Entry> texts_;
 };
 
 // Shorthands: Tr("IDS_4") and Ids(4).
