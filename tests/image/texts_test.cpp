@@ -109,3 +109,24 @@ TEST(TextTable, TheSameFileAddedAgainIsNotParsedAgain) {
     EXPECT_EQ(Ids(90011), QStringLiteral("pierwszy"));
     EXPECT_FALSE(t.load(dir.filePath(QStringLiteral("missing.sil"))));
 }
+
+// A language listed with an empty text is found (empty); one not listed is not; the
+// active language's empty text falls back to Polish.
+TEST(TextTable, ListedEmptyTextsAreFoundAndFallBack) {
+    TextTable& t = TextTable::instance();
+    const Language before = t.language();
+    t.loadFromText(QStringLiteral("[IDS_90021]\npl = Tylko po polsku\nen =\n[IDS_90022]\nsk = Len po slovensky\n"));
+    QString text = QStringLiteral("x");
+    EXPECT_TRUE(t.find(QStringLiteral("IDS_90021"), Language::English, text));
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_FALSE(t.find(QStringLiteral("IDS_90021"), Language::Slovak, text));
+    EXPECT_FALSE(t.contains(QStringLiteral("IDS_90021"), Language::English));
+    EXPECT_TRUE(t.contains(QStringLiteral("IDS_90022"), Language::Slovak));
+    EXPECT_FALSE(t.find(QStringLiteral("IDS_90022"), Language::Polish, text));
+    t.setLanguage(Language::English);
+    EXPECT_EQ(Ids(90021), QStringLiteral("Tylko po polsku"));
+    EXPECT_EQ(Ids(90022), QStringLiteral("IDS_90022"));   // neither English nor Polish: the identifier
+    t.setLanguage(Language::Slovak);
+    EXPECT_EQ(Ids(90022), QStringLiteral("Len po slovensky"));
+    t.setLanguage(before);
+}
