@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "app/application.h"
+#include "app/connected_probe.h"
 #include "app/startup_probe.h"
 #include "widgets/message_box.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     if (kyr::StartupProbeRequested(argc, argv)) kyr::InstallStartupProbe();
     try {
         kyr::ApplicationWindows windows(kyr::ShellEnvironment::ForThisProgram());
+        kyr::StartConnectedProbe(windows, kyr::ConnectedProbeFrom(argc, argv));
         return QApplication::exec();
     } catch (const std::exception& e) {
         QMessageBox* box = kyr::NewPlainMessageBox(QMessageBox::Critical, QStringLiteral("KyrGSMIP64 Manager"),

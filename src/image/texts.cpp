@@ -1,5 +1,6 @@
 #include "image/texts.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QStringList>
 
@@ -34,16 +35,56 @@ int languageOf(const QString& code) {
 }
 } // namespace
 
+int TextTable::Entry::slot(Language lang) {
+    switch (lang) {
+    case Language::Polish: return 0;
+    case Language::English: return 1;
+    case Language::Slovak: return 2;
+    }
+    return -1;
+}
+
+void TextTable::Entry::set(Language lang, const QString& text) {
+    const int k = slot(lang);
+    if (k < 0) return;
+    texts[size_t(k)] = text;
+    listedMask |= uint8_t(1u << k);
+}
+
+QString TextTable::Entry::value(Language lang) const {
+    const int k = slot(lang);
+    return k < 0 ? QString() : texts[size_t(k)];
+}
+
+bool TextTable::Entry::listed(Language lang) const {
+    const int k = slot(lang);
+    return k >= 0 && (listedMask & (1u << k)) != 0;
+}
+
 bool TextTable::load(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    loadFromText(QString::fromUtf8(file.readAll()));
+    const QByteArray bytes = file.readAll();
+    // The start reads the built-in copy and then the data folder's file, which is most
+    // often the same text: a text already added (and nothing set since) would change
+    // nothing, and each parse and relabelling of every window costs start-up time.
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    {
+        std::shared_lock lock(lock_);
+        if (loaded_.contains(digest)) return true;
+    }
+    parse(QString::fromUtf8(bytes), digest);
     return true;
 }
 
-void TextTable::loadFromText(const QString& text) {
+void TextTable::loadFromText(const QString& text) { parse(text, QByteArray()); }
+
+void TextTable::parse(const QString& text, const QByteArray& digest) {
     {
         std::unique_lock lock(lock_);
+        // Texts of another source may have replaced some of those loaded before.
+        loaded_.clear();
+        if (!digest.isEmpty()) loaded_.insert(digest);
         QString current;
         const QStringList lines = text.split(u'\n');
         for (QString line : lines) {
@@ -57,7 +98,7 @@ void TextTable::loadFromText(const QString& text) {
             if (current.isEmpty() || eq < 0) continue;
             const int lang = languageOf(line.left(eq).trimmed());
             if (lang == 0) continue;
-            texts_[current][lang] = unescape(line.mid(eq + 1).trimmed());
+            texts_[current].set(Language(lang), unescape(line.mid(eq + 1).trimmed()));
         }
     }
     // Windows built before the file was read show its texts now.
@@ -66,7 +107,8 @@ void TextTable::loadFromText(const QString& text) {
 
 void TextTable::set(const QString& id, Language lang, const QString& text) {
     std::unique_lock lock(lock_);
-    texts_[id][int(lang)] = text;
+    loaded_.clear();
+    texts_[id].set(lang, text);
 }
 
 Language TextTable::language() const {
@@ -87,25 +129,24 @@ QString TextTable::text(const QString& id) const {
     std::shared_lock lock(lock_);
     const auto it = texts_.constFind(id);
     if (it == texts_.constEnd()) return id;
-    const QString active = it->value(int(language_));
+    const QString active = it->value(language_);
     if (!active.isEmpty()) return active;
-    const QString polish = it->value(int(Language::Polish));
+    const QString polish = it->value(Language::Polish);
     return polish.isEmpty() ? id : polish;
 }
 
 bool TextTable::contains(const QString& id, Language lang) const {
     std::shared_lock lock(lock_);
     const auto it = texts_.constFind(id);
-    return it != texts_.constEnd() && !it->value(int(lang)).isEmpty();
+    return it != texts_.constEnd() && !it->value(lang).isEmpty();
 }
 
 bool TextTable::find(const QString& id, Language lang, QString& text) const {
     std::shared_lock lock(lock_);
     const auto it = texts_.constFind(id);
     if (it == texts_.constEnd()) return false;
-    const auto entry = it->constFind(int(lang));
-    if (entry == it->constEnd()) return false;
-    text = *entry;
+    if (!it->listed(lang)) return false;
+    text = it->value(lang);
     return true;
 }
 

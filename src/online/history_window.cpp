@@ -43,7 +43,7 @@ HistoryWindow::HistoryWindow(Kind kind, const QString& captionId, QWidget* paren
     scroll_->setWidget(Image1);
     l->addWidget(scroll_, 1);
     resize(900, 600);
-    redraw();
+    // The chart's image is shown when the window is (showEvent).
     retranslate();
 }
 

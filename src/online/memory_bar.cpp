@@ -13,17 +13,34 @@ bool bitOf(uint64_t mask, int n) { return n >= 0 && n < 64 && ((mask >> n) & 1) 
 } // namespace
 
 MemoryBar::MemoryBar(int channels, QSize imageSize)
-    : channels_(std::clamp(channels, 1, MaxChannels)), image_(imageSize.expandedTo(QSize(Left + 10 * CellWidth, 20 + 22 * std::clamp(channels, 1, MaxChannels) + 5)), QImage::Format_RGB32) {
-    Clear();
-}
+    : channels_(std::clamp(channels, 1, MaxChannels)),
+      size_(imageSize.expandedTo(QSize(Left + 10 * CellWidth, 20 + 22 * std::clamp(channels, 1, MaxChannels) + 5))) {}
 
 QRect MemoryBar::rowRect(int channel) const {
     const int top = 20 + 22 * channel;
-    return QRect(QPoint(Left, top), QPoint(image_.width() - 5, top + 20));
+    return QRect(QPoint(Left, top), QPoint(size_.width() - 5, top + 20));
+}
+
+const QImage& MemoryBar::image() const {
+    if (image_.isNull()) {
+        image_ = QImage(size_, QImage::Format_RGB32);
+        drawCleared();
+    }
+    return image_;
+}
+
+QImage& MemoryBar::drawable() {
+    image();
+    return image_;
 }
 
 void MemoryBar::Clear() {
     column_ = 0;
+    // A chart never drawn on stays without its screen-sized image until it is.
+    if (!image_.isNull()) drawCleared();
+}
+
+void MemoryBar::drawCleared() const {
     image_.fill(Qt::white);
     QPainter p(&image_);
     for (int c = 0; c < channels_; ++c) {
@@ -38,13 +55,13 @@ void MemoryBar::Clear() {
 void MemoryBar::Plot(int channel, const QColor& colour) {
     if (!running_ || channel < 0 || channel >= channels_) return;
     const int x = Left + CellWidth * column_;
-    if (x + CellWidth >= image_.width()) {
+    if (x + CellWidth >= size_.width()) {
         Clear();
         return;
     }
     const QRect row = rowRect(channel);
     const QRect cell(QPoint(x, row.top()), QPoint(x + CellWidth, row.bottom()));
-    QPainter p(&image_);
+    QPainter p(&drawable());
     p.fillRect(cell, colour);
     p.setPen(Silver);
     p.setBrush(Qt::NoBrush);
@@ -58,9 +75,9 @@ void MemoryBar::Advance() {
 void MemoryBar::SetRunning(bool running, const QString& timeText) {
     if (running && !running_) {
         const int x = Left + CellWidth * column_;
-        QPainter p(&image_);
+        QPainter p(&drawable());
         p.setPen(QPen(Tomato, 2));
-        p.drawLine(QPoint(x - 2, 5), QPoint(x - 2, image_.height()));
+        p.drawLine(QPoint(x - 2, 5), QPoint(x - 2, size_.height()));
         p.drawText(QPoint(x, 5 + p.fontMetrics().ascent() - 4), timeText);
     }
     running_ = running;
@@ -69,7 +86,7 @@ void MemoryBar::SetRunning(bool running, const QString& timeText) {
 void MemoryBar::SetName(int channel, const QString& name) {
     if (channel < 0 || channel >= MaxChannels) return;
     names_[size_t(channel)] = name;
-    if (channel >= channels_) return;
+    if (channel >= channels_ || image_.isNull()) return;   // drawn with the image when it is made
     QPainter p(&image_);
     const QRect r(0, rowRect(channel).top() + 1, Left - 1, 19);
     p.fillRect(r, Qt::white);

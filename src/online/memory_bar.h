@@ -2,7 +2,8 @@
 // MemoryBar: the strip chart of the input and output history windows. One row per
 // channel, one 8-pixel cell per channel and second, drawn straight into an image of fixed
 // size (so the history never grows past it): when the cells reach the image's right edge
-// (or 3600 columns) the chart starts again from a cleared image.
+// (or 3600 columns) the chart starts again from a cleared image. The image is made when
+// first needed: a chart never recorded costs no screen-sized bitmap.
 #include <array>
 
 #include <QColor>
@@ -23,7 +24,10 @@ public:
     MemoryBar(int channels, QSize imageSize);
 
     int channels() const { return channels_; }
-    const QImage& image() const { return image_; }
+    // Made (cleared, with the names) when first asked for or drawn on.
+    const QImage& image() const;
+    QSize imageSize() const { return size_; }
+    bool hasImage() const { return !image_.isNull(); }
     int column() const { return column_; }
     bool running() const { return running_; }
     QRect rowRect(int channel) const;
@@ -41,8 +45,11 @@ public:
     QString name(int channel) const;
 
 private:
+    QImage& drawable();
+    void drawCleared() const;
     int channels_;
-    QImage image_;
+    QSize size_;
+    mutable QImage image_;
     int column_ = 0;
     bool running_ = false;
     std::array<QString, MaxChannels> names_;

@@ -49,20 +49,19 @@ TtempPlotWindow::TtempPlotWindow(QWidget* parent) : ShellWindow(QStringLiteral("
     tempPlot->setValueRange(-10, 80);
     tempPlot->setAutoValueRange();
     // The boxes below are the legend.
-    tempPlot->chart()->legend()->hide();
+    tempPlot->setLegendVisible(false);
     l->addWidget(tempPlot, 1);
     legendBox = new QGroupBox(this);
     legendBox->setObjectName(QStringLiteral("tempPlotLegend"));
     auto* flow = new kit::FlowLayout(legendBox);
-    const QList<QAbstractSeries*> lines = tempPlot->chart()->series();
     for (int i = 0; i < SensorCount; ++i) {
         auto* box = new QCheckBox(tempPlot->seriesName(i), legendBox);
         box->setObjectName(QStringLiteral("tempSeries%1").arg(i + 1));
         box->setChecked(tempPlot->seriesActive(i));
         // The line's colour beside its box.
-        if (auto* line = qobject_cast<QLineSeries*>(lines.value(i))) {
+        {
             QPixmap swatch(12, 12);
-            swatch.fill(line->color());
+            swatch.fill(tempPlot->seriesColour(i));
             box->setIcon(QIcon(swatch));
         }
         seriesBoxes[size_t(i)] = box;

@@ -100,18 +100,17 @@ QWidget* TqhnRSSI::chartPage(TimeSeriesChart*& chart, QCheckBox*& marks, const c
     chart->setHistoryLimit(HistoryPoints);
     for (const QString& n : names) chart->addSeries(n);
     // The boxes below take the legend's place: one per line, unticking hides it.
-    chart->chart()->legend()->hide();
+    chart->setLegendVisible(false);
     v->addWidget(chart, 1);
     auto* legend = new QGroupBox(page);
     auto* flow = new kit::FlowLayout(legend);
-    const QList<QAbstractSeries*> lines = chart->chart()->series();
     for (int k = 0; k < names.size(); ++k) {
         auto* box = new QCheckBox(names[k], legend);
         box->setChecked(true);
         // The line's colour beside its box: the chart's own legend is hidden.
-        if (auto* line = qobject_cast<QLineSeries*>(lines.value(k))) {
+        {
             QPixmap swatch(12, 12);
-            swatch.fill(line->color());
+            swatch.fill(chart->seriesColour(k));
             box->setIcon(QIcon(swatch));
         }
         flow->addWidget(box);

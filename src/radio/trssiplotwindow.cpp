@@ -37,7 +37,7 @@ TrssiPlotWindow::TrssiPlotWindow(QWidget* parent) : ShellWindow(QStringLiteral("
     for (int i = 0; i < SeriesCount; ++i) rssiPlot->addSeries(rssiSeriesName(i));
     rssiPlot->setValueRange(-112, -35);
     // The boxes below are the legend: seventeen entries do not fit under the chart.
-    rssiPlot->chart()->legend()->hide();
+    rssiPlot->setLegendVisible(false);
     l->addWidget(rssiPlot, 1);
 
     // The legend: one box per series; an unticked series is hidden and keeps its points.

@@ -25,30 +25,87 @@ const QColor SeriesColours[] = {QColor(220, 20, 60), QColor(30, 144, 255), QColo
 }
 
 TimeSeriesChart::TimeSeriesChart(QWidget* parent) : QWidget(parent) {
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+}
+
+TimeSeriesChart::~TimeSeriesChart() {
+    // Lines never given to a chart have no owner but this.
+    if (chart_) return;
+    for (Series& s : series_)
+        for (QLineSeries* line : s.segments) delete line;
+}
+
+void TimeSeriesChart::build() const {
+    if (chart_) return;
+    auto* self = const_cast<TimeSeriesChart*>(this);
     chart_ = new QChart;
     chart_->legend()->setAlignment(Qt::AlignBottom);
+    chart_->legend()->setVisible(legendVisible_);
+    chart_->setTitle(title_);
     timeAxis_ = new QDateTimeAxis;
     timeAxis_->setFormat(QStringLiteral("HH:mm:ss"));
     timeAxis_->setTickCount(7);
     valueAxis_ = new QValueAxis;
+    valueAxis_->setTitleText(valueTitle_);
     chart_->addAxis(timeAxis_, Qt::AlignBottom);
     chart_->addAxis(valueAxis_, Qt::AlignLeft);
     const QDateTime now = QDateTime::currentDateTime();
     timeAxis_->setRange(now.addSecs(-60), now);
-    valueAxis_->setRange(0, 1);
-    view_ = new QChartView(chart_, this);
+    valueAxis_->setRange(valueMin_, valueMax_);
+    for (Series& s : self->series_)
+        for (size_t i = 0; i < s.segments.size(); ++i) self->attach(s, s.segments[i], i == 0);
+    view_ = new QChartView(chart_, self);
     view_->setRenderHint(QPainter::Antialiasing);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(view_);
+    self->layout()->addWidget(view_);
+    // Made while the widget is being shown, the view would stay hidden otherwise.
+    view_->show();
+    axesStale_ = true;
 }
 
-void TimeSeriesChart::setTitle(const QString& title) { chart_->setTitle(title); }
-void TimeSeriesChart::setValueTitle(const QString& title) { valueAxis_->setTitleText(title); }
+void TimeSeriesChart::attach(Series& s, QLineSeries* line, bool carriesLegend) {
+    chart_->addSeries(line);
+    line->attachAxis(timeAxis_);
+    line->attachAxis(valueAxis_);
+    line->setVisible(s.active);
+    // One legend entry per series: later segments are parts of the same line.
+    for (QLegendMarker* m : chart_->legend()->markers(line)) m->setVisible(carriesLegend && s.active);
+}
+
+QChart* TimeSeriesChart::chart() const {
+    build();
+    return chart_;
+}
+
+QChartView* TimeSeriesChart::view() const {
+    build();
+    return view_;
+}
+
+void TimeSeriesChart::setLegendVisible(bool visible) {
+    legendVisible_ = visible;
+    if (chart_) chart_->legend()->setVisible(visible);
+}
+
+QColor TimeSeriesChart::seriesColour(int series) const {
+    return SeriesColours[size_t(std::max(0, series)) % std::size(SeriesColours)];
+}
+
+void TimeSeriesChart::setTitle(const QString& title) {
+    title_ = title;
+    if (chart_) chart_->setTitle(title);
+}
+
+void TimeSeriesChart::setValueTitle(const QString& title) {
+    valueTitle_ = title;
+    if (valueAxis_) valueAxis_->setTitleText(title);
+}
 
 void TimeSeriesChart::setValueRange(double minimum, double maximum) {
     autoRange_ = false;
-    valueAxis_->setRange(minimum, maximum);
+    valueMin_ = minimum;
+    valueMax_ = maximum;
+    if (valueAxis_) valueAxis_->setRange(minimum, maximum);
 }
 
 void TimeSeriesChart::setAutoValueRange() {
@@ -74,17 +131,12 @@ QLineSeries* TimeSeriesChart::newSegment(int index) {
     Series& s = series_[size_t(index)];
     auto* line = new QLineSeries;
     line->setName(s.name);
-    line->setColor(SeriesColours[size_t(index) % std::size(SeriesColours)]);
+    line->setColor(seriesColour(index));
     line->setPointLabelsVisible(labels_);
     line->setPointLabelsFormat(QStringLiteral("@yPoint"));
     line->setPointsVisible(true);
-    chart_->addSeries(line);
-    line->attachAxis(timeAxis_);
-    line->attachAxis(valueAxis_);
     line->setVisible(s.active);
-    // One legend entry per series: later segments are parts of the same line.
-    const auto markers = chart_->legend()->markers(line);
-    for (QLegendMarker* m : markers) m->setVisible(s.segments.empty() && s.active);
+    if (chart_) attach(s, line, s.segments.empty());
     s.segments.push_back(line);
     return line;
 }
@@ -105,7 +157,8 @@ void TimeSeriesChart::setSeriesActive(int series, bool active) {
     s.active = active;
     for (size_t i = 0; i < s.segments.size(); ++i) {
         s.segments[i]->setVisible(active);
-        for (QLegendMarker* m : chart_->legend()->markers(s.segments[i])) m->setVisible(active && i == 0);
+        if (chart_)
+            for (QLegendMarker* m : chart_->legend()->markers(s.segments[i])) m->setVisible(active && i == 0);
     }
     updateAxes();
 }
@@ -145,10 +198,11 @@ void TimeSeriesChart::trim(Series& s) {
         first->removePoints(0, drop);
         s.points -= drop;
         if (first->count() == 0 && s.segments.size() > 1) {
-            chart_->removeSeries(first);
+            if (chart_) chart_->removeSeries(first);
             delete first;
             s.segments.erase(s.segments.begin());
-            for (QLegendMarker* m : chart_->legend()->markers(s.segments.front())) m->setVisible(s.active);
+            if (chart_)
+                for (QLegendMarker* m : chart_->legend()->markers(s.segments.front())) m->setVisible(s.active);
         }
     }
 }
@@ -157,7 +211,7 @@ void TimeSeriesChart::clear() {
     for (size_t i = 0; i < series_.size(); ++i) {
         Series& s = series_[i];
         while (s.segments.size() > 1) {
-            chart_->removeSeries(s.segments.back());
+            if (chart_) chart_->removeSeries(s.segments.back());
             delete s.segments.back();
             s.segments.pop_back();
         }
@@ -188,15 +242,18 @@ std::optional<QPointF> TimeSeriesChart::lastPoint(int series) const {
 void TimeSeriesChart::updateAxes() {
     // Hidden (its window closed, or on a tab not shown): fitted when it is shown or drawn.
     axesStale_ = true;
-    if (isVisible()) fitAxes();
+    if (chart_ && isVisible()) fitAxes();
 }
 
 void TimeSeriesChart::showEvent(QShowEvent* event) {
+    // The chart itself is made when first shown: a window never opened costs none of it.
+    build();
     QWidget::showEvent(event);
     if (axesStale_) fitAxes();
 }
 
 void TimeSeriesChart::fitAxes() const {
+    build();
     axesStale_ = false;
     ++axisUpdates_;
     double tMin = 0, tMax = 0, vMin = 0, vMax = 0;
@@ -229,6 +286,7 @@ void TimeSeriesChart::fitAxes() const {
 }
 
 QImage TimeSeriesChart::toImage() const {
+    build();
     if (axesStale_) fitAxes();
     const QSize size = view_->size().expandedTo(QSize(320, 200));
     QImage image(size, QImage::Format_RGB32);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include <QColor>
 #include <QDateTime>
 #include <QImage>
 #include <QWidget>
@@ -28,6 +29,7 @@ class TimeSeriesChart : public QWidget {
     Q_OBJECT
 public:
     explicit TimeSeriesChart(QWidget* parent = nullptr);
+    ~TimeSeriesChart() override;
 
     void setTitle(const QString& title);
     void setValueTitle(const QString& title);   // the left axis
@@ -47,6 +49,10 @@ public:
     void setSeriesActive(int series, bool active);
     bool seriesActive(int series) const;
     void setValueLabelsVisible(bool visible);
+    // The chart's own legend (windows with boxes of their own hide it).
+    void setLegendVisible(bool visible);
+    // The colour of a series' line.
+    QColor seriesColour(int series) const;
 
     void addPoint(int series, const QDateTime& time, double value);
     // A reading that failed: nothing is drawn for it and the line does not join across it.
@@ -71,8 +77,11 @@ public:
                    const std::function<QString(const QString& fileName, const QString& filter)>& chooseSaveFile,
                    Feedback* feedback) const;
 
-    QChart* chart() const { return chart_; }
-    QChartView* view() const { return view_; }
+    // The chart and its view are made when the widget is first shown or drawn, or when
+    // asked for here; until then the points are kept in the lines alone.
+    QChart* chart() const;
+    QChartView* view() const;
+    bool chartMade() const { return chart_ != nullptr; }
     // How often the axes were fitted to the points so far (for tests). A chart that is
     // not on screen leaves them until it is shown: every point would walk all points.
     int axisUpdates() const { return axisUpdates_; }
@@ -88,16 +97,21 @@ private:
         std::vector<QLineSeries*> segments;   // the first carries the legend entry
         int points = 0;
     };
+    void build() const;
+    void attach(Series& s, QLineSeries* line, bool carriesLegend);
     QLineSeries* newSegment(int series);
     void trim(Series& s);
     void updateAxes();
     void fitAxes() const;
     bool valid(int series) const { return series >= 0 && series < int(series_.size()); }
 
-    QChart* chart_ = nullptr;
-    QChartView* view_ = nullptr;
-    QDateTimeAxis* timeAxis_ = nullptr;
-    QValueAxis* valueAxis_ = nullptr;
+    mutable QChart* chart_ = nullptr;
+    mutable QChartView* view_ = nullptr;
+    mutable QDateTimeAxis* timeAxis_ = nullptr;
+    mutable QValueAxis* valueAxis_ = nullptr;
+    QString title_, valueTitle_;
+    double valueMin_ = 0, valueMax_ = 1;
+    bool legendVisible_ = true;
     std::vector<Series> series_;
     int limit_ = 10000;
     bool autoRange_ = true;

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "image/texts.h"
 
@@ -64,4 +65,68 @@ TEST(TextTable, TheTextFileGivesTheProgramsWords) {
         EXPECT_TRUE(t.find(QString::fromLatin1(c.id), Language::English, text) && text == QString::fromUtf8(c.english))
             << c.id << " en: " << text.toStdString();
     }
+}
+
+namespace {
+QString writeTextFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(bytes);
+    return path;
+}
+} // namespace
+
+// The start adds the built-in copy and then the data folder's file, most often the same
+// bytes: the second is not parsed again (no second relabelling of every window), while a
+// file that differs, or the same file after texts were set by hand, is.
+TEST(TextTable, TheSameFileAddedAgainIsNotParsedAgain) {
+    TextTable& t = TextTable::instance();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString first = writeTextFile(dir, QStringLiteral("a.sil"), "[IDS_90011]\npl = pierwszy\n");
+    const QString copy = writeTextFile(dir, QStringLiteral("b.sil"), "[IDS_90011]\npl = pierwszy\n");
+    const QString other = writeTextFile(dir, QStringLiteral("c.sil"), "[IDS_90011]\npl = drugi\n");
+    QSignalSpy spy(&t, &TextTable::languageChanged);
+    ASSERT_TRUE(t.load(first));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(Ids(90011), QStringLiteral("pierwszy"));
+    ASSERT_TRUE(t.load(first));
+    ASSERT_TRUE(t.load(copy));   // other path, same bytes
+    EXPECT_EQ(spy.count(), 1);
+    ASSERT_TRUE(t.load(other));
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(Ids(90011), QStringLiteral("drugi"));
+    ASSERT_TRUE(t.load(first));   // replaces again what the other file changed
+    EXPECT_EQ(spy.count(), 3);
+    EXPECT_EQ(Ids(90011), QStringLiteral("pierwszy"));
+    t.set(QStringLiteral("IDS_90011"), Language::Polish, QStringLiteral("ręcznie"));
+    ASSERT_TRUE(t.load(first));
+    EXPECT_EQ(spy.count(), 4);
+    EXPECT_EQ(Ids(90011), QStringLiteral("pierwszy"));
+    t.loadFromText(QStringLiteral("[IDS_90011]\npl = z tekstu\n"));
+    ASSERT_TRUE(t.load(first));
+    EXPECT_EQ(Ids(90011), QStringLiteral("pierwszy"));
+    EXPECT_FALSE(t.load(dir.filePath(QStringLiteral("missing.sil"))));
+}
+
+// A language listed with an empty text is found (empty); one not listed is not; the
+// active language's empty text falls back to Polish.
+TEST(TextTable, ListedEmptyTextsAreFoundAndFallBack) {
+    TextTable& t = TextTable::instance();
+    const Language before = t.language();
+    t.loadFromText(QStringLiteral("[IDS_90021]\npl = Tylko po polsku\nen =\n[IDS_90022]\nsk = Len po slovensky\n"));
+    QString text = QStringLiteral("x");
+    EXPECT_TRUE(t.find(QStringLiteral("IDS_90021"), Language::English, text));
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_FALSE(t.find(QStringLiteral("IDS_90021"), Language::Slovak, text));
+    EXPECT_FALSE(t.contains(QStringLiteral("IDS_90021"), Language::English));
+    EXPECT_TRUE(t.contains(QStringLiteral("IDS_90022"), Language::Slovak));
+    EXPECT_FALSE(t.find(QStringLiteral("IDS_90022"), Language::Polish, text));
+    t.setLanguage(Language::English);
+    EXPECT_EQ(Ids(90021), QStringLiteral("Tylko po polsku"));
+    EXPECT_EQ(Ids(90022), QStringLiteral("IDS_90022"));   // neither English nor Polish: the identifier
+    t.setLanguage(Language::Slovak);
+    EXPECT_EQ(Ids(90022), QStringLiteral("Len po slovensky"));
+    t.setLanguage(before);
 }

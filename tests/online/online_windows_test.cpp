@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -30,6 +31,7 @@
 #include "online/ttempplotwindow.h"
 #include "online/tvirtualsms.h"
 #include "online/twinouts.h"
+#include "protocol/alarms.h"
 #include "protocol/command_table.h"
 #include "protocol/commands.h"
 #include "protocol/link_state.h"
@@ -41,6 +43,10 @@
 #include "widgets/time_series_chart.h"
 #include <QChart>
 #include <QValueAxis>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QChartView>
+#include <QLineSeries>
 
 using namespace kyr;
 using namespace kyr::test;
@@ -626,4 +632,160 @@ TEST(OnlinePage, APollShowingTheSameStatesRestylesNoLabel) {
     page.ShowOnlineStatus(CutOnlineStatus(block, 38), OnlineEvents{}, QString());
     EXPECT_GT(counter.changes, 0);
     EXPECT_TRUE(page.mqttIndicator->styleSheet().isEmpty());
+}
+
+namespace {
+// The same names and samples given to a chart: every step that draws.
+void FeedHistory(MemoryBar& bar, int seconds) {
+    for (int c = 0; c < bar.channels(); ++c) bar.SetName(c, QStringLiteral("Wejście %1").arg(c + 1));
+    bar.SetName(2, QStringLiteral("Drzwi"));   // renamed after the first naming
+    bar.SetRunning(true, QStringLiteral("12:00:00"));
+    for (int second = 0; second < seconds; ++second) {
+        const OnlineStatus s = CutOnlineStatus(sim::BusyPanelBlock(38, second), 38);
+        const OnlineStateMasks m = s.system->masks();
+        for (int c = 0; c < bar.channels(); ++c) bar.Plot(c, InputHistoryColour(m, c));
+        bar.Advance();
+    }
+}
+} // namespace
+
+// A chart that was never drawn on has no image yet; once made, it is the same image as
+// one made at once and given the same names and samples.
+TEST(MemoryBar, ImageMadeOnFirstUseIsTheSameAsOneMadeAtOnce) {
+    EnsureTexts();
+    const QSize size(700, 300);
+    MemoryBar eager(8, size);
+    (void)eager.image();
+    MemoryBar lazy(8, size);
+    EXPECT_FALSE(lazy.hasImage());
+    lazy.Clear();
+    for (int c = 0; c < 8; ++c) lazy.SetName(c, QStringLiteral("x"));
+    EXPECT_FALSE(lazy.hasImage());   // names alone are drawn when the image is made
+    FeedHistory(eager, 20);
+    FeedHistory(lazy, 20);
+    EXPECT_TRUE(lazy.hasImage());
+    EXPECT_EQ(lazy.column(), eager.column());
+    EXPECT_TRUE(lazy.image() == eager.image());
+
+    // Names only, never recorded: the same as the eager chart's names.
+    MemoryBar eagerNames(8, size), lazyNames(8, size);
+    (void)eagerNames.image();
+    for (int c = 0; c < 8; ++c) {
+        eagerNames.SetName(c, QStringLiteral("Czujka %1").arg(c));
+        lazyNames.SetName(c, QStringLiteral("Czujka %1").arg(c));
+    }
+    EXPECT_TRUE(lazyNames.image() == eagerNames.image());
+}
+
+// The input history window holds no screen-sized bitmap until it is shown or records;
+// samples taken while it was hidden are on screen when it is shown.
+TEST(HistoryWindows, HiddenWindowShowsTheSamplesOfThePollsWhenShown) {
+    EnsureTexts();
+    TMemoryInputsWindow window;
+    EXPECT_FALSE(window.bar().hasImage());
+    window.panelConnected = [] { return true; };
+    for (int c = 0; c < 64; ++c) window.bar().SetName(c, QStringLiteral("Wejście %1").arg(c + 1));
+    window.RecordClick();
+    for (int second = 0; second < 12; ++second) {
+        const OnlineStatus s = CutOnlineStatus(sim::BusyPanelBlock(38, second), 38);
+        window.SampleTick(&s, true);
+    }
+    EXPECT_EQ(window.bar().column(), 12);
+    window.show();
+    QCoreApplication::processEvents();
+    auto* shown = window.findChild<QLabel*>(QStringLiteral("Image1"));
+    ASSERT_NE(shown, nullptr);
+    const QImage onScreen = shown->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(onScreen == window.bar().image().convertToFormat(QImage::Format_RGB32));
+    const OnlineStatus last = CutOnlineStatus(sim::BusyPanelBlock(38, 11), 38);
+    for (int c = 0; c < 64; ++c)
+        EXPECT_EQ(CellColour(window.bar(), c, 11), InputHistoryColour(last.system->masks(), c)) << "input " << c + 1;
+}
+
+namespace {
+struct ChartLook {
+    std::vector<std::vector<QPointF>> lines;
+    std::vector<bool> lineVisible, markerVisible;
+    double valueMin = 0, valueMax = 0;
+    bool operator==(const ChartLook&) const = default;
+};
+ChartLook LookOf(const TimeSeriesChart& chart) {
+    ChartLook look;
+    for (QAbstractSeries* s : chart.chart()->series()) {
+        auto* line = qobject_cast<QLineSeries*>(s);
+        const QList<QPointF> points = line ? line->points() : QList<QPointF>{};
+        look.lines.emplace_back(points.begin(), points.end());
+        look.lineVisible.push_back(s->isVisible());
+        for (QLegendMarker* m : chart.chart()->legend()->markers(s)) look.markerVisible.push_back(m->isVisible());
+    }
+    if (const auto* axis = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Vertical).value(0))) {
+        look.valueMin = axis->min();
+        look.valueMax = axis->max();
+    }
+    return look;
+}
+void FeedChart(TimeSeriesChart& chart) {
+    chart.setHistoryLimit(30);
+    const int a = chart.addSeries(QStringLiteral("A"));
+    const int b = chart.addSeries(QStringLiteral("B"));
+    chart.setValueRange(-10, 80);
+    chart.setAutoValueRange();
+    const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1700000000);
+    for (int i = 0; i < 50; ++i) {
+        chart.addPoint(a, t0.addSecs(30 * i), 20 + i % 7);
+        if (i % 11 == 5) chart.addGap(b, t0.addSecs(30 * i));
+        else chart.addPoint(b, t0.addSecs(30 * i), -5 + i % 3);
+    }
+    chart.setSeriesActive(b, false);
+    chart.setSeriesActive(b, true);
+    chart.setSeriesActive(a, false);
+}
+} // namespace
+
+// The chart of a window never opened is made when the window is first shown; it then
+// shows the same lines, gaps, hidden series and axes as a chart made at once.
+TEST(TimeSeriesChart, MadeOnFirstShowItShowsTheSameAsOneMadeAtOnce) {
+    EnsureTexts();
+    QWidget eagerWindow, lazyWindow;
+    auto* eager = new TimeSeriesChart(&eagerWindow);
+    auto* lazy = new TimeSeriesChart(&lazyWindow);
+    (void)eager->chart();
+    FeedChart(*eager);
+    FeedChart(*lazy);
+    EXPECT_FALSE(lazy->chartMade());
+    EXPECT_EQ(lazy->pointCount(0), eager->pointCount(0));
+    EXPECT_EQ(lazy->segmentCount(1), eager->segmentCount(1));
+    EXPECT_EQ(lazy->lastPoint(1), eager->lastPoint(1));
+    eagerWindow.show();
+    lazyWindow.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(lazy->chartMade());
+    EXPECT_TRUE(lazy->view()->isVisible());
+    const ChartLook want = LookOf(*eager);
+    EXPECT_EQ(want.lines.size(), 4u);   // series B broken by its gaps (the oldest trimmed away)
+    EXPECT_TRUE(LookOf(*lazy) == want);
+    EXPECT_EQ(lazy->seriesColour(1), qobject_cast<QLineSeries*>(lazy->chart()->series().value(1))->color());
+}
+
+// The busy panel announces an alarm nearly every poll: the alarm memo keeps the newest
+// lines only and no undo history of them.
+TEST(OnlinePage, AlarmMemoStaysCappedAfterManyPolls) {
+    EnsureTexts();
+    OnlinePage page;
+    for (int i = 0; i < OnlineMemoLineLimit + 25; ++i) page.AppendAlarmLine(QStringLiteral("Alarm %1").arg(i), AlarmColour::DarkRed);
+    std::shared_ptr<const OnlineStatus> previous;
+    int alarms = 0;
+    for (int poll = 0; poll < 120; ++poll) {
+        auto now = std::make_shared<const OnlineStatus>(CutOnlineStatus(sim::BusyPanelBlock(38, poll % 60), 38));
+        const OnlineEvents events = DetectOnlineEvents(previous.get(), *now);
+        alarms += events.alarm ? 1 : 0;
+        page.ShowOnlineStatus(*now, events, QString());
+        previous = std::move(now);
+    }
+    EXPECT_GT(alarms, 10);
+    QTextDocument* memo = page.alarm_panel->document();
+    EXPECT_EQ(memo->blockCount(), OnlineMemoLineLimit);
+    EXPECT_FALSE(memo->isUndoRedoEnabled());
+    EXPECT_EQ(memo->availableUndoSteps(), 0);
+    EXPECT_FALSE(memo->firstBlock().text().startsWith(QStringLiteral("Alarm 0")));
 }
