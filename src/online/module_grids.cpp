@@ -389,10 +389,13 @@ void ModuleGridsPage::ShowKeyfobValues(const OnlineStatus& s) {
     for (int o = 0; o < 4; ++o) xk4stat->setValue(6 + o, Ids(k.outputOn(o) ? 628 : 627));
     xk4stat->setValue(10, num((*m)[11]));
     xk4stat->setValue(3, KeyfobSupplyText(k));
-    for (int b = 0; b < 4; ++b)
-        keyfobButtons[size_t(b)]->setStyleSheet(
-            QStringLiteral("QLabel { background: %1; color: white; border-radius: 14px; }")
-                .arg(k.buttonPressed(b) ? QStringLiteral("red") : QStringLiteral("blue")));
+    // A style sheet set again re-polishes the label even when it is the same: only a change.
+    for (int b = 0; b < 4; ++b) {
+        QLabel* button = keyfobButtons[size_t(b)];
+        const QString sheet = k.buttonPressed(b) ? QStringLiteral("QLabel { background: red; color: white; border-radius: 14px; }")
+                                                 : QStringLiteral("QLabel { background: blue; color: white; border-radius: 14px; }");
+        if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
+    }
 }
 
 void ModuleGridsPage::AnnounceKeyfobEvent(const OnlineStatus& s, const OnlineEvents& events) {
