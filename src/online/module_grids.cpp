@@ -343,7 +343,6 @@ void ModuleGridsPage::showBusModule(StatusGrid* g, const ModuleRecord& m, bool l
         g->clearValues(1, 6);
         return;
     }
-    g->setUpdatesEnabled(false);
     linkCell(g, true);
     g->setValue(1, VersionText(m[8]));
     g->setValue(2, VersionText(m[9]));
@@ -353,7 +352,6 @@ void ModuleGridsPage::showBusModule(StatusGrid* g, const ModuleRecord& m, bool l
     if (lightModule) g->setValue(5, Ids(mains ? 185 : 186), mains ? OnlineColour::Green() : OnlineColour::Yellow());
     else g->setValue(5, Ids(mains ? 185 : 186));
     g->setValue(6, num(m[11]));
-    g->setUpdatesEnabled(true);
 }
 
 void ModuleGridsPage::ShowShutterStatus(const OnlineStatus& s) {
@@ -483,7 +481,6 @@ void ModuleGridsPage::ShowPlcStatus(const OnlineStatus& s) {
     tamperCell(plcgateway, 2, *m);
     plcgateway->setValue(3, Ids(learn ? 461 : 183));
     plcgateway->setValue(4, num((*m)[11]));
-    plcgrid->setUpdatesEnabled(false);
     for (int i = 0; i < PlcGatewayStatus::NodeCount; ++i) {
         const IoNodeStatus d = g.node(i);
         const PlcNodeCells cells = PlcNodeRowCells(d);
@@ -495,14 +492,12 @@ void ModuleGridsPage::ShowPlcStatus(const OnlineStatus& s) {
         const QColor row = !d.linked() ? OnlineColour::Red() : d.warning() ? OnlineColour::Yellow() : QColor();
         plcgrid->setCell(i, 0, num(i + 1), row);
     }
-    plcgrid->setUpdatesEnabled(true);
 }
 
 void ModuleGridsPage::ShowExpanderOutputs(const OnlineStatus& s) {
     const ModuleRecord* mp = shownSlot(s, ModuleSlot::OutputExpander0, shownOutputExpander);
     if (!mp) return;
     const ModuleRecord& m = *mp;
-    kmo1online->setUpdatesEnabled(false);
     if (m[10]) {
         linkCell(kmo1online, false);
         kmo1online->clearValues(1, 3);
@@ -518,7 +513,6 @@ void ModuleGridsPage::ShowExpanderOutputs(const OnlineStatus& s) {
         kmo1online->setValue(7, num(m[11]));
         outputsrangelabel->setText(range('O', m[7], m[6]));
     }
-    kmo1online->setUpdatesEnabled(true);
 }
 
 void ModuleGridsPage::ShowExpanderInputs(const OnlineStatus& s) {

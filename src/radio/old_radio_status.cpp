@@ -202,7 +202,6 @@ void OldRadioPage::showStatusPass(int moduleSoftware, int statusByte11) {
     s->setCellColors(4, 1, m.walkTest() ? QColor(Qt::green) : palette().color(QPalette::Base), Qt::black);
 
     const int firstInput = model_.records.moduleConfig.slot[4].firstInput;
-    c_.qhtable->setUpdatesEnabled(false);
     for (int i = 0; i < OldRadioDeviceCount; ++i) {
         const int r = i + 1;
         const uint8_t flags = paintedStatusFlags_[size_t(i)];
@@ -219,7 +218,6 @@ void OldRadioPage::showStatusPass(int moduleSoftware, int statusByte11) {
                                                                     : palette().color(QPalette::Base);
         colourRow(c_.qhtable, r, colour);
     }
-    c_.qhtable->setUpdatesEnabled(true);
 }
 
 void OldRadioPage::showRemoteEvent(bool shown) {

@@ -207,7 +207,6 @@ void PlcGatewayTab::PaintPlcStatus() {
         gw->setCellColors(plc_gateway_grid::Tamper, 1, tamper ? QColor(255, 165, 0) : QColor(122, 180, 155));
         gw->setCellText(plc_gateway_grid::LearnMode, 1, Ids(copy_.learnMode() ? 461 : 183));
         gw->setCellText(plc_gateway_grid::Lqi, 1, QString::number(slot[11]));
-        g->setUpdatesEnabled(false);
         for (int n = 0; n < PlcNodes; ++n) {
             const PlcNodeCells cells = PlcNodeRowCells(copy_.node(n));
             for (int c = 1; c < plc_grid::Columns; ++c)
@@ -216,7 +215,6 @@ void PlcGatewayTab::PaintPlcStatus() {
             plcImage(g, n + 1, plc_grid::InputEvent, cells.input);
         }
         applyCellRules();
-        g->setUpdatesEnabled(true);
     }
     if (std::exchange(unpaintedLinkLost_, false)) gw->setCellText(plc_gateway_grid::Link, 1, Ids(186));
 }
