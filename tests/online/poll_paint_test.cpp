@@ -1,5 +1,5 @@
-// The module grids after a poll that changes nothing they show: nothing of them is painted
-// again (a grid is not redrawn whole on every poll).
+// The module grids and the current state picture after a poll that changes nothing they
+// show: nothing of them is painted again (not redrawn whole on every poll).
 #include <gtest/gtest.h>
 
 #include <QEvent>
@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "image/texts.h"
+#include "online/current_state_view.h"
 #include "online/module_grids.h"
 #include "online/status_grid.h"
 #include "protocol/online_status.h"
@@ -28,7 +29,7 @@ struct PaintCount : QObject {
 
 } // namespace
 
-TEST(ModuleGridsPaint, AnUnchangedPollRepaintsNoGrid) {
+TEST(PollPaint, AnUnchangedPollRepaintsNoGrid) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* grids = new ModuleGridsPage;
@@ -70,4 +71,36 @@ TEST(ModuleGridsPaint, AnUnchangedPollRepaintsNoGrid) {
     ASSERT_TRUE(pollPainted(CutOnlineStatus(c.bytes(), 38), QStringLiteral("3")));
     EXPECT_EQ(grids->kmo1online->value(3), Ids(460));
     EXPECT_GT(onGrid.paints, 0);
+}
+
+TEST(PollPaint, TheSameStateAgainRepaintsNoPicture) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new CurrentStateView(QStringLiteral("inputball"), QString(), QStringLiteral("CAP_online_state"));
+    auto* marker = new QLabel(QStringLiteral("0"));
+    layout->addWidget(view);
+    layout->addWidget(marker);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PaintCount onPicture, onMarker;
+    view->picture()->installEventFilter(&onPicture);
+    marker->installEventFilter(&onMarker);
+    const auto shownPainted = [&](StateImage image, const QString& mark) {
+        onPicture.paints = onMarker.paints = 0;
+        view->showState(ImageText{image, QStringLiteral("x")});
+        marker->setText(mark);
+        return QTest::qWaitFor([&] { return onMarker.paints > 0; }, 5000);
+    };
+    ASSERT_TRUE(shownPainted(StateImage::Active, QStringLiteral("1")));
+    EXPECT_GT(onPicture.paints, 0);
+    ASSERT_TRUE(shownPainted(StateImage::Active, QStringLiteral("2")));
+    EXPECT_EQ(onPicture.paints, 0);
+    ASSERT_TRUE(shownPainted(StateImage::Normal, QStringLiteral("3")));
+    EXPECT_GT(onPicture.paints, 0);
+    EXPECT_EQ(view->image(), StateImage::Normal);
+    // Offline and back: the picture again.
+    view->showOffline();
+    ASSERT_TRUE(shownPainted(StateImage::Normal, QStringLiteral("4")));
+    EXPECT_GT(onPicture.paints, 0);
+    EXPECT_FALSE(view->offline());
 }
