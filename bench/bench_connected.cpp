@@ -3,7 +3,10 @@
 // shown. The simulator runs as a process of its own (kyrsimulator beside this program):
 // only the program's own time counts. Figures only; median of several windows.
 //
-//   bench_connected [seconds per window, default 10] [windows, default 3]
+//   bench_connected [seconds per window, default 10] [windows, default 3] [simulator arguments]
+//
+// The simulator's arguments, when given, replace the busy panel's (e.g. `--pty` alone for a
+// plain panel, or `--pty --wire-speed --busy-panel ...`).
 #include <time.h>
 
 #include <algorithm>
@@ -95,8 +98,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
     const int windows = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
-    const QStringList simArgs = {QStringLiteral("--pty"), QStringLiteral("--busy-panel"), QStringLiteral("--env-sensors"),
-                                 QStringLiteral("--hub-devices"), QStringLiteral("sample")};
+    QStringList simArgs = {QStringLiteral("--pty"), QStringLiteral("--busy-panel"), QStringLiteral("--env-sensors"),
+                           QStringLiteral("--hub-devices"), QStringLiteral("sample")};
+    if (argc > 3) {
+        simArgs.clear();
+        for (int k = 3; k < argc; ++k) simArgs << QString::fromLocal8Bit(argv[k]);
+    }
     std::printf("The program connected to kyrsimulator %s (offscreen unless a platform is set):\n",
                 qPrintable(simArgs.join(u' ')));
 

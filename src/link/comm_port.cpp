@@ -14,6 +14,11 @@ namespace {
 bool harmless(QSerialPort::SerialPortError e) {
     return e == QSerialPort::NoError || e == QSerialPort::TimeoutError || e == QSerialPort::UnsupportedOperationError;
 }
+// Clearing an error that is not there still translates the error text and signals it:
+// on every byte read, that was most of the thread's work.
+void forgetError(QSerialPort& port) {
+    if (port.error() != QSerialPort::NoError) port.clearError();
+}
 } // namespace
 
 ECommError::ECommError(int code, const QString& detail)
@@ -74,7 +79,7 @@ void TCommPort::PortOpen() {
         throw ECommError(CommErrApplySettings, e.detail());
     }
     // The modem lines stay as the driver set them; a pseudo-terminal refuses them anyway.
-    port_->clearError();
+    forgetError(*port_);
 }
 
 void TCommPort::PortClose() {
@@ -102,7 +107,7 @@ int TCommPort::PortGetByte() {
 int TCommPort::PortPending() {
     requireOpen();
     if (!harmless(port_->error())) throw ECommError(CommErrStatus, port_->errorString());
-    port_->clearError();
+    forgetError(*port_);
     return int(port_->bytesAvailable());
 }
 
@@ -112,7 +117,7 @@ void TCommPort::PortFlush() {
     while (port_->bytesToWrite() > 0) {
         if (port_->waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 0)))) continue;
         if (!harmless(port_->error()) || hungUp()) throw ECommError(CommErrFlush, port_->errorString());
-        port_->clearError();
+        forgetError(*port_);
         if (deadline.hasExpired()) throw ECommError(CommErrFlush, QStringLiteral("time-out"));
     }
 }
@@ -128,7 +133,7 @@ void TCommPort::PortPurge() {
     requireOpen();
     port_->readAll();
     if (!port_->clear(QSerialPort::Input) && !harmless(port_->error())) throw ECommError(CommErrPurge, port_->errorString());
-    port_->clearError();
+    forgetError(*port_);
 }
 
 bool TCommPort::PortWaitReadable(int ms) {
@@ -136,7 +141,7 @@ bool TCommPort::PortWaitReadable(int ms) {
     if (port_->bytesAvailable() > 0) return true;
     if (port_->waitForReadyRead(std::max(ms, 0))) return true;
     if (!harmless(port_->error())) throw ECommError(CommErrRead, port_->errorString());
-    port_->clearError();
+    forgetError(*port_);
     // A hung-up port can look like a quiet one; ask the system.
     if (hungUp()) throw ECommError(CommErrRead, QStringLiteral("port gone"));
     return port_->bytesAvailable() > 0;

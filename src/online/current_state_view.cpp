@@ -49,9 +49,10 @@ void CurrentStateView::retranslate() {
 }
 
 void CurrentStateView::showState(const ImageText& state) {
+    // A picture set again lays the label out and paints it again: only a change.
+    if (offline_ || image_ != state.image) picture_->setPixmap(StateImagePixmap(state.image));
     offline_ = false;
     image_ = state.image;
-    picture_->setPixmap(StateImagePixmap(state.image));
     word_->setText(state.text);
     word_->setEnabled(true);
 }

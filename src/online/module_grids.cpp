@@ -343,7 +343,6 @@ void ModuleGridsPage::showBusModule(StatusGrid* g, const ModuleRecord& m, bool l
         g->clearValues(1, 6);
         return;
     }
-    g->setUpdatesEnabled(false);
     linkCell(g, true);
     g->setValue(1, VersionText(m[8]));
     g->setValue(2, VersionText(m[9]));
@@ -353,7 +352,6 @@ void ModuleGridsPage::showBusModule(StatusGrid* g, const ModuleRecord& m, bool l
     if (lightModule) g->setValue(5, Ids(mains ? 185 : 186), mains ? OnlineColour::Green() : OnlineColour::Yellow());
     else g->setValue(5, Ids(mains ? 185 : 186));
     g->setValue(6, num(m[11]));
-    g->setUpdatesEnabled(true);
 }
 
 void ModuleGridsPage::ShowShutterStatus(const OnlineStatus& s) {
@@ -389,10 +387,13 @@ void ModuleGridsPage::ShowKeyfobValues(const OnlineStatus& s) {
     for (int o = 0; o < 4; ++o) xk4stat->setValue(6 + o, Ids(k.outputOn(o) ? 628 : 627));
     xk4stat->setValue(10, num((*m)[11]));
     xk4stat->setValue(3, KeyfobSupplyText(k));
-    for (int b = 0; b < 4; ++b)
-        keyfobButtons[size_t(b)]->setStyleSheet(
-            QStringLiteral("QLabel { background: %1; color: white; border-radius: 14px; }")
-                .arg(k.buttonPressed(b) ? QStringLiteral("red") : QStringLiteral("blue")));
+    // A style sheet set again re-polishes the label even when it is the same: only a change.
+    for (int b = 0; b < 4; ++b) {
+        QLabel* button = keyfobButtons[size_t(b)];
+        const QString sheet = k.buttonPressed(b) ? QStringLiteral("QLabel { background: red; color: white; border-radius: 14px; }")
+                                                 : QStringLiteral("QLabel { background: blue; color: white; border-radius: 14px; }");
+        if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
+    }
 }
 
 void ModuleGridsPage::AnnounceKeyfobEvent(const OnlineStatus& s, const OnlineEvents& events) {
@@ -480,7 +481,6 @@ void ModuleGridsPage::ShowPlcStatus(const OnlineStatus& s) {
     tamperCell(plcgateway, 2, *m);
     plcgateway->setValue(3, Ids(learn ? 461 : 183));
     plcgateway->setValue(4, num((*m)[11]));
-    plcgrid->setUpdatesEnabled(false);
     for (int i = 0; i < PlcGatewayStatus::NodeCount; ++i) {
         const IoNodeStatus d = g.node(i);
         const PlcNodeCells cells = PlcNodeRowCells(d);
@@ -492,14 +492,12 @@ void ModuleGridsPage::ShowPlcStatus(const OnlineStatus& s) {
         const QColor row = !d.linked() ? OnlineColour::Red() : d.warning() ? OnlineColour::Yellow() : QColor();
         plcgrid->setCell(i, 0, num(i + 1), row);
     }
-    plcgrid->setUpdatesEnabled(true);
 }
 
 void ModuleGridsPage::ShowExpanderOutputs(const OnlineStatus& s) {
     const ModuleRecord* mp = shownSlot(s, ModuleSlot::OutputExpander0, shownOutputExpander);
     if (!mp) return;
     const ModuleRecord& m = *mp;
-    kmo1online->setUpdatesEnabled(false);
     if (m[10]) {
         linkCell(kmo1online, false);
         kmo1online->clearValues(1, 3);
@@ -515,7 +513,6 @@ void ModuleGridsPage::ShowExpanderOutputs(const OnlineStatus& s) {
         kmo1online->setValue(7, num(m[11]));
         outputsrangelabel->setText(range('O', m[7], m[6]));
     }
-    kmo1online->setUpdatesEnabled(true);
 }
 
 void ModuleGridsPage::ShowExpanderInputs(const OnlineStatus& s) {

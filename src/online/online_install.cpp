@@ -1,6 +1,7 @@
 #include "online/online_install.h"
 
 #include <memory>
+#include <vector>
 
 #include <QAction>
 #include <QBoxLayout>
@@ -175,44 +176,57 @@ OnlineView InstallOnlineView(OnlineViewSite& site, const OnlineViewNeighbours& w
     feed.subscribe(nullptr, FeedStep::ShowOnlineStatus,
                    [page](const FeedPoll& p) { page->RecordOnlineStatus(*p.status, p.events, p.modemInfo); });
 
-    // The module grids: the overview page while shown, the tabs' copies while the modules
-    // page is shown.
-    QWidget* tabView = with.modules;
-    auto eachGrids = [&feed, grids, tabGrids, tabView](FeedStep step, void (ModuleGridsPage::*show)(const OnlineStatus&)) {
-        feed.subscribe(grids, step, [grids, show](const FeedPoll& p) { (grids->*show)(*p.status); });
-        if (tabGrids)
-            feed.subscribe(tabView, step, [tabGrids, show](const FeedPoll& p) { (tabGrids->*show)(*p.status); });
+    // The module grids, on the overview page and on the modules page's tabs: each grid is
+    // painted while its own section is on screen (its tab current, its page shown), so a
+    // poll paints only the module tab in view.
+    using S = ModuleGridSection;
+    auto sectionsOf = [](ModuleGridsPage* g, std::initializer_list<S> sections) {
+        std::vector<QWidget*> out;
+        for (S s : sections)
+            if (QWidget* w = g ? g->section(s) : nullptr) out.push_back(w);
+        return out;
     };
-    eachGrids(FeedStep::ShowKeyfobStatus, &ModuleGridsPage::ShowKeyfobValues);
+    auto eachGrids = [&feed, grids, tabGrids, sectionsOf](FeedStep step, std::initializer_list<S> sections,
+                                                          void (ModuleGridsPage::*show)(const OnlineStatus&)) {
+        for (ModuleGridsPage* g : {grids, tabGrids})
+            for (QWidget* v : sectionsOf(g, sections))
+                feed.subscribe(v, step, [g, show](const FeedPoll& p) { (g->*show)(*p.status); });
+    };
+    eachGrids(FeedStep::ShowKeyfobStatus, {S::Keyfob}, &ModuleGridsPage::ShowKeyfobValues);
     feed.subscribe(nullptr, FeedStep::ShowKeyfobStatus, [grids, tabGrids](const FeedPoll& p) {
         grids->AnnounceKeyfobEvent(*p.status, p.events);
         if (tabGrids) tabGrids->AnnounceKeyfobEvent(*p.status, p.events);
     });
-    eachGrids(FeedStep::ShowPowerSupplyStatus, &ModuleGridsPage::ShowPowerSupplyStatus);
-    eachGrids(FeedStep::RefreshPanelStatus, &ModuleGridsPage::RefreshPanelStatus);
-    feed.subscribe(grids, FeedStep::ShowPlcStatus, [grids](const FeedPoll& p) { grids->ShowPlcStatus(*p.status); });
-    // The modules page's I/O gateway tab keeps its copy of the gateway from every poll.
+    eachGrids(FeedStep::ShowPowerSupplyStatus, {S::PowerSupply}, &ModuleGridsPage::ShowPowerSupplyStatus);
+    eachGrids(FeedStep::RefreshPanelStatus, {S::TouchPanel, S::ZoneKeypad}, &ModuleGridsPage::RefreshPanelStatus);
+    for (QWidget* v : sectionsOf(grids, {S::Plc}))
+        feed.subscribe(v, FeedStep::ShowPlcStatus, [grids](const FeedPoll& p) { grids->ShowPlcStatus(*p.status); });
+    // The modules page's I/O gateway tab keeps its copy of the gateway from every poll, and
+    // paints its grids while the tab is on screen.
     if (PlcGatewayTab* plc = with.plc) {
         feed.subscribe(nullptr, FeedStep::ShowPlcStatus, [plc](const FeedPoll& p) {
             const ModuleRecord* m = p.status->Module(ModuleSlot::PowerlineHub);
-            if (m && p.status->plc) plc->ShowPlcStatus(*m, *p.status->plc);
+            if (m && p.status->plc) plc->TakePlcStatus(*m, *p.status->plc);
         });
+        QWidget* plcView = with.modules ? with.modules->tabArea(TabPowerlineHub) : nullptr;
+        feed.subscribe(plcView, FeedStep::ShowPlcStatus, [plc](const FeedPoll&) { plc->PaintPlcStatus(); });
         plc->nodeFlagsReloaded = [grids] { grids->ResetPlcNodes(); };
     }
-    eachGrids(FeedStep::ShowExpanderOutputs, &ModuleGridsPage::ShowExpanderOutputs);
-    eachGrids(FeedStep::ShowExpanderInputs, &ModuleGridsPage::ShowExpanderInputs);
-    eachGrids(FeedStep::ShowEnvSensorStatus, &ModuleGridsPage::ShowEnvSensorStatus);
+    eachGrids(FeedStep::ShowExpanderOutputs, {S::OutputExpander}, &ModuleGridsPage::ShowExpanderOutputs);
+    eachGrids(FeedStep::ShowExpanderInputs, {S::InputExpander}, &ModuleGridsPage::ShowExpanderInputs);
+    eachGrids(FeedStep::ShowEnvSensorStatus, {S::EnvSensor}, &ModuleGridsPage::ShowEnvSensorStatus);
     // Also runs after a settings read, from the last poll's snapshot.
     auto versions = [lastPoll](ModuleGridsPage* g) {
         return [g, lastPoll](const FeedPoll&) {
             if (auto now = lastPoll()) g->ShowRadioModuleVersions(*now);
         };
     };
-    feed.subscribe(grids, FeedStep::ShowRadioModuleVersions, versions(grids));
-    if (tabGrids) feed.subscribe(tabView, FeedStep::ShowRadioModuleVersions, versions(tabGrids));
-    eachGrids(FeedStep::ShowShutterStatus, &ModuleGridsPage::ShowShutterStatus);
-    eachGrids(FeedStep::ShowLightStatus, &ModuleGridsPage::ShowLightStatus);
-    eachGrids(FeedStep::ShowNfcStatus, &ModuleGridsPage::ShowNfcValues);
+    for (ModuleGridsPage* g : {grids, tabGrids})
+        for (QWidget* v : sectionsOf(g, {S::OldRadio, S::Keyfob}))
+            feed.subscribe(v, FeedStep::ShowRadioModuleVersions, versions(g));
+    eachGrids(FeedStep::ShowShutterStatus, {S::Shutter}, &ModuleGridsPage::ShowShutterStatus);
+    eachGrids(FeedStep::ShowLightStatus, {S::Light}, &ModuleGridsPage::ShowLightStatus);
+    eachGrids(FeedStep::ShowNfcStatus, {S::Nfc}, &ModuleGridsPage::ShowNfcValues);
     feed.subscribe(nullptr, FeedStep::ShowNfcStatus, [grids, tabGrids](const FeedPoll& p) {
         grids->ListNfcCard(p.events);
         if (tabGrids) tabGrids->ListNfcCard(p.events);
@@ -227,6 +241,7 @@ OnlineView InstallOnlineView(OnlineViewSite& site, const OnlineViewNeighbours& w
                                  static_cast<const QWidget*>(inputsWindow.data()),
                                  static_cast<const QWidget*>(outputsWindow.data())})
             feed.catchUp(v);
+        for (int k = 0; k < int(ModuleGridSection::Count); ++k) feed.catchUp(grids->section(ModuleGridSection(k)));
         page->FillReport(in);
         grids->FillReport(in);
         if (inputsWindow) in.inputGrid = inputsWindow->online_wejscia->text();

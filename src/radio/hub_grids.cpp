@@ -190,7 +190,6 @@ int HubGrids::RowOfDevicePosition(int position) const {
 void HubGrids::FillHubDeviceGrid(const HubImage& image, const HubRange& range) {
     QTableWidget* g = alarmdevgrid;
     const bool signalsWere = g->blockSignals(true);
-    g->setUpdatesEnabled(false);
     g->setRowCount(DeviceGridRows + 1);
     g->clearSpans();
     for (int r = 1; r < g->rowCount(); ++r) {
@@ -253,7 +252,6 @@ void HubGrids::FillHubDeviceGrid(const HubImage& image, const HubRange& range) {
         }
         ShowDeviceSettings(image, row, q);
     }
-    g->setUpdatesEnabled(true);
     g->blockSignals(signalsWere);
 }
 

@@ -27,7 +27,9 @@ std::function<void()> InstallOldRadioOnline(OldRadioSite& site, OldRadioPage& pa
     }
     // Every poll that reports the module, shown or not: the page keeps the module's image,
     // announces its events and feeds the signal plot. It reads the poll's own snapshot.
-    site.feed.subscribe(nullptr, FeedStep::ShowOldRadioStatus, [p](const FeedPoll& poll) { p->ShowOldRadioStatus(*poll.status); });
+    // Its grids are painted while the page is on screen, with all the polls missed when shown.
+    site.feed.subscribe(nullptr, FeedStep::ShowOldRadioStatus, [p](const FeedPoll& poll) { p->TakeOldRadioStatus(*poll.status); });
+    site.feed.subscribe(p, FeedStep::ShowOldRadioStatus, [p](const FeedPoll&) { p->PaintOldRadioStatus(); });
     // A new link may lead to another panel: nothing its module reported stays on the page.
     site.feed.subscribe(nullptr, FeedStep::LinkUp, [p](const FeedPoll&) { p->ForgetModuleReports(); });
     // The page is in the navigation while slot 4 is configured: after every change of the

@@ -71,9 +71,17 @@ public:
     // temperatures) is forgotten and the page shows none of it until the next poll. The
     // remote-control button settings are the panel settings' and stay.
     void ForgetModuleReports();
-    // After every status poll that reports the module.
+    // After every status poll that reports the module: takes the poll, then paints it.
     void ShowOldRadioStatus(const OnlineStatus& status);
     void ShowOldRadioPoll(const OldRadioPoll& poll);
+    // The same in two parts. Taking a poll decodes it into the module's image, fills the
+    // settings cells of devices that appeared, announces the module's events and feeds the
+    // signal plot, shown or not; it keeps what the poll changed on screen for the painting.
+    // Painting shows everything kept since the last painting, as the polls would have one
+    // by one, and may wait until the page is on screen.
+    void TakeOldRadioStatus(const OnlineStatus& status);
+    void TakeOldRadioPoll(const OldRadioPoll& poll);
+    void PaintOldRadioStatus();
     void ShowOldRadioEvent(int code);
     // Queues the configuration (sub-command 6) without emptying the queue: a request the
     // user is waiting for stays. False when nothing was queued.
@@ -132,10 +140,9 @@ private:
     bool queueRequest(const std::optional<OldRadioRequest>& request, bool emptyQueue);
     void setSwitch(QCheckBox* box, bool on);
     void emptyDetectorRow(int device);
-    void showDevicePass(const OldRadioPasses& passes);
     void showDeviceCells();
-    void showStatusPass(const OldRadioPoll& poll, const OldRadioPasses& passes);
-    void showRemoteEvent(const OldRadioPasses& passes);
+    void showStatusPass(int moduleSoftware, int statusByte11);
+    void showRemoteEvent(bool shown);
     void showTemperatures();
     void showNoLink();
     void colourRow(kit::KitGrid* grid, int row, const QColor& colour);
@@ -149,6 +156,26 @@ private:
     std::array<kit::BindingTable, OldRadioButtonCount> buttonTables_;
     kit::BindingTable actionsTable_;
     OldRadioImage image_;
+    // What the polls taken since the last painting changed on screen, as of the poll that
+    // changed it; what was painted last stays for a language switch.
+    struct Unpainted {
+        bool any = false;
+        bool linkLost = false;        // the last poll's module had no radio link
+        bool noLinkRows = false;      // the state grid shows the lost link (after any status)
+        bool devices = false;
+        bool status = false;
+        int moduleSoftware = 0, statusByte11 = 0;
+        bool switches = false;        // the program and walk-test switches follow the module
+        bool walkTest = false, programMode = false;
+        enum class Remote { Unchanged, Shown, Cleared } remote = Remote::Unchanged;
+        bool temperatures = false;
+    } unpainted_;
+    std::array<OldRadioDevice, OldRadioDeviceCount> paintedDevices_{};
+    std::array<uint8_t, OldRadioDeviceCount> paintedDeviceFlags_{};   // as of the device pass
+    std::array<uint8_t, OldRadioDeviceCount> paintedStatusFlags_{};   // as of the status pass
+    OldRadioModuleState paintedModule_;
+    OldRadioRemoteEvent paintedRemote_;
+    std::array<OldRadioTempSensor, OldRadioTempSensorCount> paintedTemps_{};
     bool devicesShown_ = false, temperaturesShown_ = false;
     bool showingStatus_ = false;   // switches set from a decoded status send nothing
 };

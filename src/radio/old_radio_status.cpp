@@ -3,6 +3,8 @@
 // module's events told to the user.
 #include "radio/old_radio_page.h"
 
+#include <utility>
+
 #include <QDateTime>
 #include <QGroupBox>
 #include <QTableWidgetItem>
@@ -76,49 +78,101 @@ void OldRadioPage::ForgetModuleReports() {
     c_.qheditgroup->setEnabled(true);
     setSwitch(c_.qhprogram, false);
     setSwitch(c_.walk, false);
+    // Nothing of the last link waits to be painted; a language switch shows the emptied image.
+    unpainted_ = Unpainted{};
+    paintedDevices_ = image_.devices;
+    paintedDeviceFlags_ = paintedStatusFlags_ = image_.deviceFlags;
+    paintedModule_ = image_.moduleState;
+    paintedRemote_ = image_.remoteEvent;
+    paintedTemps_ = image_.tempSensors;
 }
 
 void OldRadioPage::ShowOldRadioStatus(const OnlineStatus& status) { ShowOldRadioPoll(OldRadioPollOf(status)); }
 
 void OldRadioPage::ShowOldRadioPoll(const OldRadioPoll& poll) {
+    TakeOldRadioPoll(poll);
+    PaintOldRadioStatus();
+}
+
+void OldRadioPage::TakeOldRadioStatus(const OnlineStatus& status) { TakeOldRadioPoll(OldRadioPollOf(status)); }
+
+void OldRadioPage::TakeOldRadioPoll(const OldRadioPoll& poll) {
     const OldRadioPasses passes = DecodeOldRadioStatus(image_, poll);
+    Unpainted& u = unpainted_;
+    u.any = true;
+    u.linkLost = passes.noLink;
     if (passes.noLink) {
-        showNoLink();
+        u.noLinkRows = true;
         return;
     }
-    c_.qheditgroup->setEnabled(true);
+    // The settings cells are what a write reads: they follow the module at once.
     if (passes.fillSettings) OldRadioTableToGUI(false);
-    if (passes.devicePass) showDevicePass(passes);
-    if (passes.statusPass) showStatusPass(poll, passes);
-    showRemoteEvent(passes);
+    if (passes.devicePass) {
+        const QStringList pulses = OldRadioPulseCountTexts(), pets = OldRadioPetWeightTexts();
+        for (int i : passes.appeared) {
+            const OldRadioDevice& d = image_.devices[size_t(i)];
+            if (d.type() == OldRadioDetectorType) {
+                c_.qhtable->setSpinCell(i + 1, 9, std::max(1, d.sensitivity()), 1, 8);
+                c_.qhtable->setComboCell(i + 1, 10, pulses, d.pulseIndex());
+                c_.qhtable->setComboCell(i + 1, 11, pets, d.petIndex());
+            }
+        }
+        u.devices = true;
+        paintedDevices_ = image_.devices;
+        paintedDeviceFlags_ = image_.deviceFlags;
+        if (hooks.plot) hooks.plot->AddPoints(passes.plot, QDateTime::currentDateTime());
+    }
+    if (passes.statusPass) {
+        // A status pass rewrites every row the lost link wrote.
+        u.status = true;
+        u.noLinkRows = false;
+        u.moduleSoftware = poll.moduleSoftware;
+        u.statusByte11 = poll.statusByte11;
+        paintedModule_ = image_.moduleState;
+        paintedStatusFlags_ = image_.deviceFlags;
+        if (passes.slidersFollow) {
+            u.switches = true;
+            u.walkTest = image_.moduleState.walkTest();
+            u.programMode = image_.moduleState.programMode();
+        }
+    }
+    if (passes.remoteShown) {
+        u.remote = Unpainted::Remote::Shown;
+        paintedRemote_ = image_.remoteEvent;
+    } else if (passes.remoteCleared) {
+        u.remote = Unpainted::Remote::Cleared;
+    }
     for (int code : passes.events) ShowOldRadioEvent(code);
-    if (passes.tempPass) showTemperatures();
+    if (passes.tempPass) {
+        u.temperatures = true;
+        paintedTemps_ = image_.tempSensors;
+    }
+}
+
+void OldRadioPage::PaintOldRadioStatus() {
+    Unpainted u = std::exchange(unpainted_, Unpainted{});
+    if (!u.any) return;
+    if (u.devices) showDeviceCells();
+    if (u.status) showStatusPass(u.moduleSoftware, u.statusByte11);
+    if (u.switches) {
+        setSwitch(c_.walk, u.walkTest);
+        setSwitch(c_.qhprogram, u.programMode);
+    }
+    if (u.remote != Unpainted::Remote::Unchanged) showRemoteEvent(u.remote == Unpainted::Remote::Shown);
+    if (u.temperatures) showTemperatures();
+    if (u.noLinkRows) showNoLink();
+    c_.qheditgroup->setEnabled(!u.linkLost);
 }
 
 void OldRadioPage::showNoLink() {
     c_.qhstat->setCellTextId(0, 1, IdsKey(186));
     for (int r = 2; r <= 6; ++r) c_.qhstat->setCellText(r, 1, QStringLiteral("???"));
-    c_.qheditgroup->setEnabled(false);
-}
-
-void OldRadioPage::showDevicePass(const OldRadioPasses& passes) {
-    const QStringList pulses = OldRadioPulseCountTexts(), pets = OldRadioPetWeightTexts();
-    for (int i : passes.appeared) {
-        const OldRadioDevice& d = image_.devices[size_t(i)];
-        if (d.type() == OldRadioDetectorType) {
-            c_.qhtable->setSpinCell(i + 1, 9, std::max(1, d.sensitivity()), 1, 8);
-            c_.qhtable->setComboCell(i + 1, 10, pulses, d.pulseIndex());
-            c_.qhtable->setComboCell(i + 1, 11, pets, d.petIndex());
-        }
-    }
-    showDeviceCells();
-    if (hooks.plot) hooks.plot->AddPoints(passes.plot, QDateTime::currentDateTime());
 }
 
 void OldRadioPage::showDeviceCells() {
     devicesShown_ = true;
     for (int i = 0; i < OldRadioDeviceCount; ++i) {
-        const OldRadioDeviceCells cells = OldRadioDeviceCellsOf(image_.devices[size_t(i)], image_.deviceFlags[size_t(i)]);
+        const OldRadioDeviceCells cells = OldRadioDeviceCellsOf(paintedDevices_[size_t(i)], paintedDeviceFlags_[size_t(i)]);
         const int r = i + 1;
         c_.qhtable->setCellText(r, 1, cells.type);
         if (!cells.readings) continue;
@@ -129,11 +183,11 @@ void OldRadioPage::showDeviceCells() {
     }
 }
 
-void OldRadioPage::showStatusPass(const OldRadioPoll& poll, const OldRadioPasses& passes) {
-    const OldRadioModuleState& m = image_.moduleState;
+void OldRadioPage::showStatusPass(int moduleSoftware, int statusByte11) {
+    const OldRadioModuleState& m = paintedModule_;
     kit::KitGrid* s = c_.qhstat;
     s->setCellTextId(0, 1, IdsKey(185));
-    s->setCellText(1, 1, QString::asprintf("%.1f", poll.moduleSoftware / 10.0));
+    s->setCellText(1, 1, QString::asprintf("%.1f", moduleSoftware / 10.0));
     s->setCellText(2, 1, qhTenths(m.supplyTenths(), "%.1f"));
     s->setCellTextId(3, 1, m.tamperOpen() ? IdsKey(378) : IdsKey(460));
     s->setCellColors(3, 1, m.tamperOpen() ? QhOrange : QhGreen, Qt::black);
@@ -141,21 +195,16 @@ void OldRadioPage::showStatusPass(const OldRadioPoll& poll, const OldRadioPasses
     s->setCellTextId(5, 1, m.programMode() ? IdsKey(461) : IdsKey(183));
     if (m.jamming()) s->setCellTextId(6, 1, IdsKey(142));
     else s->setCellText(6, 1, QString::number(m.noise()));
-    s->setCellText(7, 1, QString::number(poll.statusByte11));
+    s->setCellText(7, 1, QString::number(statusByte11));
     const bool noisy = m.noise() > -95 && m.noise() != 0;
     for (int col = 0; col < 2; ++col) s->setCellColors(6, col, noisy ? QColor(Qt::yellow) : palette().color(QPalette::Base), Qt::black);
     s->setCellColors(5, 1, m.programMode() ? QColor(Qt::red) : palette().color(QPalette::Base), Qt::black);
     s->setCellColors(4, 1, m.walkTest() ? QColor(Qt::green) : palette().color(QPalette::Base), Qt::black);
-    if (passes.slidersFollow) {
-        setSwitch(c_.walk, m.walkTest());
-        setSwitch(c_.qhprogram, m.programMode());
-    }
 
     const int firstInput = model_.records.moduleConfig.slot[4].firstInput;
-    c_.qhtable->setUpdatesEnabled(false);
     for (int i = 0; i < OldRadioDeviceCount; ++i) {
         const int r = i + 1;
-        const uint8_t flags = image_.deviceFlags[size_t(i)];
+        const uint8_t flags = paintedStatusFlags_[size_t(i)];
         c_.qhtable->setFixedCell(r, 0, QStringLiteral("%1. (I%2)").arg(i + 1).arg(firstInput + i + 1));
         if (!(flags & OldRadioFlag::Programmed)) {
             colourRow(c_.qhtable, r, Qt::gray);
@@ -169,18 +218,17 @@ void OldRadioPage::showStatusPass(const OldRadioPoll& poll, const OldRadioPasses
                                                                     : palette().color(QPalette::Base);
         colourRow(c_.qhtable, r, colour);
     }
-    c_.qhtable->setUpdatesEnabled(true);
 }
 
-void OldRadioPage::showRemoteEvent(const OldRadioPasses& passes) {
-    const OldRadioRemoteEvent& e = image_.remoteEvent;
+void OldRadioPage::showRemoteEvent(bool shown) {
+    const OldRadioRemoteEvent& e = paintedRemote_;
     kit::KitGrid* g = c_.pilotygrid;
-    if (passes.remoteShown) {
+    if (shown) {
         g->setCellText(1, 0, QString::number(e.remote()));
         g->setCellText(1, 6, OldRadioSignalLevelText(e.signalLevel()));
         g->setCellTextId(1, 7, e.weakBattery() ? IdsKey(457) : IdsKey(458));
         for (int k = 0; k < 5; ++k) setImageCell(g, 1, k + 1, e.buttonPressed(k) ? 1 : 0);
-    } else if (passes.remoteCleared) {
+    } else {
         for (int col : {0, 6, 7}) g->setCellText(1, col, QString());
         for (int k = 0; k < 5; ++k) setImageCell(g, 1, k + 1, int(StateImage::Inactive));
     }
@@ -190,7 +238,7 @@ void OldRadioPage::showTemperatures() {
     temperaturesShown_ = true;
     kit::KitGrid* g = c_.tempgrid;
     for (int k = 0; k < OldRadioTempSensorCount; ++k) {
-        const OldRadioTempSensor& t = image_.tempSensors[size_t(k)];
+        const OldRadioTempSensor& t = paintedTemps_[size_t(k)];
         const int r = k + 1;
         QColor colour = palette().color(QPalette::Base);
         switch (t.state()) {

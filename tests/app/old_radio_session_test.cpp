@@ -19,12 +19,14 @@
 #include "image/page_codecs.h"
 #include "image/settings_model.h"
 #include "pages/modules/modules_page.h"
+#include "protocol/old_radio.h"
 #include "radio/old_radio_page.h"
 #include "sim/sim_commands.h"
 #include "sim/sim_oldradio.h"
 #include "support/connection_fixture.h"
 #include "support/screenshots.h"
 #include "widgets/grid_kit.h"
+#include "widgets/online_site.h"
 
 using namespace kyr;
 using namespace kyr::test;
@@ -51,6 +53,13 @@ struct OldRadioSession : ConnectionFixture {
         ASSERT_TRUE(connectUsbOf(link()));
     }
     ConnectionControl& link() { return windows->okno->connection(); }
+    // The page's grids are painted while it is on screen.
+    void showPage() {
+        Tokno& okno = *windows->okno;
+        okno.showPage(&page());
+        okno.pageStack()->setCurrentWidget(&page());
+        okno.show();
+    }
     OldRadioPage& page() { return *windows->pages.oldRadio; }
     size_t requests(int command = -1) {
         std::lock_guard l(module.lock);
@@ -75,6 +84,7 @@ TEST_F(OldRadioSession, PageWatchesAndConfiguresTheModule) {
     startPanel();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(windows->pages.oldRadio);
+    showPage();
     const auto& c = page().controls();
     ASSERT_TRUE(waitFor([&] { return c.qhtable->cellText(1, 1) == QStringLiteral("PIR"); }));
     ASSERT_TRUE(waitFor([&] { return c.qhstat->cellText(0, 1) == Ids(185); }));
@@ -141,6 +151,7 @@ TEST_F(OldRadioSession, PageListedWhileTheModuleIsConfigured) {
 TEST_F(OldRadioSession, NewLinkShowsNothingOfTheLastPanel) {
     startPanel();
     if (HasFatalFailure()) return;
+    showPage();
     const auto& c = page().controls();
     ASSERT_TRUE(waitFor([&] { return c.qhtable->cellText(1, 1) == QStringLiteral("PIR"); }));
     ASSERT_TRUE(waitFor([&] { return c.qhstat->cellText(0, 1) == Ids(185); }));
@@ -165,6 +176,7 @@ TEST_F(OldRadioSession, Screenshots) {
     startPanel();
     if (HasFatalFailure()) return;
     Tokno& okno = *windows->okno;
+    showPage();
     const auto& c = page().controls();
     ASSERT_TRUE(waitFor([&] { return c.qhtable->cellText(1, 1) == QStringLiteral("PIR"); }));
     okno.show();
@@ -175,4 +187,39 @@ TEST_F(OldRadioSession, Screenshots) {
         QTest::qWait(600);
         GrabWidget(okno, dir + QStringLiteral("/oldradio_main_%1.png").arg(suffix));
     }
+}
+
+// Not on screen, the page keeps the module's image from every poll and paints nothing; shown,
+// it shows the last polls at once, and paints the next ones as they come.
+TEST_F(OldRadioSession, AHiddenPageIsPaintedWhenShown) {
+    startPanel();
+    if (HasFatalFailure()) return;
+    const auto& c = page().controls();
+    OnlineSite& feed = link().onlineSite();
+    ASSERT_TRUE(waitFor([&] {
+        const OldRadioImage& i = page().image();
+        // A device pass, a status pass and a temperature pass taken.
+        return i.previousDevices[0].type() == OldRadioDetectorType && i.moduleState.supplyTenths() == 124 &&
+               i.previousTempSensors[0].temperatureTenths() == 215;
+    }));
+    ASSERT_TRUE(waitFor([&] { return feed.isStale(&page()); }));
+    EXPECT_FALSE(page().isVisible());
+    EXPECT_TRUE(c.qhtable->cellText(1, 1).isEmpty());
+    EXPECT_TRUE(c.qhstat->cellText(0, 1).isEmpty());
+    EXPECT_TRUE(c.tempgrid->cellText(1, 3).isEmpty());
+
+    showPage();
+    // No wait: shown, the page is brought up to date from what the polls reported.
+    EXPECT_FALSE(feed.isStale(&page()));
+    EXPECT_EQ(c.qhtable->cellText(1, 1), QStringLiteral("PIR"));
+    EXPECT_EQ(c.qhstat->cellText(0, 1), Ids(185));
+    EXPECT_EQ(c.qhstat->cellText(2, 1), QStringLiteral("12.4"));
+    EXPECT_EQ(c.tempgrid->cellText(1, 3), QStringLiteral("21.5"));
+
+    // On screen, the next polls paint it as they come.
+    {
+        std::lock_guard l(module.lock);
+        module.state[1] = 118;
+    }
+    EXPECT_TRUE(waitFor([&] { return c.qhstat->cellText(2, 1) == QStringLiteral("11.8"); }));
 }

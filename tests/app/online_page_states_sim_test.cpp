@@ -21,6 +21,7 @@
 #include "support/windows_sim_fixture.h"
 #include "support/screenshots.h"
 #include "widgets/grid_kit.h"
+#include "widgets/online_site.h"
 
 using namespace kyr;
 using namespace kyr::test;
@@ -61,6 +62,7 @@ TEST_F(PageStatesSim, ThePagesFollowThePanelAndForgetItWhenTheLinkEnds) {
     b.shutter(0, 0x40 | 0x80 | 6, 35, 0).shutter(1, 0x40, 0x80 | 70, 0x01).shutter(8, 0x00, 24, 0).shutter(12, 0x40, 90, 0);
     startWindows(b.bytes());
     configureShutters();
+    showView(&shutters());
     inputs().SelectInput(2);
     outputs().SelectOutput(1);
     // Before any link: nothing.
@@ -183,4 +185,26 @@ TEST_F(PageStatesSim, Screenshots) {
         simulator->stop();
     }
     TextTable::instance().setLanguage(Language::Polish);
+}
+
+// The shutters' online columns are painted while the grid is on screen: not on screen, the
+// polls leave it; shown, it shows the last poll at once.
+TEST_F(PageStatesSim, TheShuttersGridNotShownIsPaintedWhenShown) {
+    sim::StatusBlockBuilder b(38);
+    b.shutter(0, 0x40 | 0x80 | 6, 35, 0);
+    startWindows(b.bytes());
+    configureShutters();
+    showView(&inputs());
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(waitFor([&] { return !inputState().offline(); }));
+    ASSERT_TRUE(pollsGoOn(2));
+    EXPECT_FALSE(shutterGrid().isVisible());
+    EXPECT_EQ(shutterGrid().cellProgress(1, ShutterColumn::Position), -1);
+    EXPECT_TRUE(link().onlineSite().isStale(&shutterGrid()));
+
+    showView(&shutters());
+    // No wait: shown, the grid is brought up to date from the last poll.
+    EXPECT_EQ(shutterGrid().cellProgress(1, ShutterColumn::Position), 35);
+    EXPECT_EQ(shutterGrid().cellText(1, ShutterColumn::Current), QStringLiteral("300"));
+    EXPECT_FALSE(link().onlineSite().isStale(&shutterGrid()));
 }

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include "support/windows_sim_fixture.h"
 #include "support/screenshots.h"
+#include "widgets/online_site.h"
 
 using namespace kyr;
 using namespace kyr::test;
@@ -107,11 +108,12 @@ TEST_F(OnlineViewSim, OnlinePageAndGridsFollowThePanel) {
     EXPECT_EQ(out.online_wyjscia->cellImage(2, 3), StateImage::Normal);
 
     // Output expander 1: linked, tamper open.
-    showView(g);
+    showView(g->kmo1online);
     EXPECT_EQ(g->kmo1online->value(0), Ids(185));
     EXPECT_EQ(g->kmo1online->value(3), Ids(378));
     EXPECT_EQ(g->kmo1online->background(3), OnlineColour::Orange());
     // Keyfob receiver.
+    showView(g->xk4stat);
     EXPECT_EQ(g->xk4stat->value(4), QStringLiteral("3"));
     EXPECT_EQ(g->xk4stat->value(6), Ids(628));
     EXPECT_EQ(g->xk4stat->value(7), Ids(627));
@@ -196,7 +198,9 @@ TEST_F(OnlineViewSim, ModuleGridsStandOnTheirModulesTabs) {
     showView(modules);
     ASSERT_TRUE(waitFor([&] { return tabGrids->kmo1online->value(0) == Ids(185); }));
     EXPECT_EQ(tabGrids->kmo1online->value(3), Ids(378));
+    showView(tabGrids->xk4stat);
     EXPECT_EQ(tabGrids->xk4stat->value(4), QStringLiteral("3"));
+    showView(tabGrids->kmo1online);
     // The tab's grid is shown where the tab is.
     w.okno->show();
     w.okno->showPage(modules);
@@ -209,9 +213,56 @@ TEST_F(OnlineViewSim, ModuleGridsStandOnTheirModulesTabs) {
     EXPECT_TRUE(tabGrids->kmi1online->isVisible());
     // The overview page has its own grids, fed by the same polls.
     ModuleGridsPage* g = grids();
-    showView(g);
+    showView(g->xk4stat);
     ASSERT_TRUE(waitFor([&] { return g->xk4stat->value(4) == QStringLiteral("3"); }));
     EXPECT_FALSE(modules->isAncestorOf(g->kmo1online));
+}
+
+// A module grid is painted while its own tab is current: the others wait, and each is
+// brought up to date from the last poll when its tab is shown, on the modules page and
+// on the overview page alike.
+TEST_F(OnlineViewSim, AModuleTabNotCurrentIsPaintedWhenShown) {
+    sim::StatusBlockBuilder b(38);
+    b.module(14).moduleByte(14, 17, 1).module(6).keyfob(3, 0x01, 0x05, 0);
+    ApplicationWindows& w = startWindows(b.bytes());
+    ModulesPage* modules = w.pages.modules;
+    ASSERT_NE(modules, nullptr);
+    auto* tabGrids = w.okno->findChild<ModuleGridsPage*>(QStringLiteral("moduletabgrids"));
+    ASSERT_NE(tabGrids, nullptr);
+    ModuleGridsPage* g = grids();
+    ASSERT_NE(g, nullptr);
+    g->shownOutputExpander = 0;
+    OnlineSite& feed = link().onlineSite();
+    ASSERT_TRUE(connect());
+    modules->ShowModulePage(14, QStringLiteral("DUZ8:1"));
+    showView(tabGrids->kmo1online);
+    ASSERT_TRUE(waitFor([&] { return tabGrids->kmo1online->value(0) == Ids(185); }));
+    ASSERT_TRUE(pollsGoOn(2));
+    const QWidget* tabKeyfob = tabGrids->section(ModuleGridSection::Keyfob);
+    const QWidget* pageKeyfob = g->section(ModuleGridSection::Keyfob);
+    EXPECT_FALSE(tabKeyfob->isVisible());
+    EXPECT_TRUE(tabGrids->xk4stat->value(4).isEmpty());   // never painted while its tab is not current
+    EXPECT_TRUE(feed.isStale(tabKeyfob));
+    EXPECT_TRUE(g->xk4stat->value(4).isEmpty());
+    EXPECT_TRUE(feed.isStale(pageKeyfob));
+    EXPECT_FALSE(feed.isStale(tabGrids->section(ModuleGridSection::OutputExpander)));
+
+    sim::StatusBlockBuilder c(38);
+    c.module(14).moduleByte(14, 17, 1).module(6).keyfob(5, 0x01, 0x05, 0);
+    simulator->setStatusBlock(c.bytes());
+    ASSERT_TRUE(pollsGoOn(3));
+    showView(tabGrids->xk4stat);
+    // No wait: the tab is brought up to date as it is shown.
+    EXPECT_EQ(tabGrids->xk4stat->value(4), QStringLiteral("5"));
+    EXPECT_FALSE(feed.isStale(tabKeyfob));
+    ASSERT_TRUE(pollsGoOn(2));
+    EXPECT_TRUE(feed.isStale(tabGrids->section(ModuleGridSection::OutputExpander)));
+    // The overview page: its output expander tab, then its keyfob tab.
+    showView(g->kmo1online);
+    EXPECT_EQ(g->kmo1online->value(0), Ids(185));
+    EXPECT_TRUE(g->xk4stat->value(4).isEmpty());
+    showView(g->xk4stat);
+    EXPECT_EQ(g->xk4stat->value(4), QStringLiteral("5"));
 }
 
 TEST_F(OnlineViewSim, BusyPanelScreenshots) {

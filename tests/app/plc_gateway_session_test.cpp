@@ -30,6 +30,12 @@ struct PlcSession : ModuleBusSession {
         ModuleBusSession::startPanel([this, nodes](sim::PanelSimulator& sim) { sim::InstallPlcGateway(sim, bus, nodes); });
     }
     PlcGatewayTab& tab() { return *windows->pages.plc; }
+    // The tab's grids are painted while it is on screen: its page and tab current.
+    void showTab() {
+        for (QWidget* w = tab().controls().plcgrid; w && w->parentWidget(); w = w->parentWidget())
+            if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget())) stack->setCurrentWidget(w);
+        windows->okno->show();
+    }
     const PlcGatewayTab::Controls& c() { return tab().controls(); }
     size_t ioCount() {
         std::lock_guard l(bus.lock);
@@ -43,6 +49,7 @@ TEST_F(PlcSession, TabFollowsTheGatewayAndItsCommandsComeBackInThePoll) {
     startPanel(4);
     if (HasFatalFailure()) return;
     ASSERT_NE(windows->pages.plc, nullptr);
+    showTab();
     ASSERT_TRUE(waitFor([&] { return c().plcgateway->cellText(plc_gateway_grid::Link, 1) == Ids(185); }));
     EXPECT_FALSE(tab().gatewayCopy().node(0).empty());
     EXPECT_TRUE(tab().gatewayCopy().node(4).empty());
@@ -117,6 +124,7 @@ TEST_F(PlcSession, Screenshots) {
         if (lang == Language::English) w.EnglishClick();
         modules.ShowModulePage(ModuleSlot::PowerlineHub, modules.names().at(ModuleSlot::PowerlineHub));
         ASSERT_EQ(modules.currentTab(), TabPowerlineHub);
+        showTab();
         ASSERT_TRUE(waitFor([&] { return c().plcgateway->cellText(plc_gateway_grid::Link, 1) == Ids(185); }));
         ASSERT_TRUE(pollsGoOn(2));
         w.showPage(&modules);
@@ -126,4 +134,24 @@ TEST_F(PlcSession, Screenshots) {
         const QString tag = lang == Language::Polish ? QStringLiteral("pl") : QStringLiteral("en");
         GrabWidget(w, dir + QStringLiteral("/plc_gateway_tab_%1.png").arg(tag));
     }
+}
+
+// Not on screen, the tab keeps the gateway's copy and its learn mode from every poll and
+// paints nothing; shown, it shows the last poll at once.
+TEST_F(PlcSession, TheTabNotShownIsPaintedWhenShown) {
+    startPanel(4);
+    if (HasFatalFailure()) return;
+    ASSERT_NE(windows->pages.plc, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !tab().gatewayCopy().node(0).empty(); }));
+    ASSERT_TRUE(pollsGoOn(2));
+    EXPECT_FALSE(c().plcgrid->isVisible());
+    EXPECT_TRUE(c().plcgateway->cellText(plc_gateway_grid::Link, 1).isEmpty());
+    EXPECT_TRUE(c().plcgrid->cellText(2, plc_grid::Mac).isEmpty());
+    EXPECT_TRUE(c().plcgrid->isChecked(1, plc_grid::LocalControl)) << "the settings box follows every poll";
+
+    showTab();
+    // No wait: shown, the tab is brought up to date from the last poll.
+    EXPECT_EQ(c().plcgateway->cellText(plc_gateway_grid::Link, 1), Ids(185));
+    EXPECT_EQ(c().plcgrid->cellText(2, plc_grid::Mac), QStringLiteral("00:1e:c0:5a:10:02"));
+    EXPECT_EQ(c().plcgrid->item(3, 1)->background().color(), QColor(255, 0, 0)) << "node 3 has no link";
 }

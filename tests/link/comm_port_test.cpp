@@ -5,7 +5,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTranslator>
 
 #include "link/comm_port.h"
 
@@ -123,4 +125,46 @@ TEST(TCommPort, AHungUpPortRaisesAReadError) {
                   for (int k = 0; k < 10; ++k) port.PortWaitReadable(20);
               }),
               CommErrRead);
+}
+
+namespace {
+
+// Counts the texts asked of the serial port's translation context.
+struct CountingTranslator : QTranslator {
+    mutable int serialPortTexts = 0;
+    QString translate(const char* context, const char*, const char*, int) const override {
+        if (context && QByteArray(context) == "QSerialPort") ++serialPortTexts;
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+// Reading byte by byte asks for no error text while there is no error (clearing an error
+// that is not there translated "No error" for every byte).
+TEST(TCommPort, ReadingWithoutErrorsAsksForNoErrorText) {
+    Pty pty;
+    ASSERT_FALSE(pty.name.isEmpty());
+    TCommPort port;
+    port.PortSetName(pty.name);
+    port.PortOpen();
+    CountingTranslator counter;
+    QCoreApplication::installTranslator(&counter);
+    const QByteArray data(64, 'x');
+    ASSERT_EQ(::write(pty.master, data.constData(), size_t(data.size())), data.size());
+    int read = 0;
+    const QDeadlineTimer deadline(5000);
+    while (read < data.size() && !deadline.hasExpired()) {
+        if (port.PortPending() > 0) {
+            EXPECT_EQ(port.PortGetByte(), int('x'));
+            ++read;
+        } else {
+            port.PortWaitReadable(100);
+        }
+    }
+    QCoreApplication::removeTranslator(&counter);
+    EXPECT_EQ(read, data.size());
+    EXPECT_EQ(counter.serialPortTexts, 0);
+    port.PortClose();
 }

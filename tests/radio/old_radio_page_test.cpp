@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <functional>
 #include <random>
 
 #include "image/old_radio_records.h"
@@ -28,6 +29,7 @@
 #include "support/fake_command_sink.h"
 #include "support/page_fixture.h"
 #include "support/random_fill.h"
+#include "support/recording_feedback.h"
 #include "widgets/grid_kit.h"
 #include "widgets/time_series_chart.h"
 
@@ -603,4 +605,84 @@ TEST_F(OldRadioPageFixture, APollWithUnchangedTextsMeasuresNoColumn) {
         EXPECT_EQ(refits(), measured) << k;
         EXPECT_EQ(c.qhtable->cellText(1, 1), type);
     }
+}
+
+// A page that takes the polls while it is not on screen and paints once when shown shows
+// what a page painted after every poll shows: the device, state, remote-control and
+// temperature cells, their colours and icons, the switches and the lost link. Its events,
+// settings cells and plot points come with every poll taken, painted or not.
+TEST_F(OldRadioPageFixture, PollsTakenUnpaintedArePaintedAsTheyCame) {
+    test::RecordingFeedback told;
+    OldRadioPage later{*h.model, told};
+    later.InitOldRadioTexts();
+    const OldRadioPage::Controls& l = later.controls();
+    sim::SimOldRadio module;
+    module.sampleSite();
+    h.records().moduleConfig.slot[4].firstInput = 8;
+
+    const auto sameScreen = [&](const char* when) {
+        const std::pair<kit::KitGrid*, kit::KitGrid*> grids[] = {
+            {c.qhtable, l.qhtable}, {c.qhstat, l.qhstat}, {c.pilotygrid, l.pilotygrid}, {c.tempgrid, l.tempgrid}};
+        for (const auto& [a, b] : grids)
+            for (int r = 0; r < a->rowCount(); ++r)
+                for (int col = 0; col < a->columnCount(); ++col) {
+                    ASSERT_EQ(a->cellText(r, col), b->cellText(r, col)) << when << " " << r << "," << col;
+                    const QTableWidgetItem *x = a->item(r, col), *y = b->item(r, col);
+                    ASSERT_EQ(x == nullptr, y == nullptr) << when << " " << r << "," << col;
+                    if (!x) continue;
+                    EXPECT_EQ(x->background().color(), y->background().color()) << when << " " << r << "," << col;
+                    EXPECT_EQ(x->icon().cacheKey() == 0, y->icon().cacheKey() == 0) << when << " " << r << "," << col;
+                    EXPECT_EQ(x->icon().pixmap(8).toImage(), y->icon().pixmap(8).toImage()) << when << " " << r << "," << col;
+                }
+        EXPECT_EQ(c.walk->isChecked(), l.walk->isChecked()) << when;
+        EXPECT_EQ(c.qhprogram->isChecked(), l.qhprogram->isChecked()) << when;
+        EXPECT_EQ(c.qheditgroup->isEnabled(), l.qheditgroup->isEnabled()) << when;
+    };
+    // Each step changes the module, then `polls` polls are taken before `later` paints.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int polls;
+    };
+    auto withModule = [&](auto f) { return [&module, f] { std::lock_guard g(module.lock); f(module); }; };
+    const Step steps[] = {
+        {"first polls", [] {}, 12},
+        {"a remote's event", withModule([](sim::SimOldRadio& m) { m.event = {3, 0x42, 5}; m.pressPolls = 3; }), 2},
+        {"the remote gone", [] {}, 3},
+        {"walk test", withModule([](sim::SimOldRadio& m) { m.state[0] |= 0x40; }), 3},
+        {"program mode", withModule([](sim::SimOldRadio& m) { m.state[0] |= 0x20; }), 5},
+        {"lost link", [&] { module.noLink = true; }, 2},
+        {"link back", [&] { module.noLink = false; }, 1},
+        {"link back, more", [] {}, 4},
+        {"a device gone", withModule([](sim::SimOldRadio& m) { m.devices[0][5] = OldRadioEmptyType; m.flags[0] = 0; }), 6},
+        {"a sensor gone", withModule([](sim::SimOldRadio& m) { m.temperatures[0][5] = 0; }), 11},
+        {"lost link after status", [&] { module.noLink = true; }, 1},
+    };
+    const int beepsBefore = h.feedback.infoBeeps;
+    const QStringList statusesBefore = h.feedback.statuses;
+    for (const Step& s : steps) {
+        s.change();
+        for (int k = 0; k < s.polls; ++k) {
+            sim::StatusBlockBuilder b(38);
+            std::vector<uint8_t> block = b.bytes();
+            module.fillStatus(block, 38);
+            const OnlineStatus status = CutOnlineStatus(block, 38);
+            page.ShowOldRadioStatus(status);
+            later.TakeOldRadioStatus(status);
+        }
+        // The settings cells a write reads follow every poll taken.
+        for (int r = 1; r <= OldRadioDeviceCount; ++r)
+            for (int col = 9; col <= 11; ++col)
+                EXPECT_EQ(c.qhtable->cellText(r, col), l.qhtable->cellText(r, col)) << s.what << " " << r << "," << col;
+        later.PaintOldRadioStatus();
+        sameScreen(s.what);
+        // Painting again with nothing new changes nothing.
+        later.PaintOldRadioStatus();
+        sameScreen(s.what);
+    }
+    // Both pages announced the same events, as they came.
+    EXPECT_GT(h.feedback.infoBeeps, beepsBefore);
+    EXPECT_EQ(told.infoBeeps, h.feedback.infoBeeps - beepsBefore);
+    EXPECT_EQ(told.statuses, h.feedback.statuses.mid(statusesBefore.size()));
+    EXPECT_TRUE(told.statuses.contains(OldRadioEventText(5)));
 }

@@ -6,6 +6,7 @@
 #include "pages/outputs/outputs_page.h"
 #include "pages/sensors/shutters_page.h"
 #include "protocol/online_status.h"
+#include "widgets/grid_kit.h"
 #include "widgets/online_site.h"
 
 namespace kyr {
@@ -31,8 +32,9 @@ void InstallPageOnlineStates(OnlineSite& feed, InputsPage* inputs, OutputsPage* 
         if (shutters) shutters->ClearShutterStatus();
     };
     feed.subscribe(nullptr, FeedStep::ShowOnlineStatus, [show](const FeedPoll& p) { show(p.status); });
+    // The shutters' online columns are painted while their grid is on screen.
     if (shutters)
-        feed.subscribe(nullptr, FeedStep::ShowShutterStatus,
+        feed.subscribe(shutters->controls().grid, FeedStep::ShowShutterStatus,
                        [shutters](const FeedPoll& p) { shutters->ShowShutterStatus(*p.status); });
     // A new link may lead to another panel: nothing of the last one stays until its poll;
     // nor after the link is lost, or the thread ended (closed by the user, or by itself).

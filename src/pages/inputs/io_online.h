@@ -2,7 +2,7 @@
 // The online state shown on the settings pages, from the poll feed: the inputs page's line
 // detection works from the line values of the current connection's polls; the current
 // input on the inputs page, the current output on the outputs page and the online columns
-// of the shutters grid follow every poll, and are emptied when the link comes up (until
+// of the shutters grid (while on screen) follow every poll, and are emptied when the link comes up (until
 // its first poll), is lost, or ends.
 #include <functional>
 

@@ -1,5 +1,7 @@
 #include "pages/modules/plc_gateway_tab.h"
 
+#include <utility>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -164,43 +166,57 @@ void PlcGatewayTab::applyCellRules() {
 }
 
 void PlcGatewayTab::ShowPlcStatus(const ModuleRecord& slot, const PlcGatewayStatus& status) {
-    kit::KitGrid* gw = c_.plcgateway;
+    TakePlcStatus(slot, status);
+    PaintPlcStatus();
+}
+
+void PlcGatewayTab::TakePlcStatus(const ModuleRecord& slot, const PlcGatewayStatus& status) {
     if (slot[10] == 1) {
         // No link: the boxes take the nodes' states again once the link is back.
-        gw->setCellText(plc_gateway_grid::Link, 1, Ids(186));
         plcNodeFlagsLoaded_ = false;
+        unpaintedLinkLost_ = true;
         return;
     }
+    unpaintedLinkLost_ = false;
+    unpaintedLinked_ = true;
     copy_ = status;
-    kit::KitGrid* g = c_.plcgrid;
-    g->closeEditor();
+    slotOfCopy_ = slot;
     if (!plcNodeFlagsLoaded_) {
+        c_.plcgrid->closeEditor();
         const std::array<bool, PlcNodes> reported = PlcReportedLocalControl(copy_);
-        for (int n = 0; n < PlcNodes; ++n) g->setChecked(n + 1, plc_grid::LocalControl, reported[size_t(n)]);
+        for (int n = 0; n < PlcNodes; ++n) c_.plcgrid->setChecked(n + 1, plc_grid::LocalControl, reported[size_t(n)]);
         plcNodeFlagsLoaded_ = true;
     }
-    gw->setCellText(plc_gateway_grid::Link, 1, Ids(185));
     const bool learn = copy_.learnMode();
     if (learn != plcLearnMode_) {
         plcLearnMode_ = learn;
         setLearnCaption();
     }
-    gw->setCellText(plc_gateway_grid::Version, 1, VersionText(copy_.version()));
-    const bool tamper = slot[17] != 0;
-    gw->setCellText(plc_gateway_grid::Tamper, 1, Ids(tamper ? 378 : 460));
-    gw->setCellColors(plc_gateway_grid::Tamper, 1, tamper ? QColor(255, 165, 0) : QColor(122, 180, 155));
-    gw->setCellText(plc_gateway_grid::LearnMode, 1, Ids(learn ? 461 : 183));
-    gw->setCellText(plc_gateway_grid::Lqi, 1, QString::number(slot[11]));
-    g->setUpdatesEnabled(false);
-    for (int n = 0; n < PlcNodes; ++n) {
-        const PlcNodeCells cells = PlcNodeRowCells(copy_.node(n));
-        for (int c = 1; c < plc_grid::Columns; ++c)
-            if (c != plc_grid::LocalControl) g->setCellText(n + 1, c, cells.text[size_t(c)]);
-        plcImage(g, n + 1, plc_grid::Output, cells.output);
-        plcImage(g, n + 1, plc_grid::InputEvent, cells.input);
+}
+
+void PlcGatewayTab::PaintPlcStatus() {
+    kit::KitGrid* gw = c_.plcgateway;
+    if (std::exchange(unpaintedLinked_, false)) {
+        const ModuleRecord& slot = slotOfCopy_;
+        kit::KitGrid* g = c_.plcgrid;
+        g->closeEditor();
+        gw->setCellText(plc_gateway_grid::Link, 1, Ids(185));
+        gw->setCellText(plc_gateway_grid::Version, 1, VersionText(copy_.version()));
+        const bool tamper = slot[17] != 0;
+        gw->setCellText(plc_gateway_grid::Tamper, 1, Ids(tamper ? 378 : 460));
+        gw->setCellColors(plc_gateway_grid::Tamper, 1, tamper ? QColor(255, 165, 0) : QColor(122, 180, 155));
+        gw->setCellText(plc_gateway_grid::LearnMode, 1, Ids(copy_.learnMode() ? 461 : 183));
+        gw->setCellText(plc_gateway_grid::Lqi, 1, QString::number(slot[11]));
+        for (int n = 0; n < PlcNodes; ++n) {
+            const PlcNodeCells cells = PlcNodeRowCells(copy_.node(n));
+            for (int c = 1; c < plc_grid::Columns; ++c)
+                if (c != plc_grid::LocalControl) g->setCellText(n + 1, c, cells.text[size_t(c)]);
+            plcImage(g, n + 1, plc_grid::Output, cells.output);
+            plcImage(g, n + 1, plc_grid::InputEvent, cells.input);
+        }
+        applyCellRules();
     }
-    applyCellRules();
-    g->setUpdatesEnabled(true);
+    if (std::exchange(unpaintedLinkLost_, false)) gw->setCellText(plc_gateway_grid::Link, 1, Ids(186));
 }
 
 void PlcGatewayTab::PlcNodeFlagsToGUI() {

@@ -41,6 +41,11 @@ public:
 
     // After every status poll that reports the gateway: its module slot and status block.
     void ShowPlcStatus(const ModuleRecord& slot, const PlcGatewayStatus& status);
+    // The same in two parts: taking the poll keeps the gateway's copy, its learn mode and
+    // the nodes' local-control boxes (settings) on every poll; painting shows the grids as
+    // of the polls taken since the last painting, and may wait until the tab is on screen.
+    void TakePlcStatus(const ModuleRecord& slot, const PlcGatewayStatus& status);
+    void PaintPlcStatus();
     // At a reset of all settings: the boxes from the node settings kept; the next poll then
     // fills them once from the nodes' reported states.
     void PlcNodeFlagsToGUI();
@@ -78,6 +83,9 @@ private:
     PlcNodeSettings nodeSettings_{};
     bool plcLearnMode_ = false;
     bool plcNodeFlagsLoaded_ = false;
+    // Taken and not yet painted: a linked poll (its slot below), and the last poll's lost link.
+    bool unpaintedLinked_ = false, unpaintedLinkLost_ = false;
+    ModuleRecord slotOfCopy_{};
 };
 
 struct PageSite;

@@ -364,7 +364,6 @@ void ShuttersPage::ShowShutterStatus(const OnlineStatus& status) {
         ClearShutterStatus();
         return;
     }
-    c_.grid->setUpdatesEnabled(false);
     for (int row = 1; row < GridRows; ++row) {
         // Rows past the number of shutters show nothing of an earlier poll.
         const int driver = row <= used ? c_.grid->intValue(row, ShutterColumn::Driver) : ShutterDriver::None;
@@ -372,13 +371,10 @@ void ShuttersPage::ShowShutterStatus(const OnlineStatus& status) {
         if (!cells.shown && row <= used) c_.grid->setCellText(row, ShutterColumn::Toff, QString());
         showOnlineCells(row, cells);
     }
-    c_.grid->setUpdatesEnabled(true);
 }
 
 void ShuttersPage::ClearShutterStatus() {
-    c_.grid->setUpdatesEnabled(false);
     for (int row = 1; row < GridRows; ++row) showOnlineCells(row, ShutterOnlineCells{});
-    c_.grid->setUpdatesEnabled(true);
 }
 
 void ShuttersPage::showOnlineCells(int row, const ShutterOnlineCells& cells) {
