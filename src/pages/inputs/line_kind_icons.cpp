@@ -48,8 +48,11 @@ QPixmap tile(const QColor& colour, const QString& mark, int size) {
 } // namespace
 
 QIcon LineKindIcon(int kind) {
-    QIcon icon;
+    // Every input of the list shows one of these: each is painted once.
+    static std::array<QIcon, LineKindCount + 1> painted;
     const bool known = kind >= 0 && kind < LineKindCount;
+    QIcon& icon = painted[known ? size_t(kind) : size_t(LineKindCount)];
+    if (!icon.isNull()) return icon;
     const QColor colour = known ? looks[size_t(kind)].colour : QColor(200, 200, 200);
     const QString mark = known ? QString::fromUtf8(looks[size_t(kind)].mark) : QString();
     for (int size : {16, 24, 32, 48}) icon.addPixmap(tile(colour, mark, size));
