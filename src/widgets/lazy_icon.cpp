@@ -1,7 +1,10 @@
 #include "widgets/lazy_icon.h"
 
+#include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPointer>
+#include <QWidget>
 
 namespace kyr::kit {
 
@@ -54,6 +57,17 @@ QIcon LazyIcon(std::function<QIcon()> make) {
     auto source = std::make_shared<LazyIconSource>();
     source->make = std::move(make);
     return QIcon(new LazyIconEngine(std::move(source)));
+}
+
+} // namespace kyr::kit
+
+namespace kyr::kit {
+
+QIcon LazyStandardIcon(const QWidget* widget, QStyle::StandardPixmap which) {
+    return LazyIcon([widget = QPointer<const QWidget>(widget), which] {
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        return style->standardIcon(which);
+    });
 }
 
 } // namespace kyr::kit

@@ -7,11 +7,18 @@
 #include <memory>
 
 #include <QIcon>
+#include <QStyle>
+
+class QWidget;
 
 namespace kyr::kit {
 
 // `make` runs at most once, on first use, in the thread that uses the icon; it must give
 // an icon that is not null.
 QIcon LazyIcon(std::function<QIcon()> make);
+
+// The standard icon of the widget's style (the application's once the widget is gone),
+// loaded when first shown: for tool bars of windows that are seldom opened.
+QIcon LazyStandardIcon(const QWidget* widget, QStyle::StandardPixmap which);
 
 } // namespace kyr::kit

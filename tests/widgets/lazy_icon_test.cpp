@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QWidget>
 
 #include "widgets/lazy_icon.h"
 
@@ -60,4 +61,12 @@ TEST(LazyIcon, PaintsLikeTheMadeIcon) {
         return image;
     };
     EXPECT_EQ(drawn(lazy), drawn(direct));
+}
+
+TEST(LazyIcon, StandardIconIsTheStyles) {
+    QWidget owner;
+    const QIcon lazy = LazyStandardIcon(&owner, QStyle::SP_DialogOpenButton);
+    const QIcon direct = owner.style()->standardIcon(QStyle::SP_DialogOpenButton);
+    EXPECT_EQ(lazy.pixmap(24).toImage(), direct.pixmap(24).toImage());
+    EXPECT_EQ(lazy.availableSizes(), direct.availableSizes());
 }
