@@ -86,19 +86,24 @@ void TextTable::parse(const QString& text, const QByteArray& digest) {
         loaded_.clear();
         if (!digest.isEmpty()) loaded_.insert(digest);
         QString current;
+        // The entry of the current section, looked up once for all its languages (no other
+        // entry is added while it is in use, so it stays where it is).
+        Entry* entry = nullptr;
         const QStringList lines = text.split(u'\n');
         for (QString line : lines) {
             line = line.trimmed();
             if (line.isEmpty() || line.startsWith(u'#')) continue;
             if (line.startsWith(u'[') && line.endsWith(u']')) {
                 current = line.mid(1, line.size() - 2).trimmed();
+                entry = nullptr;
                 continue;
             }
             const qsizetype eq = line.indexOf(u'=');
             if (current.isEmpty() || eq < 0) continue;
             const int lang = languageOf(line.left(eq).trimmed());
             if (lang == 0) continue;
-            texts_[current].set(Language(lang), unescape(line.mid(eq + 1).trimmed()));
+            if (!entry) entry = &texts_[current];
+            entry->set(Language(lang), unescape(line.mid(eq + 1).trimmed()));
         }
     }
     // Windows built before the file was read show its texts now.

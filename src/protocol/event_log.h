@@ -5,6 +5,10 @@
 // communication thread runs right after the request went out.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <functional>
 #include <vector>
 
@@ -64,8 +68,36 @@ uint8_t EventByte(const EventRecord& r, int offset);
 QString EventTextAt(const EventRecord& r, int offset);
 
 // The records in the order the panel sent them, and the panel's count as received.
+// Memory that comes zeroed from the system and is not written again when the vector is
+// made: a buffer of that kind costs resident memory only where it is filled.
+template <class T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <class U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    // Value-initialising an element leaves calloc's zero bytes as they are.
+    template <class U>
+    void construct(U*) noexcept {
+        static_assert(std::is_trivial_v<U>);
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const ZeroedAllocator<U>&) const noexcept { return true; }
+};
+
 struct EventBuffer {
-    std::vector<uint8_t> records = std::vector<uint8_t>(size_t(EventCapacity) * EventRecordSize, 0);
+    // 736 000 bytes, most runs never read the log: zero, and resident only once filled.
+    std::vector<uint8_t, ZeroedAllocator<uint8_t>> records =
+        std::vector<uint8_t, ZeroedAllocator<uint8_t>>(size_t(EventCapacity) * EventRecordSize);
     int32_t count = 0;
 
     // How many records a reader may take: the count, bounded to the buffer.

@@ -34,13 +34,16 @@ KitGrid::KitGrid(int rows, int columns, int fixedRows, int fixedColumns, QWidget
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    // Large grids have thousands of cells: each is a copy of a finished blank cell, set up
+    // before it joins the grid, so no cell is changed (and announced) field by field.
+    QTableWidgetItem fixedCell, textCell;
+    fixedCell.setData(KindRole, int(CellKind::Text));
+    makeFixed(fixedCell, {});
+    textCell.setData(KindRole, int(CellKind::Text));
+    makeText(textCell, {}, 0, {});
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
-            if (r < fixedRows || c < fixedColumns)
-                setFixedCell(r, c, {});
-            else
-                setTextCell(r, c);
-        }
+        for (int c = 0; c < columns; ++c)
+            setItem(r, c, (r < fixedRows || c < fixedColumns ? fixedCell : textCell).clone());
     connect(this, &QTableWidget::itemChanged, this, &KitGrid::onItemChanged);
     connect(&TextTable::instance(), &TextTable::languageChanged, this, &KitGrid::retranslateCells);
     // Start on the first editable cell, without selecting it.
@@ -68,26 +71,34 @@ void KitGrid::setFixedCell(int row, int column, const QString& text) {
         !it->data(TextIdRole).isValid() && it->text() == text)
         return;
     removeCellWidget(row, column);
-    it->setData(KindRole, int(CellKind::Fixed));
-    it->setData(TextIdRole, QVariant());
-    it->setText(text);
-    it->setFlags(Qt::ItemIsEnabled);
-    it->setBackground(palette().brush(QPalette::Button));
-    it->setForeground(palette().brush(QPalette::ButtonText));
+    makeFixed(*it, text);
     if (fittedColumns_.contains(column)) refitColumn(column);
+}
+
+void KitGrid::makeFixed(QTableWidgetItem& it, const QString& text) const {
+    it.setData(KindRole, int(CellKind::Fixed));
+    it.setData(TextIdRole, QVariant());
+    it.setText(text);
+    it.setFlags(Qt::ItemIsEnabled);
+    it.setBackground(palette().brush(QPalette::Button));
+    it.setForeground(palette().brush(QPalette::ButtonText));
 }
 
 void KitGrid::setTextCell(int row, int column, const QString& text, int maxLength, const QString& inputMask) {
     QTableWidgetItem* it = itemAt(row, column);
     if (!it) return;
     removeCellWidget(row, column);
-    it->setData(KindRole, int(CellKind::Text));
-    it->setData(MaxLengthRole, maxLength);
-    it->setData(MaskRole, inputMask);
-    it->setData(ItemsRole, QVariant());
-    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-    it->setData(TextIdRole, QVariant());
-    it->setText(text);
+    makeText(*it, text, maxLength, inputMask);
+}
+
+void KitGrid::makeText(QTableWidgetItem& it, const QString& text, int maxLength, const QString& inputMask) {
+    it.setData(KindRole, int(CellKind::Text));
+    it.setData(MaxLengthRole, maxLength);
+    it.setData(MaskRole, inputMask);
+    it.setData(ItemsRole, QVariant());
+    it.setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    it.setData(TextIdRole, QVariant());
+    it.setText(text);
 }
 
 void KitGrid::setTextChoices(int row, int column, const QString& text, const QStringList& choices, int maxLength) {

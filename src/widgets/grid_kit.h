@@ -129,6 +129,9 @@ Q_SIGNALS:
 private:
     friend class KitDelegate;
     QTableWidgetItem* itemAt(int row, int column);
+    // The roles, flags and colours of a fixed or a text cell, for an item in or out of the grid.
+    void makeFixed(QTableWidgetItem& it, const QString& text) const;
+    static void makeText(QTableWidgetItem& it, const QString& text, int maxLength, const QString& inputMask);
     const QTableWidgetItem* itemAt(int row, int column) const;
     QString validated(int row, int column, const QString& typed);
     void onItemChanged(QTableWidgetItem* item);

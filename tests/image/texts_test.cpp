@@ -130,3 +130,28 @@ TEST(TextTable, ListedEmptyTextsAreFoundAndFallBack) {
     EXPECT_EQ(Ids(90022), QStringLiteral("Len po slovensky"));
     t.setLanguage(before);
 }
+
+// Every language line lands in the block it stands under, also when many blocks are read at
+// once; a block without a usable line adds no entry.
+TEST(TextTable, LinesLandInTheirOwnBlocks) {
+    TextTable& t = TextTable::instance();
+    QString text;
+    for (int n = 0; n < 400; ++n)
+        text += QStringLiteral("[IDS_9%1]\npl = p%1\nen = e%1\nsk = s%1\n").arg(1000 + n);
+    text += QStringLiteral("[IDS_91900]\n# only a comment\nxx = not a language\n[IDS_91901]\nen = last\n");
+    t.loadFromText(text);
+    QString found;
+    for (int n = 0; n < 400; ++n) {
+        const QString id = QStringLiteral("IDS_9%1").arg(1000 + n);
+        ASSERT_TRUE(t.find(id, Language::Polish, found)) << id.toStdString();
+        EXPECT_EQ(found, QStringLiteral("p%1").arg(1000 + n));
+        ASSERT_TRUE(t.find(id, Language::English, found));
+        EXPECT_EQ(found, QStringLiteral("e%1").arg(1000 + n));
+        ASSERT_TRUE(t.find(id, Language::Slovak, found));
+        EXPECT_EQ(found, QStringLiteral("s%1").arg(1000 + n));
+    }
+    for (Language lang : {Language::Polish, Language::English, Language::Slovak})
+        EXPECT_FALSE(t.contains(QStringLiteral("IDS_91900"), lang));
+    ASSERT_TRUE(t.find(QStringLiteral("IDS_91901"), Language::English, found));
+    EXPECT_EQ(found, QStringLiteral("last"));
+}

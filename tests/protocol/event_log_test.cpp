@@ -232,3 +232,25 @@ TEST(EventPackets, OnlyReceivedBytesAreDecompressed) {
     const Bytes over = sim::SimCommandPanel::EventPacketFor(0, 51);
     EXPECT_EQ(DecodeEventPacket(over.data(), int(over.size()), slot.data()), EventPacketResult::BadData);
 }
+
+// The buffer's zero bytes come from the allocation itself: a new buffer, a copy and a
+// cleared one hold zeros over the whole capacity.
+TEST(EventBufferMemory, NewCopiedAndClearedBuffersAreZero) {
+    const auto allZero = [](const EventBuffer& b) {
+        return std::all_of(b.records.begin(), b.records.end(), [](uint8_t v) { return v == 0; });
+    };
+    EventBuffer fresh;
+    ASSERT_EQ(fresh.records.size(), size_t(EventCapacity) * EventRecordSize);
+    EXPECT_TRUE(allZero(fresh));
+    EXPECT_EQ(fresh.count, 0);
+    fresh.records[5 * EventRecordSize + 7] = 0x42;
+    const EventBuffer copy = fresh;
+    EXPECT_EQ(copy.records.size(), fresh.records.size());
+    EXPECT_EQ(copy.records[5 * EventRecordSize + 7], 0x42);
+    EXPECT_EQ(copy.record(5).code, 0x42);
+    fresh.records.assign(size_t(EventCapacity) * EventRecordSize, 0);
+    EXPECT_TRUE(allZero(fresh));
+    auto* many = new EventBuffer[3];
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(allZero(many[k]));
+    delete[] many;
+}

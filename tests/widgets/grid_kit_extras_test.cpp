@@ -279,3 +279,37 @@ TEST(GridKitExtras, AFittedColumnIsMeasuredOnlyWhenItsTextsChange) {
     EXPECT_EQ(g.cellText(2, 1), QStringLiteral("Jest"));
     t.setLanguage(before);
 }
+
+// The blank cells a new grid starts with are exactly the cells the setters make, each an
+// item of its own.
+TEST(GridKitExtras, NewGridCellsAreTheSettersCells) {
+    KitGrid made(4, 5, 1, 2);
+    // Grown from nothing, the setters make every cell afresh.
+    KitGrid set(0, 0, 1, 2);
+    set.setRowCount(4);
+    set.setColumnCount(5);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c) {
+            ASSERT_EQ(set.item(r, c), nullptr);
+            if (r < 1 || c < 2)
+                set.setFixedCell(r, c, {});
+            else
+                set.setTextCell(r, c);
+        }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c) {
+            SCOPED_TRACE(QStringLiteral("cell %1,%2").arg(r).arg(c).toStdString());
+            const QTableWidgetItem* a = made.item(r, c);
+            const QTableWidgetItem* b = set.item(r, c);
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(made.cellKind(r, c), (r < 1 || c < 2) ? CellKind::Fixed : CellKind::Text);
+            EXPECT_EQ(a->flags(), b->flags());
+            for (int role = 0; role < Qt::UserRole + 64; ++role)
+                EXPECT_EQ(a->data(role), b->data(role)) << "role " << role;
+        }
+    made.setCellText(2, 3, QStringLiteral("one"));
+    EXPECT_EQ(made.cellText(2, 3), QStringLiteral("one"));
+    EXPECT_EQ(made.cellText(2, 4), QString());
+    EXPECT_EQ(made.cellText(3, 3), QString());
+}

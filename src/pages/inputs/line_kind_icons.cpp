@@ -6,6 +6,7 @@
 #include <array>
 
 #include "image/input_records.h"
+#include "widgets/lazy_icon.h"
 
 namespace kyr {
 
@@ -48,11 +49,18 @@ QPixmap tile(const QColor& colour, const QString& mark, int size) {
 } // namespace
 
 QIcon LineKindIcon(int kind) {
-    QIcon icon;
+    // Every input of the list shows one of these: each is painted once, when first shown.
+    static std::array<QIcon, LineKindCount + 1> painted;
     const bool known = kind >= 0 && kind < LineKindCount;
+    QIcon& icon = painted[known ? size_t(kind) : size_t(LineKindCount)];
+    if (!icon.isNull()) return icon;
     const QColor colour = known ? looks[size_t(kind)].colour : QColor(200, 200, 200);
     const QString mark = known ? QString::fromUtf8(looks[size_t(kind)].mark) : QString();
-    for (int size : {16, 24, 32, 48}) icon.addPixmap(tile(colour, mark, size));
+    icon = kit::LazyIcon([colour, mark] {
+        QIcon tiles;
+        for (int size : {16, 24, 32, 48}) tiles.addPixmap(tile(colour, mark, size));
+        return tiles;
+    });
     return icon;
 }
 

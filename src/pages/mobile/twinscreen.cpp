@@ -23,6 +23,7 @@
 #include "image/options_records.h"
 #include "image/settings_model.h"
 #include "image/texts.h"
+#include "widgets/lazy_icon.h"
 
 namespace kyr {
 
@@ -30,12 +31,19 @@ namespace {
 
 constexpr int IconSize = 36;
 
-// A picture per type: a coloured square by kind, with the type's number.
+QIcon paintTypeIcon(int type);
+
+// A picture per type: a coloured square by kind, with the type's number, painted when
+// first shown (the type list offers every type).
 QIcon typeIcon(int type) {
     static std::array<QIcon, MobileWidgetTypeCount> icons;
     if (type < 0 || type >= MobileWidgetTypeCount) return {};
     QIcon& icon = icons[size_t(type)];
-    if (!icon.isNull()) return icon;
+    if (icon.isNull()) icon = kit::LazyIcon([type] { return paintTypeIcon(type); });
+    return icon;
+}
+
+QIcon paintTypeIcon(int type) {
     QColor colour(0xB0, 0xB0, 0xB0);
     switch (MobilePropertiesOf(type)) {
     case MobileProperties::Zones: colour = QColor(0xD0, 0x40, 0x40); break;
@@ -63,8 +71,7 @@ QIcon typeIcon(int type) {
     p.setFont(font);
     p.drawText(pixmap.rect(), Qt::AlignCenter, type == 0 ? QString() : QString::number(type));
     p.end();
-    icon = QIcon(pixmap);
-    return icon;
+    return QIcon(pixmap);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "protocol/command_sink.h"
 #include "protocol/commands.h"
 #include "widgets/grid_kit.h"
+#include "widgets/lazy_icon.h"
 
 namespace kyr {
 
@@ -30,7 +31,7 @@ const char* const usersColumnTitles[UsersColumns] = {"IDS_USERS_col_nr",  "IDS_U
 
 QAction* toolAction(QToolBar* bar, kit::Captions* captions, const char* name, const char* caption, const char* hint,
                     QStyle::StandardPixmap icon) {
-    auto* a = bar->addAction(bar->style()->standardIcon(icon), QString());
+    auto* a = bar->addAction(kit::LazyStandardIcon(bar, icon), QString());
     a->setObjectName(QString::fromLatin1(name));
     captions->custom([a, caption, hint] {
         a->setText(TrId(caption));
@@ -58,7 +59,7 @@ TUsersWindow::TUsersWindow(QWidget* parent) : ShellWindow(QStringLiteral("CAP_wi
     toolbar->addSeparator();
     exitbutton = toolAction(toolbar, captions_, "exitbutton", "IDS_USERS_exit", nullptr, QStyle::SP_DialogCloseButton);
     // The panel's NFC reader: shown only while the panel reports one.
-    nfcButton = toolbar->addAction(style()->standardIcon(QStyle::SP_DriveNetIcon), QString());
+    nfcButton = toolbar->addAction(kit::LazyStandardIcon(this, QStyle::SP_DriveNetIcon), QString());
     nfcButton->setObjectName(QStringLiteral("nfcButton"));
     captions_->custom([this] { nfcButton->setToolTip(TrId("IDS_USERS_nfc_button_hint")); });
     nfcButton->setVisible(false);
