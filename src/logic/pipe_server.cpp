@@ -152,9 +152,13 @@ void TPipeThread::pass() {
         if (c->heard.elapsed() > silentLimitMs_) dropClient(socket);
         else serveClient(socket);
     }
+    // With no editor connected and no link to time out a pass has nothing to do: the
+    // program sleeps until the next connection instead of waking five times a second.
+    if (clients_.isEmpty() && !watch_.linked()) passTimer_.stop();
 }
 
 void TPipeThread::onConnection() {
+    if (!passTimer_.isActive()) passTimer_.start();
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         // Each client is served on its own; a few at a time.
         if (clients_.size() >= ClientLimit) {

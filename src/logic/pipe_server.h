@@ -90,6 +90,8 @@ public:
     bool editorLinked() const { return editorLinked_; }
     // One pass of the loop (the timer calls it; tests step it).
     void pass();
+    // True while passes run: with a client connected or a link still to time out.
+    bool passing() const { return passTimer_.isActive(); }
     int clientCount() const { return int(clients_.size()); }
     // Answers written but not yet taken by the clients.
     qint64 unreadReplyBytes() const;

@@ -120,6 +120,32 @@ TEST_F(PipeFixture, WatchdogEndsTheLinkOnThe22ndPass) {
     EXPECT_EQ(firstIds, 2);   // a new link shows the pop-up again
 }
 
+TEST_F(PipeFixture, PassesRestWhileNobodyIsThereAndComeBackWithAClient) {
+    // Linked and connected: the passes run.
+    send("ID");
+    reply();
+    ASSERT_TRUE(server->passing());
+    // The client goes: the passes still run until the link has timed out, then rest.
+    client.disconnectFromServer();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return client.state() == QLocalSocket::UnconnectedState; }, 5000));
+    EXPECT_TRUE(server->passing());
+    for (int p = 0; p < 22 && server->editorLinked(); ++p) server->pass();
+    EXPECT_FALSE(server->editorLinked());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !server->passing(); }, 5000));
+    // A new editor brings them back, and is served.
+    QLocalSocket again;
+    QByteArray answer;
+    QObject::connect(&again, &QLocalSocket::readyRead, [&] { answer += again.readAll(); });
+    again.connectToServer(name);
+    ASSERT_TRUE(again.waitForConnected(5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server->passing(); }, 5000));
+    again.write(QByteArray("ID", 3));
+    again.flush();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.contains('\0'); }, 5000));
+    EXPECT_TRUE(server->editorLinked());
+    again.abort();
+}
+
 TEST_F(PipeFixture, ListsCutTo1000Characters) {
     send("INPUTSLIST");
     QByteArray expected;
