@@ -16,6 +16,7 @@
 #include "online/events_page.h"
 #include "pages/options/options_page.h"
 #include "pages/outputs/outputs_page.h"
+#include "widgets/window_thread.h"
 
 namespace kyr {
 

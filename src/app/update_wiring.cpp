@@ -20,6 +20,7 @@
 #include "app/windows/tupdatewin.h"
 #include "protocol/command_table.h"
 #include "widgets/message_box.h"
+#include "widgets/window_thread.h"
 
 namespace kyr {
 

@@ -4,9 +4,7 @@
 #include <functional>
 
 #include "app/update_check.h"
-#include "widgets/window_thread.h"
 
-class QObject;
 class QWidget;
 
 namespace kyr {

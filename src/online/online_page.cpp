@@ -303,23 +303,8 @@ void OnlinePage::ConnectionOpened() {
 }
 
 void OnlinePage::ShowOnlineStatus(const OnlineStatus& s, const OnlineEvents& events, const QString& cellInfoText) {
-    if (s.system) {
-        showSupplies(s);
-        showModem(*s.system);
-    }
-    showNetwork(s);
-    if (s.system) {
-        showRemote(*s.system);
-    }
-    if (!cellInfoText.isEmpty()) AppendNetMonitor(cellInfoText);
-    if (s.system) {
-        showService(*s.system);
-        showPartitions(*s.system);
-    }
-    showAlarms(s, events);
-    showTroubles(s);
-    showTimers(s);
-    showNfcTag(events);
+    ShowOnlineValues(s);
+    RecordOnlineStatus(s, events, cellInfoText);
 }
 
 void OnlinePage::ShowOnlineValues(const OnlineStatus& s) {

@@ -48,7 +48,8 @@ public:
 
     OnlinePageContext context;
 
-    // One good poll (window thread). `events` says what is new since the poll before.
+    // One good poll (window thread): the values and then what runs on every poll, as the
+    // feed calls them. `events` says what is new since the poll before.
     void ShowOnlineStatus(const OnlineStatus& status, const OnlineEvents& events, const QString& cellInfoText);
     // The same in two parts, for the poll feed: what only paints the page (skipped while it
     // is not shown), and what runs on every poll: the network monitor, the service switch's
