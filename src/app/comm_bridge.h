@@ -7,6 +7,11 @@
 // The wait is the one of a blocking queued call, built from a queued call and a condition
 // variable: the thread is released when the call has run or when its event was dropped
 // unrun (its receiver gone), and the hand-over uses locks that ThreadSanitizer sees.
+//
+// The two calls every status poll makes before it reads the answer (normal cursor, no
+// progress bar) are posted without the wait: they return nothing the thread needs, they
+// run in the order they were made with the calls around them (one queue, one receiver),
+// and waiting on them cost two thread hand-overs per poll.
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -31,17 +36,17 @@ public:
     // is a child of it.
     CommBridge(CommWindow& target, QObject* parent) : target_(target), receiver_(new Receiver(parent)) {}
 
-    void detach() { detached_ = true; }
-    bool detached() const { return detached_.load(); }
+    void detach() { *detached_ = true; }
+    bool detached() const { return detached_->load(); }
 
     void ShowThreadMessage(const QString& t) override { call([&] { target_.ShowThreadMessage(t); }); }
     void ShowThreadStatus(const QString& t) override { call([&] { target_.ShowThreadStatus(t); }); }
     void StartReadProgress() override { call([&] { target_.StartReadProgress(); }); }
     void StartWriteProgress() override { call([&] { target_.StartWriteProgress(); }); }
-    void StopProgress() override { call([&] { target_.StopProgress(); }); }
+    void StopProgress() override { post([](CommWindow& t) { t.StopProgress(); }); }
     void ErrorBeep() override { call([&] { target_.ErrorBeep(); }); }
     void InfoBeep() override { call([&] { target_.InfoBeep(); }); }
-    void SetWaitCursor(bool w) override { call([&] { target_.SetWaitCursor(w); }); }
+    void SetWaitCursor(bool w) override { post([w](CommWindow& t) { t.SetWaitCursor(w); }); }
     void SetBusyIndicator(BusyColour c, bool v) override { call([&] { target_.SetBusyIndicator(c, v); }); }
     void ShowIncompatibleDevice() override { call([&] { target_.ShowIncompatibleDevice(); }); }
     void StoreHandshake(const HandshakeReply& r, int type) override {
@@ -74,6 +79,7 @@ private:
         CallEvent(std::function<void()> run, std::shared_ptr<Waiter> waiter)
             : QEvent(kind()), run_(std::move(run)), waiter_(std::move(waiter)) {}
         ~CallEvent() override {
+            if (!waiter_) return;   // posted without a wait
             std::lock_guard l(waiter_->lock);
             waiter_->done = true;
             waiter_->changed.notify_all();
@@ -107,13 +113,13 @@ private:
     template <class F>
     auto call(F&& f) -> decltype(f()) {
         using R = decltype(f());
-        if (detached_) return R();
+        if (*detached_) return R();
         if (QThread::currentThread() == receiver_->thread()) return f();
         auto waiter = std::make_shared<Waiter>();
         std::conditional_t<std::is_void_v<R>, char, R> result{};
         auto* event = new CallEvent(
             [this, &f, &result] {
-                if (detached_) return;
+                if (*detached_) return;
                 if constexpr (std::is_void_v<R>) f();
                 else result = f();
             },
@@ -125,9 +131,25 @@ private:
         if constexpr (!std::is_void_v<R>) return result;
     }
 
+    // A call nobody waits for. It holds what it was given by value, the target (the
+    // receiver's parent, so it outlives every event still queued for the receiver) and
+    // the detach flag, not the bridge.
+    template <class F>
+    void post(F f) {
+        if (*detached_) return;
+        if (QThread::currentThread() == receiver_->thread()) return f(target_);
+        auto* event = new CallEvent(
+            [&target = target_, detached = detached_, f = std::move(f)] {
+                if (!*detached) f(target);
+            },
+            nullptr);
+        KYR_TSAN_RELEASE(event);
+        QCoreApplication::postEvent(receiver_, event);
+    }
+
     CommWindow& target_;
     QObject* receiver_;
-    std::atomic<bool> detached_{false};
+    std::shared_ptr<std::atomic<bool>> detached_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace kyr

@@ -113,6 +113,9 @@ int TCommPort::PortPending() {
 
 void TCommPort::PortFlush() {
     requireOpen();
+    // Most messages fit the system's output buffer: write them without first waiting to be
+    // told the port can take them; wait only for what is left.
+    if (port_->bytesToWrite() > 0) port_->flush();
     QDeadlineTimer deadline(250 + 2 * port_->bytesToWrite());
     while (port_->bytesToWrite() > 0) {
         if (port_->waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 0)))) continue;

@@ -44,6 +44,11 @@ QColor barColour(int bars, const QColor& normal) { return bars == 1 ? QColor(Qt:
 
 void setBar(QProgressBar* bar, int value, const QColor& colour) {
     bar->setValue(value);
+    // Asking a widget for its palette asks whether its window is active: on every poll
+    // that costs more than the rest of the bar, so the colour is set only when it changes.
+    static const char* const shown = "kyrBarColour";
+    if (bar->property(shown).value<QColor>() == colour) return;
+    bar->setProperty(shown, colour);
     QPalette p = bar->palette();
     p.setColor(QPalette::Highlight, colour);
     bar->setPalette(p);

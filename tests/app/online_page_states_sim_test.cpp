@@ -62,21 +62,18 @@ TEST_F(PageStatesSim, ThePagesFollowThePanelAndForgetItWhenTheLinkEnds) {
     b.shutter(0, 0x40 | 0x80 | 6, 35, 0).shutter(1, 0x40, 0x80 | 70, 0x01).shutter(8, 0x00, 24, 0).shutter(12, 0x40, 90, 0);
     startWindows(b.bytes());
     configureShutters();
-    showView(&shutters());
     inputs().SelectInput(2);
     outputs().SelectOutput(1);
     // Before any link: nothing.
+    showView(&inputs());
     EXPECT_TRUE(inputState().offline());
+    showView(&outputs());
     EXPECT_TRUE(outputState().offline());
+    showView(&shutters());
     EXPECT_EQ(shutterGrid().cellText(1, ShutterColumn::State), QString());
 
     ASSERT_TRUE(connect());
-    ASSERT_TRUE(waitFor([&] { return !inputState().offline() && shutterGrid().cellProgress(1, ShutterColumn::Position) >= 0; }));
-    EXPECT_EQ(inputState().image(), StateImage::Active);
-    EXPECT_EQ(inputState().stateText(), Ids(382));
-    EXPECT_EQ(inputState().lineText(), QLocale().toString(4.7, 'f', 1));
-    EXPECT_EQ(outputState().image(), StateImage::Active);
-    EXPECT_EQ(outputState().stateText(), Ids(628));
+    ASSERT_TRUE(waitFor([&] { return shutterGrid().cellProgress(1, ShutterColumn::Position) >= 0; }));
     // Module channel rising at 35 % with 300 mA.
     EXPECT_EQ(shutterGrid().cellProgress(1, ShutterColumn::Position), 35);
     EXPECT_EQ(shutterGrid().cellText(1, ShutterColumn::Current), QStringLiteral("300"));
@@ -90,32 +87,69 @@ TEST_F(PageStatesSim, ThePagesFollowThePanelAndForgetItWhenTheLinkEnds) {
     // A shutter on a panel output has no online values.
     EXPECT_EQ(shutterGrid().cellText(13, ShutterColumn::State), QString());
 
+    showView(&inputs());
+    ASSERT_TRUE(waitFor([&] { return !inputState().offline(); }));
+    EXPECT_EQ(inputState().image(), StateImage::Active);
+    EXPECT_EQ(inputState().stateText(), Ids(382));
+    EXPECT_EQ(inputState().lineText(), QLocale().toString(4.7, 'f', 1));
     // Another input is shown at once, from the last poll.
     inputs().SelectInput(0);
     EXPECT_EQ(inputState().image(), StateImage::Normal);
     EXPECT_EQ(inputState().lineText(), Ids(363));
+    inputs().SelectInput(2);
 
-    // The panel changes: the pages follow.
+    showView(&outputs());
+    ASSERT_TRUE(waitFor([&] { return !outputState().offline(); }));
+    EXPECT_EQ(outputState().image(), StateImage::Active);
+    EXPECT_EQ(outputState().stateText(), Ids(628));
+
+    // The panel changes: the page shown follows.
     sim::StatusBlockBuilder c(38);
-    c.inputMasks(0, 0, bitOf(0), 0, 0).outputMasks(0, 0).shutter(0, 0x40, 0x80 | 60, 0);
+    c.inputMasks(0, 0, bitOf(2), 0, 0).outputMasks(0, 0).shutter(0, 0x40, 0x80 | 60, 0);
     simulator->setStatusBlock(c.bytes());
-    ASSERT_TRUE(waitFor([&] { return inputState().image() == StateImage::Inactive; }));
     ASSERT_TRUE(waitFor([&] { return outputState().image() == StateImage::Normal; }));
-    ASSERT_TRUE(waitFor([&] { return shutterGrid().cellProgress(1, ShutterColumn::Position) == 60; }));
-    EXPECT_EQ(inputState().stateText(), Ids(375));
     EXPECT_EQ(outputState().stateText(), Ids(627));
+    showView(&inputs());
+    ASSERT_TRUE(waitFor([&] { return inputState().image() == StateImage::Inactive; }));
+    EXPECT_EQ(inputState().stateText(), Ids(375));
+    showView(&shutters());
+    ASSERT_TRUE(waitFor([&] { return shutterGrid().cellProgress(1, ShutterColumn::Position) == 60; }));
     EXPECT_EQ(shutters().stateImage(1), StateImage::DownArrow);
 
-    // The link ends: the pages forget the panel.
+    // The link ends: every page forgets the panel, shown or not.
     link().StopCommThread(true);
-    EXPECT_TRUE(inputState().offline());
-    EXPECT_TRUE(inputState().lineText().isEmpty());
-    EXPECT_TRUE(outputState().offline());
     EXPECT_EQ(shutterGrid().cellText(1, ShutterColumn::State), QString());
     EXPECT_EQ(shutterGrid().cellProgress(1, ShutterColumn::Position), -1);
     EXPECT_EQ(shutters().stateImage(1), StateImage::None);
-    inputs().SelectInput(2);
     EXPECT_TRUE(inputState().offline());
+    EXPECT_TRUE(inputState().lineText().isEmpty());
+    EXPECT_TRUE(outputState().offline());
+    inputs().SelectInput(0);
+    EXPECT_TRUE(inputState().offline());
+}
+
+// The input and output pages show the panel's state while on screen: not on screen, the
+// polls leave them; shown, they show the last poll at once.
+TEST_F(PageStatesSim, AnInputsOrOutputsPageNotShownIsPaintedWhenShown) {
+    sim::StatusBlockBuilder b(38);
+    b.inputMasks(bitOf(2), 0, 0, 0, 0).lineValue(2, 4700).outputMasks(bitOf(1), 0);
+    startWindows(b.bytes());
+    inputs().SelectInput(2);
+    outputs().SelectOutput(1);
+    showView(&shutters());
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(pollsGoOn(2));
+    EXPECT_TRUE(inputState().offline());
+    EXPECT_TRUE(outputState().offline());
+    EXPECT_TRUE(link().onlineSite().isStale(&inputs()));
+
+    showView(&inputs());
+    // No wait: shown, the page is brought up to date from the last poll.
+    EXPECT_EQ(inputState().image(), StateImage::Active);
+    EXPECT_EQ(inputState().lineText(), QLocale().toString(4.7, 'f', 1));
+    showView(&outputs());
+    EXPECT_EQ(outputState().image(), StateImage::Active);
+    EXPECT_EQ(outputState().stateText(), Ids(628));
 }
 
 TEST_F(PageStatesSim, TheUsersGridTicksTheTagsThePanelReports) {

@@ -21,8 +21,9 @@ void InstallInputLineDetection(OnlineSite& feed, InputsPage& inputs, std::functi
 }
 
 void InstallPageOnlineStates(OnlineSite& feed, InputsPage* inputs, OutputsPage* outputs, ShuttersPage* shutters) {
-    // Each poll hands the pages its snapshot; they keep it to show another input or
-    // output at once, and drop it with the link.
+    // Each poll hands a page on screen its snapshot; it keeps it to show another input or
+    // output at once, and drops it with the link. A page not on screen takes the last
+    // poll when it is shown.
     auto show = [inputs, outputs](std::shared_ptr<const OnlineStatus> now) {
         if (inputs) inputs->ShowOnlineState(now);
         if (outputs) outputs->ShowOnlineState(now);
@@ -31,7 +32,11 @@ void InstallPageOnlineStates(OnlineSite& feed, InputsPage* inputs, OutputsPage* 
         show(nullptr);
         if (shutters) shutters->ClearShutterStatus();
     };
-    feed.subscribe(nullptr, FeedStep::ShowOnlineStatus, [show](const FeedPoll& p) { show(p.status); });
+    if (inputs)
+        feed.subscribe(inputs, FeedStep::ShowOnlineStatus, [inputs](const FeedPoll& p) { inputs->ShowOnlineState(p.status); });
+    if (outputs)
+        feed.subscribe(outputs, FeedStep::ShowOnlineStatus,
+                       [outputs](const FeedPoll& p) { outputs->ShowOnlineState(p.status); });
     // The shutters' online columns are painted while their grid is on screen.
     if (shutters)
         feed.subscribe(shutters->controls().grid, FeedStep::ShowShutterStatus,
