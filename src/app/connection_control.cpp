@@ -27,6 +27,7 @@
 #include "link/serial_byte_link.h"
 #include "link/usb_detect.h"
 #include "protocol/commands.h"
+#include "widgets/bar_value.h"
 #include "widgets/link_watch.h"
 
 namespace kyr {
@@ -268,7 +269,7 @@ void ConnectionControl::commTimerTimer() {
     if (commThread_ && commThread_->errorCount > 0) okno_.showStatus(Tr(QStringLiteral("MSG_transmission_error")));
 }
 
-void ConnectionControl::progress_timerTimer() { advprogress_->setValue(state_.transferProgress.load()); }
+void ConnectionControl::progress_timerTimer() { SetBarValue(advprogress_, state_.transferProgress.load()); }
 
 // ---- the thread's calls ---------------------------------------------------------------
 

@@ -22,6 +22,7 @@
 #include "online/state_images.h"
 #include "online/status_grid.h"
 #include "protocol/online_texts.h"
+#include "widgets/bar_value.h"
 
 namespace kyr {
 
@@ -43,7 +44,7 @@ QStringList listItems(const QListWidget* list) {
 QColor barColour(int bars, const QColor& normal) { return bars == 1 ? QColor(Qt::red) : normal; }
 
 void setBar(QProgressBar* bar, int value, const QColor& colour) {
-    bar->setValue(value);
+    SetBarValue(bar, value);
     // Asking a widget for its palette asks whether its window is active: on every poll
     // that costs more than the rest of the bar, so the colour is set only when it changes.
     static const char* const shown = "kyrBarColour";

@@ -22,6 +22,7 @@
 #include "image/texts.h"
 #include "pages/notify/sendreq_window.h"
 #include "pages/sensors/decimal_binding.h"
+#include "widgets/bar_value.h"
 
 namespace kyr {
 
@@ -254,7 +255,7 @@ void Tanalogwin::setGaugeValue(double value) {
     }
     const double span = gaugeMaximum_ - gaugeMinimum_;
     const double part = span > 0 ? (value - gaugeMinimum_) / span : 0;
-    c_.gauge->setValue(int(std::lround(std::clamp(part, 0.0, 1.0) * 1000)));
+    SetBarValue(c_.gauge, int(std::lround(std::clamp(part, 0.0, 1.0) * 1000)));
     // As the online page's row "Wejście AI" shows it.
     c_.gaugeText->setText(QLocale().toString(value, 'f', 1) + u' ' + c_.unit->text());
 }
