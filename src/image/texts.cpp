@@ -12,7 +12,8 @@ TextTable& TextTable::instance() {
 }
 
 namespace {
-QString unescape(const QString& raw) {
+QString unescape(QStringView raw) {
+    if (!raw.contains(u'\\')) return raw.toString();
     QString out;
     out.reserve(raw.size());
     for (qsizetype k = 0; k < raw.size(); ++k) {
@@ -27,7 +28,7 @@ QString unescape(const QString& raw) {
     }
     return out;
 }
-int languageOf(const QString& code) {
+int languageOf(QStringView code) {
     if (code == u"pl") return int(Language::Polish);
     if (code == u"en") return int(Language::English);
     if (code == u"sk") return int(Language::Slovak);
@@ -85,13 +86,20 @@ void TextTable::parse(const QString& text, const QByteArray& digest) {
         // Texts of another source may have replaced some of those loaded before.
         loaded_.clear();
         if (!digest.isEmpty()) loaded_.insert(digest);
-        QString current;
+        // Lines are read in place, without a copy of each line and of its parts: the
+        // text is parsed at every start.
+        QStringView current;
         // The entry of the current section, looked up once for all its languages (no other
         // entry is added while it is in use, so it stays where it is).
         Entry* entry = nullptr;
-        const QStringList lines = text.split(u'\n');
-        for (QString line : lines) {
-            line = line.trimmed();
+        const QStringView all(text);
+        texts_.reserve(texts_.size() + all.count(u'[') + 1);
+        qsizetype start = 0;
+        while (start <= all.size()) {
+            qsizetype end = all.indexOf(u'\n', start);
+            if (end < 0) end = all.size();
+            const QStringView line = all.mid(start, end - start).trimmed();
+            start = end + 1;
             if (line.isEmpty() || line.startsWith(u'#')) continue;
             if (line.startsWith(u'[') && line.endsWith(u']')) {
                 current = line.mid(1, line.size() - 2).trimmed();
@@ -102,7 +110,7 @@ void TextTable::parse(const QString& text, const QByteArray& digest) {
             if (current.isEmpty() || eq < 0) continue;
             const int lang = languageOf(line.left(eq).trimmed());
             if (lang == 0) continue;
-            if (!entry) entry = &texts_[current];
+            if (!entry) entry = &texts_[current.toString()];
             entry->set(Language(lang), unescape(line.mid(eq + 1).trimmed()));
         }
     }
