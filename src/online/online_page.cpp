@@ -313,16 +313,28 @@ void OnlinePage::ShowOnlineStatus(const OnlineStatus& s, const OnlineEvents& eve
     RecordOnlineStatus(s, events, cellInfoText);
 }
 
+OnlinePage::ShownValues OnlinePage::shownNow(const OnlineStatus& s) const {
+    ShownValues v;
+    if (s.system) v.system = s.system->b;
+    if (s.network) v.network = s.network->b;
+    v.language = TextTable::instance().language();
+    if (context.handshakeText1) v.handshake1 = context.handshakeText1();
+    if (context.handshakeText2) v.handshake2 = context.handshakeText2();
+    return v;
+}
+
 void OnlinePage::ShowOnlineValues(const OnlineStatus& s) {
-    if (s.system) {
-        showSupplies(s);
-        showModem(*s.system);
+    ShownValues now = shownNow(s);
+    if (!shown_ || *shown_ != now) {
+        if (s.system) {
+            showSupplies(s);
+            showModem(*s.system);
+        }
+        showNetwork(s);
+        if (s.system) showRemote(*s.system);
+        shown_ = std::move(now);
     }
-    showNetwork(s);
-    if (s.system) {
-        showRemote(*s.system);
-        showPartitions(*s.system);
-    }
+    if (s.system) showPartitions(*s.system);
     showTroubles(s);
     showTimers(s);
 }

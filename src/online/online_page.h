@@ -5,13 +5,16 @@
 // snapshot per call and keeps nothing of the panel's state beyond what its lists need to
 // announce a change once.
 #include <functional>
+#include <array>
 #include <memory>
+#include <optional>
 
 #include <QWidget>
 
 #include "protocol/alarms.h"
 #include "protocol/online_status.h"
 #include "protocol/troubles.h"
+#include "image/texts.h"
 
 class QCheckBox;
 class QGridLayout;
@@ -113,6 +116,19 @@ private:
     void showTimers(const OnlineStatus& s);
     void showNfcTag(const OnlineEvents& events);
     void setIndicator(QLabel* label, const QString& text, bool on);
+
+    // What the supplies, modem, network and remote rows were last painted from: they
+    // depend on nothing else, and most polls repeat it (the panel's clock turns once a
+    // second, the polls come five times a second).
+    struct ShownValues {
+        std::optional<std::array<uint8_t, SystemStatus::Size>> system;
+        std::optional<std::array<uint8_t, NetworkStatus::Size>> network;
+        Language language = Language::Polish;
+        QString handshake1, handshake2;
+        bool operator==(const ShownValues&) const = default;
+    };
+    ShownValues shownNow(const OnlineStatus& s) const;
+    std::optional<ShownValues> shown_;
 
     TroubleLists troubles_;
     int serviceRefreshCount_ = 0;

@@ -789,3 +789,40 @@ TEST(OnlinePage, AlarmMemoStaysCappedAfterManyPolls) {
     EXPECT_EQ(memo->availableUndoSteps(), 0);
     EXPECT_FALSE(memo->firstBlock().text().startsWith(QStringLiteral("Alarm 0")));
 }
+
+// The supplies, modem, network and remote rows are painted again only when what they show
+// from can differ: the poll's records, the language or the handshake's texts.
+TEST(OnlinePage, ARepeatedPollIsNotPaintedAgainButAnythingItShowsFromIs) {
+    EnsureTexts();
+    OnlinePage page;
+    QString handshake = QStringLiteral(" A");
+    page.context.handshakeText1 = [&handshake] { return handshake; };
+    const OnlineStatus first = CutOnlineStatus(sim::BusyPanelBlock(38, 0), 38);
+    page.ShowOnlineValues(first);
+    const QString polish = page.online_status->value(1);
+    ASSERT_FALSE(polish.isEmpty());
+
+    // A row marked by hand shows whether the same poll paints it again.
+    page.online_status->setValue(1, QStringLiteral("x"));
+    page.ShowOnlineValues(first);
+    EXPECT_EQ(page.online_status->value(1), QStringLiteral("x"));
+
+    TextTable::instance().setLanguage(Language::English);
+    page.ShowOnlineValues(first);
+    const QString english = page.online_status->value(1);
+    EXPECT_NE(english, QStringLiteral("x"));
+    TextTable::instance().setLanguage(Language::Polish);
+    page.ShowOnlineValues(first);
+    EXPECT_EQ(page.online_status->value(1), polish);
+
+    page.modem_stat->setValue(5, QStringLiteral("x"));
+    handshake = QStringLiteral(" B");
+    page.ShowOnlineValues(first);
+    EXPECT_TRUE(page.modem_stat->value(5).endsWith(QStringLiteral(" B")));
+
+    page.online_status->setValue(1, QStringLiteral("x"));
+    const OnlineStatus later = CutOnlineStatus(sim::BusyPanelBlock(38, 7), 38);
+    ASSERT_NE(later.system->b, first.system->b);
+    page.ShowOnlineValues(later);
+    EXPECT_NE(page.online_status->value(1), QStringLiteral("x"));
+}
