@@ -37,6 +37,7 @@
 #include "protocol/link_state.h"
 #include "protocol/monitoring_sms.h"
 #include "sim/sim_status.h"
+#include "support/event_count.h"
 #include "support/fake_command_sink.h"
 #include "support/recording_feedback.h"
 #include "widgets/bmp_file.h"
@@ -602,16 +603,6 @@ TEST(TimeSeriesChart, AHiddenChartFitsItsAxesOnlyWhenShown) {
     EXPECT_LE(axis->min(), -300);
 }
 
-namespace {
-struct OnlineStyleCounter : QObject {
-    int changes = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::StyleChange) ++changes;
-        return false;
-    }
-};
-} // namespace
-
 TEST(OnlinePage, APollShowingTheSameStatesRestylesNoLabel) {
     EnsureTexts();
     OnlinePage page;
@@ -623,14 +614,14 @@ TEST(OnlinePage, APollShowingTheSameStatesRestylesNoLabel) {
     page.ShowOnlineStatus(status, OnlineEvents{}, QString());
     EXPECT_FALSE(page.mqttIndicator->styleSheet().isEmpty());
     EXPECT_FALSE(page.timerImages[0]->styleSheet().isEmpty());
-    OnlineStyleCounter counter;
+    test::EventCount counter(QEvent::StyleChange);
     for (QLabel* l : {page.mqttIndicator, page.connectedIndicator, page.timerImages[0], page.timerImages[1]})
         l->installEventFilter(&counter);
     for (int k = 0; k < 3; ++k) page.ShowOnlineStatus(status, OnlineEvents{}, QString());
-    EXPECT_EQ(counter.changes, 0);
+    EXPECT_EQ(counter.count, 0);
     block[156] &= uint8_t(~0x40);
     page.ShowOnlineStatus(CutOnlineStatus(block, 38), OnlineEvents{}, QString());
-    EXPECT_GT(counter.changes, 0);
+    EXPECT_GT(counter.count, 0);
     EXPECT_TRUE(page.mqttIndicator->styleSheet().isEmpty());
 }
 

@@ -14,20 +14,9 @@
 #include "online/status_grid.h"
 #include "protocol/online_status.h"
 #include "sim/sim_status.h"
+#include "support/event_count.h"
 
 using namespace kyr;
-
-namespace {
-
-struct PaintCount : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
-} // namespace
 
 TEST(PollPaint, AnUnchangedPollRepaintsNoGrid) {
     QWidget window;
@@ -44,15 +33,15 @@ TEST(PollPaint, AnUnchangedPollRepaintsNoGrid) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(grids->kmo1online->isVisible());
 
-    PaintCount onGrid, onMarker;
+    test::EventCount onGrid(QEvent::Paint), onMarker(QEvent::Paint);
     grids->kmo1online->viewport()->installEventFilter(&onGrid);
     marker->installEventFilter(&onMarker);
     const auto pollPainted = [&](const OnlineStatus& s, const QString& mark) {
-        onGrid.paints = onMarker.paints = 0;
+        onGrid.count = onMarker.count = 0;
         grids->ShowExpanderOutputs(s);
         grids->ShowPowerSupplyStatus(s);
         marker->setText(mark);
-        return QTest::qWaitFor([&] { return onMarker.paints > 0; }, 5000);
+        return QTest::qWaitFor([&] { return onMarker.count > 0; }, 5000);
     };
 
     sim::StatusBlockBuilder b(38);
@@ -60,17 +49,17 @@ TEST(PollPaint, AnUnchangedPollRepaintsNoGrid) {
     const OnlineStatus first = CutOnlineStatus(b.bytes(), 38);
     ASSERT_TRUE(pollPainted(first, QStringLiteral("1")));
     EXPECT_EQ(grids->kmo1online->value(3), Ids(378));
-    EXPECT_GT(onGrid.paints, 0);
+    EXPECT_GT(onGrid.count, 0);
 
     ASSERT_TRUE(pollPainted(first, QStringLiteral("2")));
-    EXPECT_EQ(onGrid.paints, 0);
+    EXPECT_EQ(onGrid.count, 0);
 
     // A changed value is painted.
     sim::StatusBlockBuilder c(38);
     c.module(14);
     ASSERT_TRUE(pollPainted(CutOnlineStatus(c.bytes(), 38), QStringLiteral("3")));
     EXPECT_EQ(grids->kmo1online->value(3), Ids(460));
-    EXPECT_GT(onGrid.paints, 0);
+    EXPECT_GT(onGrid.count, 0);
 }
 
 TEST(PollPaint, TheSameStateAgainRepaintsNoPicture) {
@@ -82,25 +71,25 @@ TEST(PollPaint, TheSameStateAgainRepaintsNoPicture) {
     layout->addWidget(marker);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    PaintCount onPicture, onMarker;
+    test::EventCount onPicture(QEvent::Paint), onMarker(QEvent::Paint);
     view->picture()->installEventFilter(&onPicture);
     marker->installEventFilter(&onMarker);
     const auto shownPainted = [&](StateImage image, const QString& mark) {
-        onPicture.paints = onMarker.paints = 0;
+        onPicture.count = onMarker.count = 0;
         view->showState(ImageText{image, QStringLiteral("x")});
         marker->setText(mark);
-        return QTest::qWaitFor([&] { return onMarker.paints > 0; }, 5000);
+        return QTest::qWaitFor([&] { return onMarker.count > 0; }, 5000);
     };
     ASSERT_TRUE(shownPainted(StateImage::Active, QStringLiteral("1")));
-    EXPECT_GT(onPicture.paints, 0);
+    EXPECT_GT(onPicture.count, 0);
     ASSERT_TRUE(shownPainted(StateImage::Active, QStringLiteral("2")));
-    EXPECT_EQ(onPicture.paints, 0);
+    EXPECT_EQ(onPicture.count, 0);
     ASSERT_TRUE(shownPainted(StateImage::Normal, QStringLiteral("3")));
-    EXPECT_GT(onPicture.paints, 0);
+    EXPECT_GT(onPicture.count, 0);
     EXPECT_EQ(view->image(), StateImage::Normal);
     // Offline and back: the picture again.
     view->showOffline();
     ASSERT_TRUE(shownPainted(StateImage::Normal, QStringLiteral("4")));
-    EXPECT_GT(onPicture.paints, 0);
+    EXPECT_GT(onPicture.count, 0);
     EXPECT_FALSE(view->offline());
 }

@@ -20,6 +20,7 @@
 #include "image/step_names.h"
 #include "image/text_fields.h"
 #include "pages/mqtt/mqtt_page.h"
+#include "support/event_count.h"
 #include "support/page_fixture.h"
 #include "support/random_fill.h"
 #include "support/screenshots.h"
@@ -215,29 +216,18 @@ TEST_F(MqttFixture, Screenshots) {
     test::LoadProgramTexts(Language::Polish);
 }
 
-namespace {
-// Counts the style changes a widget goes through.
-struct StyleChangeCounter : QObject {
-    int changes = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::StyleChange) ++changes;
-        return false;
-    }
-};
-} // namespace
-
 TEST_F(MqttFixture, TheBrokerIndicatorIsRestyledOnlyWhenTheStateChanges) {
     QLabel* indicator = page.controls().mqttIndicator;
-    StyleChangeCounter counter;
+    test::EventCount counter(QEvent::StyleChange);
     indicator->installEventFilter(&counter);
     page.setBrokerConnected(true);
     const QString on = indicator->styleSheet();
-    const int after = counter.changes;
+    const int after = counter.count;
     EXPECT_GT(after, 0);
     for (int k = 0; k < 5; ++k) page.setBrokerConnected(true);   // every poll reports it
-    EXPECT_EQ(counter.changes, after);
+    EXPECT_EQ(counter.count, after);
     page.setBrokerConnected(false);
-    EXPECT_GT(counter.changes, after);
+    EXPECT_GT(counter.count, after);
     EXPECT_NE(indicator->styleSheet(), on);
     EXPECT_TRUE(indicator->styleSheet().contains(QStringLiteral("#c0c0c0")));
 }

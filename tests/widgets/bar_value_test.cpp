@@ -9,19 +9,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "support/event_count.h"
 #include "widgets/bar_value.h"
-
-namespace {
-
-struct PaintCount : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
-} // namespace
 
 TEST(BarValue, ANewValueIsPaintedWithTheNextUpdateNotAtOnce) {
     QWidget window;
@@ -32,25 +21,25 @@ TEST(BarValue, ANewValueIsPaintedWithTheNextUpdateNotAtOnce) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QApplication::processEvents();
-    PaintCount count;
+    kyr::test::EventCount count(QEvent::Paint);
     bar->installEventFilter(&count);
 
     kyr::SetBarValue(bar, 3);
     EXPECT_EQ(bar->value(), 3);
     EXPECT_EQ(bar->text(), QStringLiteral("3 / 5"));
-    EXPECT_EQ(count.paints, 0);
+    EXPECT_EQ(count.count, 0);
     EXPECT_TRUE(bar->updatesEnabled());
-    for (int k = 0; k < 100 && count.paints == 0; ++k) QTest::qWait(20);
-    EXPECT_GT(count.paints, 0);
+    for (int k = 0; k < 100 && count.count == 0; ++k) QTest::qWait(20);
+    EXPECT_GT(count.count, 0);
 
     // The same value again changes nothing and asks for no paint.
     QApplication::processEvents();
-    count.paints = 0;
+    count.count = 0;
     kyr::SetBarValue(bar, 3);
     QApplication::processEvents();
-    EXPECT_EQ(count.paints, 0);
+    EXPECT_EQ(count.count, 0);
 
     // Plain setValue would have painted at once (what this guards against).
     bar->setValue(4);
-    EXPECT_GT(count.paints, 0);
+    EXPECT_GT(count.count, 0);
 }
