@@ -99,6 +99,13 @@ connected_share() {   # page simulator-args...
   (cd "$work/nodiscovery" && exec ./kyrmanager --probe-port "$port" --probe-page "$page" >"$out.program" 2>&1) &
   pid=$!
   pids+=("$pid")
+  # The settling starts once the program is connected: on a busy machine finding the port
+  # and the handshake can take longer than the settling itself (at most a minute).
+  for _ in $(seq 600); do
+    grep -q '^probe-connected ' "$out.program" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
   sleep "$SETTLE_SECONDS"
   before=$(ticks "$pid")
   sleep "$CONNECTED_SECONDS"
