@@ -4,17 +4,17 @@
 // list and the network monitor, refreshed from every status poll. It reads one poll's
 // snapshot per call and keeps nothing of the panel's state beyond what its lists need to
 // announce a change once.
-#include <functional>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include <QWidget>
 
+#include "image/texts.h"
 #include "protocol/alarms.h"
 #include "protocol/online_status.h"
 #include "protocol/troubles.h"
-#include "image/texts.h"
 
 class QCheckBox;
 class QGridLayout;
