@@ -1,13 +1,15 @@
 // One status poll shown on the screen's side with every module family present: the cut,
 // the change detection, the online page, the online input and output windows and every
 // module grid, as the program runs them after each poll (offscreen, painting not
-// included). Prints the time per poll beside the poll interval. Figures only.
+// included); then the time to add a line to the full alarm list, with the page never
+// shown, shown (its painting included) and hidden again. Figures only.
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 
 #include "image/texts.h"
 #include "online/module_grids.h"
@@ -60,5 +62,29 @@ int main(int argc, char** argv) {
     std::printf("online view, one poll shown (every module family): %.1f us per poll; poll interval about 200000 us "
                 "(%.3f %% of it)\n",
                 us, 100.0 * us / 200000.0);
+
+    // The alarm list once it holds its most lines: each new line drops the oldest. Lines
+    // are added whether the page is on screen or not.
+    auto addLines = [&page] {
+        page.alarm_panel->clear();
+        for (int i = 0; i < OnlineMemoLineLimit; ++i) page.AppendAlarmLine(QString::number(i), AlarmColour::DarkRed);
+        QCoreApplication::processEvents();
+        const int lines = 500;
+        const auto full = Clock::now();
+        for (int i = 0; i < lines; ++i) {
+            page.AppendAlarmLine(QStringLiteral("Alarm wej\u015bcia %1").arg(i), AlarmColour::Orange);
+            QCoreApplication::processEvents();
+        }
+        return std::chrono::duration<double, std::micro>(Clock::now() - full).count() / lines;
+    };
+    const double neverShown = addLines();
+    page.resize(1000, 700);
+    page.show();
+    const double shown = addLines();
+    page.hide();
+    const double hidden = addLines();
+    std::printf("alarm list full (%d lines), one line added: %.1f us on a page never shown, %.1f us shown, "
+                "%.1f us hidden after being shown\n",
+                OnlineMemoLineLimit, neverShown, shown, hidden);
     return 0;
 }

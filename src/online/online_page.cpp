@@ -12,7 +12,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -252,11 +251,12 @@ OnlinePage::OnlinePage(QWidget* parent) : QWidget(parent) {
     {
         auto* g = group(QStringLiteral("alarmspanel"), QStringLiteral("CAP_online_alarms"));
         auto* l = new QVBoxLayout(g);
-        alarm_panel = new QTextEdit(g);
+        // A plain-text view: with the list at its cap each new line drops the oldest, which
+        // a rich-text view answers by laying out every line again.
+        alarm_panel = new QPlainTextEdit(g);
         alarm_panel->setObjectName(QStringLiteral("alarm_panel"));
         alarm_panel->setReadOnly(true);
-        alarm_panel->setAcceptRichText(false);
-        alarm_panel->document()->setMaximumBlockCount(OnlineMemoLineLimit);
+        alarm_panel->setMaximumBlockCount(OnlineMemoLineLimit);
         QFont bold = alarm_panel->font();
         bold.setBold(true);
         alarm_panel->setFont(bold);
@@ -264,7 +264,7 @@ OnlinePage::OnlinePage(QWidget* parent) : QWidget(parent) {
         auto* clear = new QAction(alarm_panel);
         clear->setObjectName(QStringLiteral("alarmlistClear"));
         alarm_panel->addAction(clear);
-        connect(clear, &QAction::triggered, alarm_panel, &QTextEdit::clear);
+        connect(clear, &QAction::triggered, alarm_panel, &QPlainTextEdit::clear);
         clear->setProperty("captionId", QStringLiteral("CAP_online_clear_all"));
         l->addWidget(alarm_panel);
         logicmessage = new QLabel(g);

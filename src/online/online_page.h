@@ -23,7 +23,6 @@ class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QTextEdit;
 
 namespace kyr {
 
@@ -81,7 +80,7 @@ public:
     QListWidget* awariapcb = nullptr;
     QListWidget* awariemodem = nullptr;
     QListWidget* awarieexp = nullptr;
-    QTextEdit* alarm_panel = nullptr;
+    QPlainTextEdit* alarm_panel = nullptr;
     QPlainTextEdit* net_monitor = nullptr;
     QProgressBar* netlevel = nullptr;
     QProgressBar* wifilevel = nullptr;

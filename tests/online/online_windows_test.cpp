@@ -401,6 +401,25 @@ TEST(OnlinePage, MemosTakePanelTextsAsPlainTextAndStayCapped) {
     EXPECT_TRUE(page.net_monitor->toPlainText().endsWith(QString::number(OnlineMemoLineLimit + 9)));
 }
 
+// Each alarm line keeps its own colour, also once the list is full and drops its oldest.
+TEST(OnlinePage, AlarmLinesKeepTheirColours) {
+    EnsureTexts();
+    OnlinePage page;
+    auto colourOf = [&page](const QTextBlock& b) {
+        return b.begin().fragment().charFormat().foreground().color();
+    };
+    for (int i = 0; i < OnlineMemoLineLimit; ++i)
+        page.AppendAlarmLine(QString::number(i), i % 2 ? AlarmColour::Orange : AlarmColour::DarkRed);
+    page.AppendAlarmLine(QStringLiteral("last"), AlarmColour::Tomato);
+    const QTextDocument* memo = page.alarm_panel->document();
+    ASSERT_EQ(memo->blockCount(), OnlineMemoLineLimit);
+    EXPECT_EQ(memo->firstBlock().text(), QStringLiteral("1"));
+    EXPECT_EQ(colourOf(memo->firstBlock()), QColor(255, 165, 0));
+    EXPECT_EQ(colourOf(memo->firstBlock().next()), QColor(139, 0, 0));
+    EXPECT_EQ(memo->lastBlock().text(), QStringLiteral("last"));
+    EXPECT_EQ(colourOf(memo->lastBlock()), QColor(255, 99, 71));
+}
+
 // A panel raising an alarm every second must not make the alarm list grow without end:
 // it keeps the newest lines, also after "Wyczyść wszystko".
 TEST(OnlinePage, AlarmListKeepsOnlyItsNewestLines) {
