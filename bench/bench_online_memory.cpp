@@ -2,7 +2,9 @@
 // panel: each view is given a first run of polls, then as many again, and the heap it
 // holds more after the second run is printed (a view with bounded histories keeps about
 // as much after the second run as after the first, once the first filled them: the alarm
-// memo holds 4000 lines, so give it 8000 polls to see it flat). Figures only.
+// memo holds 4000 lines, so give it 8000 polls to see it flat). Beside it, the time per
+// poll of each run, painting included: a view that fills its history must not get slower
+// once it is full. Figures only.
 //
 //   bench_online_memory [polls per run, default 1000]
 #include <malloc.h>
@@ -15,7 +17,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
 
 #include "image/texts.h"
 #include "online/module_grids.h"
@@ -43,9 +46,12 @@ void measure(const char* what, int polls, const std::function<void(const OnlineS
     for (int step = 0; step < 60; ++step) blocks.push_back(sim::BusyPanelBlock(38, step));
     std::shared_ptr<const OnlineStatus> previous;
     long long marks[3] = {};
+    double usPerPoll[2] = {};
     int poll = 0;
     for (int run = 0; run < 2; ++run) {
         marks[run] = heapInUse();
+        QElapsedTimer time;
+        time.start();
         for (int i = 0; i < polls; ++i, ++poll) {
             auto now = std::make_shared<const OnlineStatus>(CutOnlineStatus(blocks[size_t(poll) % blocks.size()], 38));
             const OnlineEvents events = DetectOnlineEvents(previous.get(), *now);
@@ -53,11 +59,12 @@ void measure(const char* what, int polls, const std::function<void(const OnlineS
             QCoreApplication::processEvents();
             previous = std::move(now);
         }
+        usPerPoll[run] = double(time.nsecsElapsed()) / 1000.0 / polls;
     }
     marks[2] = heapInUse();
-    std::printf("  %-36s first %6d polls %+8.1f KB, next %6d polls %+8.1f KB%s\n", what, polls,
-                double(marks[1] - marks[0]) / 1024.0, polls, double(marks[2] - marks[1]) / 1024.0,
-                kept ? qPrintable(QStringLiteral("; ") + kept()) : "");
+    std::printf("  %-36s first %6d polls %+8.1f KB %7.1f us/poll, next %6d polls %+8.1f KB %7.1f us/poll%s\n", what,
+                polls, double(marks[1] - marks[0]) / 1024.0, usPerPoll[0], polls, double(marks[2] - marks[1]) / 1024.0,
+                usPerPoll[1], kept ? qPrintable(QStringLiteral("; ") + kept()) : "");
 }
 
 } // namespace

@@ -131,9 +131,9 @@ bool Twinouts::ShowOutputs(const OnlineStatus& s) {
     drawnSecond_ = m.outputsSecondState;
     drawnOnce_ = true;
     if (!changed) return false;
-    online_wyjscia->setUpdatesEnabled(false);
+    // Only the cells that changed are painted again; turning the grid's updates off and on
+    // would paint the whole window, its eighty buttons included.
     for (int o = 0; o < OutputRows; ++o) online_wyjscia->setCellImage(o, 3, OutputStateImage(m, o));
-    online_wyjscia->setUpdatesEnabled(true);
     return true;
 }
 

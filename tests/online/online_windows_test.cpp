@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTest>
 #include <QTextEdit>
 
 #include "image/texts.h"
@@ -547,6 +548,29 @@ TEST(OnlineOutputsWindow, ButtonsQueueTheOutputAndTheGridRedrawsOnChange) {
     EXPECT_TRUE(w.ShowOutputs(s));
     EXPECT_FALSE(w.ShowOutputs(s));   // unchanged masks: nothing drawn
     EXPECT_EQ(w.online_wyjscia->cellImage(39, 3), StateImage::Active);
+}
+
+// A changed output paints its state cell again, and leaves the eighty buttons alone.
+TEST(OnlineOutputsWindow, AChangedOutputPaintsItsCellNotTheButtons) {
+    EnsureTexts();
+    Twinouts w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    sim::StatusBlockBuilder b(38);
+    b.outputMasks(0, 0);
+    ASSERT_TRUE(w.ShowOutputs(CutOnlineStatus(b.bytes(), 38)));
+    QCoreApplication::processEvents();
+
+    test::EventCount cells(QEvent::Paint), buttons(QEvent::Paint);
+    w.online_wyjscia->viewport()->installEventFilter(&cells);
+    for (int m = 0; m < Twinouts::OutputRows; ++m)
+        for (int c = 4; c <= 5; ++c) w.online_wyjscia->cellWidget(m, c)->installEventFilter(&buttons);
+    b.outputMasks(1ull << 1, 0);
+    ASSERT_TRUE(w.ShowOutputs(CutOnlineStatus(b.bytes(), 38)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.online_wyjscia->cellImage(1, 3), StateImage::Active);
+    EXPECT_GE(cells.count, 1);
+    EXPECT_EQ(buttons.count, 0);
 }
 
 // For a person to look at: the history windows after a minute of samples from the busy
