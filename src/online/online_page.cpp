@@ -301,6 +301,8 @@ void OnlinePage::retranslate() {
     for (QAction* a : alarm_panel->actions()) a->setText(Tr(a->property("captionId").toString()));
     for (StatusGrid* g : {online_status, modem_stat, wifi_status, remoteconnections}) g->retranslate();
     strefa_online->retranslate();
+    // The troubles standing now are shown in the new language, with or without a link.
+    fillTroubleLists(true, true, true);
 }
 
 void OnlinePage::ConnectionOpened() {
@@ -478,11 +480,18 @@ void OnlinePage::AppendNetMonitor(const QString& text) {
 }
 
 void OnlinePage::showTroubles(const OnlineStatus& s) {
+    const bool panel = troubles_.UpdatePanelTroubles(s);
+    const bool modem = troubles_.UpdateModemTroubles(s);
+    const bool modules = troubles_.UpdateModuleTroubles(s);
+    fillTroubleLists(panel, modem, modules);
+}
+
+void OnlinePage::fillTroubleLists(bool panel, bool modem, bool modules) {
     static const ModuleNames noNames;
     const ModuleNames& names = context.moduleNames ? *context.moduleNames : noNames;
-    if (troubles_.UpdatePanelTroubles(s)) setListItems(awariapcb, TroubleTexts(troubles_.panel(), names));
-    if (troubles_.UpdateModemTroubles(s)) setListItems(awariemodem, TroubleTexts(troubles_.modem(), names));
-    if (troubles_.UpdateModuleTroubles(s)) setListItems(awarieexp, TroubleTexts(troubles_.modules(), names));
+    if (panel) setListItems(awariapcb, TroubleTexts(troubles_.panel(), names));
+    if (modem) setListItems(awariemodem, TroubleTexts(troubles_.modem(), names));
+    if (modules) setListItems(awarieexp, TroubleTexts(troubles_.modules(), names));
 }
 
 void OnlinePage::showTimers(const OnlineStatus& s) {

@@ -112,6 +112,8 @@ private:
     void showPartitions(const SystemStatus& s);
     void showAlarms(const OnlineStatus& s, const OnlineEvents& events);
     void showTroubles(const OnlineStatus& s);
+    // Fills the lists named from the troubles kept.
+    void fillTroubleLists(bool panel, bool modem, bool modules);
     void showTimers(const OnlineStatus& s);
     void showNfcTag(const OnlineEvents& events);
     void setIndicator(QLabel* label, const QString& text, bool on);

@@ -14,6 +14,7 @@
 #include <QAbstractSeries>
 #include <QChart>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -419,6 +420,33 @@ TEST(OnlinePage, AlarmLinesKeepTheirColours) {
     EXPECT_EQ(colourOf(memo->firstBlock().next()), QColor(139, 0, 0));
     EXPECT_EQ(memo->lastBlock().text(), QStringLiteral("last"));
     EXPECT_EQ(colourOf(memo->lastBlock()), QColor(255, 99, 71));
+}
+
+// The troubles standing are listed in the language chosen, also when it changes between
+// polls or after the link ended: as a page given the same poll in that language lists them.
+TEST(OnlinePage, StandingTroublesFollowTheLanguage) {
+    EnsureTexts();
+    sim::StatusBlockBuilder b(38);
+    b.troubleByte(0, 0x20).troubleByte(1, 0x08);
+    const OnlineStatus s = CutOnlineStatus(b.bytes(), 38);
+    auto lists = [](const OnlinePage& p) {
+        QStringList all;
+        for (const QListWidget* l : {p.awariapcb, p.awariemodem, p.awarieexp})
+            for (int i = 0; i < l->count(); ++i) all << l->item(i)->text();
+        return all;
+    };
+    OnlinePage page;
+    page.ShowOnlineStatus(s, OnlineEvents{}, QString());
+    const QStringList polish = lists(page);
+    ASSERT_FALSE(polish.isEmpty());
+
+    TextTable::instance().setLanguage(Language::English);
+    OnlinePage english;
+    english.ShowOnlineStatus(s, OnlineEvents{}, QString());
+    EXPECT_EQ(lists(page), lists(english));
+    EXPECT_NE(lists(page), polish);
+    TextTable::instance().setLanguage(Language::Polish);
+    EXPECT_EQ(lists(page), polish);
 }
 
 // A panel raising an alarm every second must not make the alarm list grow without end:
