@@ -301,6 +301,11 @@ void OnlinePage::retranslate() {
     for (QAction* a : alarm_panel->actions()) a->setText(Tr(a->property("captionId").toString()));
     for (StatusGrid* g : {online_status, modem_stat, wifi_status, remoteconnections}) g->retranslate();
     strefa_online->retranslate();
+    // What the last poll showed, in the new language: the page keeps it after the link ends.
+    if (lastShown_) {
+        const OnlineStatus last = *lastShown_;
+        ShowOnlineValues(last);
+    }
     // The troubles standing now are shown in the new language, with or without a link.
     fillTroubleLists(true, true, true);
 }
@@ -326,6 +331,7 @@ OnlinePage::ShownValues OnlinePage::shownNow(const OnlineStatus& s) const {
 }
 
 void OnlinePage::ShowOnlineValues(const OnlineStatus& s) {
+    lastShown_ = s;
     ShownValues now = shownNow(s);
     if (!shown_ || *shown_ != now) {
         if (s.system) {

@@ -130,6 +130,8 @@ private:
     };
     ShownValues shownNow(const OnlineStatus& s) const;
     std::optional<ShownValues> shown_;
+    // The poll the values were last shown from, shown again in a new language.
+    std::optional<OnlineStatus> lastShown_;
 
     TroubleLists troubles_;
     int serviceRefreshCount_ = 0;

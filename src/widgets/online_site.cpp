@@ -5,15 +5,9 @@
 #include <QEvent>
 #include <QWidget>
 
-#include "image/texts.h"
-
 namespace kyr {
 
-OnlineSite::OnlineSite(QObject* parent) : QObject(parent) {
-    // Queued: each view's own retranslation runs first, then its values from the poll.
-    connect(&TextTable::instance(), &TextTable::languageChanged, this, &OnlineSite::languageChanged,
-            Qt::QueuedConnection);
-}
+OnlineSite::OnlineSite(QObject* parent) : QObject(parent) {}
 
 OnlineSite::~OnlineSite() = default;
 
@@ -127,19 +121,6 @@ void OnlineSite::pagesRefreshed() {
     FeedPoll p;
     p.status = last_.status;
     runAll(FeedStep::PagesRefreshed, p);
-}
-
-void OnlineSite::languageChanged() {
-    for (int k = 0; k < int(FeedStep::Count); ++k) {
-        // A step not run since the link came up has nothing to show again.
-        if (!lastRun_[size_t(k)]) continue;
-        const Subscriptions now = steps_[size_t(k)];
-        for (const auto& s : now) {
-            if (!s->view) continue;
-            if (s->view->isVisible()) replay(*s, FeedStep(k));
-            else s->stale = true;
-        }
-    }
 }
 
 void OnlineSite::replay(Subscription& s, FeedStep step) {

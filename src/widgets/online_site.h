@@ -95,11 +95,6 @@ public:
     void settingsRead();
     void pagesRefreshed();
 
-    // Texts shown from the last poll follow a new language: views on screen show it again
-    // now, the others when shown. Called for every change of the text table's language,
-    // after the views' own captions changed; also after the link ended.
-    void languageChanged();
-
     // The last poll's snapshot (null before the first poll of a link).
     std::shared_ptr<const OnlineStatus> lastStatus() const { return last_.status; }
     // Brings the view's stale subscriptions up to date now (a report that reads it).

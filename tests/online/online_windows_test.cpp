@@ -422,12 +422,13 @@ TEST(OnlinePage, AlarmLinesKeepTheirColours) {
     EXPECT_EQ(colourOf(memo->lastBlock()), QColor(255, 99, 71));
 }
 
-// The troubles standing are listed in the language chosen, also when it changes between
-// polls or after the link ended: as a page given the same poll in that language lists them.
-TEST(OnlinePage, StandingTroublesFollowTheLanguage) {
+// What the page shows of the last poll (its rows, zone states and standing troubles) is
+// in the language chosen, also when it changes between polls or after the link ended: as
+// a page given the same poll in that language shows it.
+TEST(OnlinePage, WhatTheLastPollShowsFollowsTheLanguage) {
     EnsureTexts();
     sim::StatusBlockBuilder b(38);
-    b.troubleByte(0, 0x20).troubleByte(1, 0x08);
+    b.troubleByte(0, 0x20).troubleByte(1, 0x08).partition(0, 2, 0x01);
     const OnlineStatus s = CutOnlineStatus(b.bytes(), 38);
     auto lists = [](const OnlinePage& p) {
         QStringList all;
@@ -435,9 +436,16 @@ TEST(OnlinePage, StandingTroublesFollowTheLanguage) {
             for (int i = 0; i < l->count(); ++i) all << l->item(i)->text();
         return all;
     };
+    auto grids = [](const OnlinePage& p) {
+        GridText all;
+        for (const StatusGrid* g : {p.online_status, p.modem_stat, p.wifi_status, p.remoteconnections}) all += g->text();
+        all += p.strefa_online->text();
+        return all;
+    };
     OnlinePage page;
     page.ShowOnlineStatus(s, OnlineEvents{}, QString());
     const QStringList polish = lists(page);
+    const GridText polishGrids = grids(page);
     ASSERT_FALSE(polish.isEmpty());
 
     TextTable::instance().setLanguage(Language::English);
@@ -445,8 +453,11 @@ TEST(OnlinePage, StandingTroublesFollowTheLanguage) {
     english.ShowOnlineStatus(s, OnlineEvents{}, QString());
     EXPECT_EQ(lists(page), lists(english));
     EXPECT_NE(lists(page), polish);
+    EXPECT_EQ(grids(page), grids(english));
+    EXPECT_NE(grids(page), polishGrids);
     TextTable::instance().setLanguage(Language::Polish);
     EXPECT_EQ(lists(page), polish);
+    EXPECT_EQ(grids(page), polishGrids);
 }
 
 // A panel raising an alarm every second must not make the alarm list grow without end:

@@ -3,12 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include <QCoreApplication>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QWidget>
 
-#include "image/texts.h"
 #include "sim/sim_status.h"
 #include "widgets/online_site.h"
 
@@ -214,42 +212,6 @@ TEST(OnlineSite, SettingsReadAnnouncesAStandingScriptErrorAgain) {
     site.settingsRead();
     FeedOnePoll(site, withError(), {FeedStep::ShowOnlineStatus});
     EXPECT_EQ(errors, 2);
-}
-
-// After a new language a view shows the last poll again in it, also with no link: on screen
-// at once, hidden when shown. Subscribers without a view, and steps not run, stay as they were.
-TEST(OnlineSite, ANewLanguageShowsTheLastPollAgain) {
-    OnlineSite site;
-    QWidget shown, hidden;
-    shown.show();
-    hidden.show();
-    FeedRecord onScreen, later, always, notRun;
-    site.subscribe(&shown, FeedStep::ShowOnlineStatus, onScreen.callback());
-    site.subscribe(&shown, FeedStep::ShowNfcStatus, notRun.callback());
-    site.subscribe(&hidden, FeedStep::ShowOnlineStatus, later.callback());
-    site.subscribe(nullptr, FeedStep::ShowOnlineStatus, always.callback());
-    site.languageChanged();   // nothing polled yet: nothing to show
-    EXPECT_TRUE(onScreen.seen.empty());
-    const auto last = FeedPollWith(201);
-    FeedOnePoll(site, last, {FeedStep::ShowOnlineStatus});
-    site.linkEnded();
-    hidden.hide();   // a window closed, or a page left
-
-    const Language before = TextTable::instance().language();
-    TextTable::instance().setLanguage(before == Language::Polish ? Language::English : Language::Polish);
-    TextTable::instance().setLanguage(before);
-    QCoreApplication::processEvents();   // the change reaches the feed after the views' captions
-    ASSERT_EQ(onScreen.seen.size(), 3u);   // the poll, then once for each change
-    EXPECT_EQ(onScreen.seen[2], last.get());
-    EXPECT_EQ(onScreen.replays, 2);
-    EXPECT_EQ(onScreen.events, 1);   // the poll's own, not again
-    EXPECT_TRUE(notRun.seen.empty());
-    EXPECT_EQ(always.seen.size(), 1u);
-    EXPECT_EQ(later.seen.size(), 1u);
-    EXPECT_TRUE(site.isStale(&hidden));
-    hidden.show();
-    ASSERT_EQ(later.seen.size(), 2u);
-    EXPECT_EQ(later.seen[1], last.get());
 }
 
 TEST(OnlineSite, ViewGoneEndsItsSubscription) {
