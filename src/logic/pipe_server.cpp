@@ -168,6 +168,8 @@ void TPipeThread::onConnection() {
         }
         auto* c = new Client;
         c->heard.start();
+        c->quiet.setSingleShot(true);
+        connect(&c->quiet, &QTimer::timeout, this, [this, socket] { clientWentQuiet(socket); });
         clients_.insert(socket, c);
         // What waits unread in the program stays bounded too: past this the client's
         // writes wait in the system.
@@ -215,12 +217,25 @@ void TPipeThread::serveClient(QLocalSocket* socket) {
         if (bytes.isEmpty()) return;
         c->heard.restart();
         for (PipeRequest& r : c->reader.feed(bytes)) c->requests.push_back(std::move(r));
-        // The editor writes each request in one piece, its zero byte optional: what a read
-        // leaves unterminated, with nothing more waiting here or in the system, is a whole
-        // request.
-        if (c->reader.pending() > 0 && socket->bytesAvailable() <= 0 && !SystemHasMoreToRead(socket))
-            for (PipeRequest& r : c->reader.finish()) c->requests.push_back(std::move(r));
+        // A request may reach us in any number of reads: what is left without its zero byte
+        // waits for the rest, and counts as a whole request once the client closes or goes
+        // quiet. Every byte that comes starts the quiet interval again.
+        if (c->reader.pending() > 0) c->quiet.start(quietLimitMs_);
+        else c->quiet.stop();
     }
+}
+
+void TPipeThread::clientWentQuiet(QLocalSocket* socket) {
+    Client* c = clients_.value(socket);
+    if (!c || c->reader.pending() == 0) return;
+    // Bytes that wait unread (held back while answers go untaken) are no quiet client:
+    // they are read first, and a text still open after them waits again.
+    if (socket->bytesAvailable() > 0 || SystemHasMoreToRead(socket)) {
+        serveClient(socket);
+        return;
+    }
+    for (PipeRequest& r : c->reader.finish()) c->requests.push_back(std::move(r));
+    serveClient(socket);
 }
 
 void TPipeThread::dropClient(QLocalSocket* socket) {

@@ -67,6 +67,13 @@ public:
     static constexpr int DefaultSilentLimitMs = 3 * 60 * 1000;
     // Clients served at once.
     static constexpr int ClientLimit = 4;
+    // A request ends at its zero byte. Text without one is taken as a request only when the
+    // client closes or has then sent nothing for this long. A writer that is running puts
+    // the pieces of one request milliseconds apart (a script split by the system came
+    // 50 ms apart), so two seconds never cut a request in two; an editor that sends its
+    // words unterminated and waits for each answer still gets its "ID" answered well
+    // inside the 4.4 s after which the link watchdog would end the link.
+    static constexpr int DefaultQuietLimitMs = 2000;
 
     explicit TPipeThread(Hooks hooks, QObject* parent = nullptr);
     ~TPipeThread() override;
@@ -85,6 +92,7 @@ public:
     // folder, made for this user alone.
     void setPrivateFolder(const QString& folder) { privateFolder_ = folder; }
     void setSilentLimitMs(int ms) { silentLimitMs_ = ms; }
+    void setQuietLimitMs(int ms) { quietLimitMs_ = ms; }
 
     // The link state: set by every "ID", cleared by the watchdog.
     bool editorLinked() const { return editorLinked_; }
@@ -101,12 +109,14 @@ private:
         PipeRequestReader reader;
         std::deque<PipeRequest> requests;
         QElapsedTimer heard;
+        QTimer quiet;   // runs while an unterminated text waits for more
     };
 
     bool listenAt(const QString& path);
     QString privateFolder() const;
     void onConnection();
     void serveClient(QLocalSocket* socket);
+    void clientWentQuiet(QLocalSocket* socket);
     void dropClient(QLocalSocket* socket);
     void handle(QLocalSocket* socket, const PipeRequest& request);
 
@@ -118,6 +128,7 @@ private:
     Serving serving_ = Serving::Unavailable;
     QString privateFolder_;
     int silentLimitMs_ = DefaultSilentLimitMs;
+    int quietLimitMs_ = DefaultQuietLimitMs;
     QHash<QLocalSocket*, Client*> clients_;
 };
 

@@ -205,6 +205,106 @@ TEST_F(PipeFixture, ARequestIsOneWriteWithOrWithoutItsZeroByte) {
     EXPECT_EQ(scripts[0], script);
 }
 
+namespace {
+
+// A script of `size` bytes as the diagram editor writes one: lines ended by CR.
+QByteArray LongScript(qsizetype size) {
+    QByteArray s("main(){\rwhile(1){\r");
+    for (int n = 1; s.size() < size; n = n % 40 + 1) s += "seto(" + QByteArray::number(n) + ",O" + QByteArray::number(n) + ");\r";
+    s.truncate(size - 5);
+    s += "\r};};";
+    return s;
+}
+
+} // namespace
+
+// A request reaches the program in as many reads as the system makes of it: it ends at its
+// zero byte, or, without one, when the client closes or goes quiet.
+TEST_F(PipeFixture, ARequestSplitAcrossReadsIsOneRequest) {
+    const QByteArray script = LongScript(5410);
+    ASSERT_EQ(script.size(), 5410);
+    struct Case {
+        const char* what;
+        QList<QByteArray> pieces;   // written 50 ms apart
+        QByteArray reply;
+        QList<QByteArray> scripts;
+    };
+    const Case cases[] = {
+        {"a script in two writes, then its zero", {script.left(3000), script.mid(3000) + '\0'}, "OK", {script}},
+        {"a script in two writes without a zero", {script.left(3000), script.mid(3000)}, "OK", {script}},
+        {"ID a byte at a time, then its zero", {"I", "D", QByteArray(1, '\0')}, "KyrGSMIP64", {}},
+        {"ID a byte at a time without a zero", {"I", "D"}, "KyrGSMIP64", {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        scripts.clear();
+        received.clear();
+        for (const QByteArray& piece : k.pieces) {
+            client.write(piece);
+            client.flush();
+            QTest::qWait(50);
+        }
+        EXPECT_EQ(reply(TPipeThread::DefaultQuietLimitMs + 5000), k.reply);
+        // One answer only, and nothing of the request taken for a script of its own.
+        settle();
+        EXPECT_TRUE(received.isEmpty()) << received.constData();
+        EXPECT_EQ(scripts, k.scripts);
+    }
+}
+
+// Zero-terminated requests are answered as they come, several of them in one read, and a
+// text left open behind them waits for the rest.
+TEST_F(PipeFixture, SeveralRequestsInOneReadAreAnsweredAtOnce) {
+    server->setQuietLimitMs(60 * 60 * 1000);   // a text without its zero is never taken here
+    const QByteArray script("main(){\rwhile(1){\rseto(7,O7);\r};\r};");
+    client.write(QByteArrayLiteral("ID\0INPUTSLIST\0OUTSLIST\0") + script + QByteArrayLiteral("\0SAV"));
+    client.flush();
+    EXPECT_EQ(reply(), "KyrGSMIP64");
+    EXPECT_TRUE(reply().startsWith("I1 Centrala;"));
+    EXPECT_TRUE(reply().startsWith("O1 Centrala;"));
+    EXPECT_EQ(reply(), "OK");
+    EXPECT_EQ(scripts, QList<QByteArray>{script});
+    client.write(QByteArray("E\0", 2));   // the rest of "SAVE"
+    client.flush();
+    EXPECT_EQ(reply(), "OK");
+    EXPECT_EQ(writesQueued, 1);
+    EXPECT_EQ(scripts.size(), 1);
+}
+
+// A text without its zero byte is a request once the client closes: its script is taken.
+TEST_F(PipeFixture, TextWithoutItsZeroIsARequestWhenTheClientCloses) {
+    server->setQuietLimitMs(60 * 60 * 1000);
+    const QByteArray script = LongScript(5410);
+    client.write(script.left(3000));
+    client.flush();
+    QTest::qWait(50);
+    client.write(script.mid(3000));
+    client.flush();
+    ASSERT_TRUE(client.waitForBytesWritten(5000) || client.bytesToWrite() == 0);
+    client.disconnectFromServer();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !scripts.isEmpty() && server->clientCount() == 0; }, 5000));
+    EXPECT_EQ(scripts, QList<QByteArray>{script});
+}
+
+// A text without its zero byte is a request once the client has sent nothing for the quiet
+// interval, not before.
+TEST_F(PipeFixture, TextWithoutItsZeroIsARequestAfterTheQuietInterval) {
+    constexpr int Quiet = 1000;
+    server->setQuietLimitMs(Quiet);
+    for (const QByteArray& word : {QByteArray("ID"), QByteArray("INPUTSLIST")}) {
+        SCOPED_TRACE(word.constData());
+        QElapsedTimer t;
+        t.start();
+        client.write(word);
+        client.flush();
+        const QByteArray answer = reply(Quiet + 5000);
+        EXPECT_GE(t.elapsed(), Quiet * 9 / 10);   // the timer's own slack
+        if (word == "ID") EXPECT_EQ(answer, "KyrGSMIP64");
+        else EXPECT_TRUE(answer.startsWith("I1 Centrala;"));
+    }
+    EXPECT_TRUE(scripts.isEmpty());
+}
+
 TEST_F(PipeFixture, ScriptsAndWordsOfOtherCase) {
     send("main(){\rwhile(1){\rseto(3,O3);\r};\r};");
     EXPECT_EQ(reply(), "OK");
