@@ -330,11 +330,7 @@ void LogicPage::ResetLogicModel() {
     }
     LogicBlockToGUI(0);
     updateBlockLabel(1);
-    {
-        QSignalBlocker quiet(c_.method);
-        c_.method->button(0)->setChecked(true);
-    }
-    scriptcreationmethodClick(0);
+    showScriptMethod(0);
     c_.memo->clear();
     c_.sizeLabel->clear();
     shownMacro_ = 0;
@@ -357,11 +353,9 @@ void LogicPage::LogicModelToGUI() {
         for (int i = 0; i < blocks; ++i) setBlockRow(i + 1, m.blockName(i));
         c_.blocks->setCurrentCell(1, 1);
     }
-    const int method = int(model_.records.generalOptions.logicMethod);
-    {
-        QSignalBlocker quiet(c_.method);
-        if (QAbstractButton* b = c_.method->button(method >= 0 && method <= 2 ? method : 0)) b->setChecked(true);
-    }
+    // The radio group, the memo and the tabs as the method's click leaves them: a typed
+    // script can be edited, a generated one cannot.
+    showScriptMethod(int(model_.records.generalOptions.logicMethod));
     updateBlockLabel(1);
     shownBlock_ = 0;
     keyBlockRow_ = 1;

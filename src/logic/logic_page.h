@@ -158,6 +158,11 @@ private:
     // A stored script without "main()" becomes the default script, with the box that says so.
     void keepScriptRunnable();
     void flagOutputs(const QByteArray& script);
+    // The memo's read-only state and the wizard tab as a click on the method sets them.
+    void setMethodControls(int method);
+    // The method chosen and shown as its click leaves it, without starting the diagram
+    // editor: after a read, a file load and "Nowy".
+    void showScriptMethod(int method);
     int stepTypeOfRow(int row) const;
 
     SettingsModel& model_;

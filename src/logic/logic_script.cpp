@@ -75,16 +75,34 @@ void LogicPage::PodgladClick() {
 
 bool LogicPage::editorMethodChosen() const { return c_.method->checkedId() == 2; }
 
+void LogicPage::setMethodControls(int method) {
+    // Only a typed script is taken from the memo: under the wizard it is the generated
+    // script, under the diagram editor the editor's.
+    c_.memo->setReadOnly(method != 1);
+    if (method == 2) return;
+    c_.logicTab->setEnabled(true);
+    c_.editorTabs->setCurrentWidget(method == 0 ? c_.logicTab : c_.codeTab);
+}
+
+void LogicPage::showScriptMethod(int method) {
+    if (method < 0 || method > 2) method = 0;
+    {
+        QSignalBlocker quiet(c_.method);
+        c_.method->button(method)->setChecked(true);
+    }
+    // While the diagram editor is linked the tabs are the pipe link's; otherwise the method
+    // group (on the script tab) is within reach, as it is for any click on it.
+    if (!(hooks.editorLinked && hooks.editorLinked())) setLogicTabsEnabled(true);
+    setMethodControls(method);
+    // The editor's script is shown on the script tab, where its method was chosen; a read
+    // or a load starts no editor.
+    if (method == 2) c_.editorTabs->setCurrentWidget(c_.codeTab);
+}
+
 void LogicPage::scriptcreationmethodClick(int method) {
     const bool linked = hooks.editorLinked && hooks.editorLinked();
-    if (method == 0) {
-        c_.memo->setReadOnly(true);
-        c_.logicTab->setEnabled(true);
-        c_.editorTabs->setCurrentWidget(c_.logicTab);
-    } else if (method == 1) {
-        c_.memo->setReadOnly(false);
-        c_.logicTab->setEnabled(true);
-        c_.editorTabs->setCurrentWidget(c_.codeTab);
+    if (method == 0 || method == 1) {
+        setMethodControls(method);
     } else if (method == 2 && !linked) {
         setMemoText(QStringLiteral("main(){\rwhile(1){\r};\r};"));
         QString program = hooks.editorPath ? hooks.editorPath() : QString();
@@ -158,6 +176,7 @@ void LogicPage::ShowPipeLinked(bool firstId) {
         QSignalBlocker quiet(c_.method);
         c_.method->button(2)->setChecked(true);
     }
+    setMethodControls(2);
     if (firstId) feedback_.showPopUp(QStringLiteral("Połączono aplikacje Schemix i KyrGSMIPManger64"));
 }
 
@@ -174,6 +193,8 @@ void LogicPage::ApplyPipeScript(const QByteArray& script) {
         QSignalBlocker quiet(c_.method);
         c_.method->button(2)->setChecked(true);
     }
+    // The memo shows the editor's script, which is what is stored: nothing typed over it.
+    setMethodControls(2);
     setMemoText(FromCp1250(script));
 }
 

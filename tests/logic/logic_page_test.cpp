@@ -370,6 +370,21 @@ TEST_F(LogicPageFixture, PipeScriptIsStoredWhileLinked) {
     EXPECT_EQ(+r.generalOptions.logicMethod, 2u);
 }
 
+// A script handed over by the diagram editor with no panel connected (the tabs stay
+// usable): the memo shows it read-only, since the editor's script is what is stored.
+TEST_F(LogicPageFixture, APipeScriptTakesNoTypingOverIt) {
+    page.hooks.editorLinked = [] { return true; };
+    c.method->button(1)->click();
+    ASSERT_FALSE(c.memo->isReadOnly());
+    page.ApplyPipeScript(QByteArrayLiteral("main(){\rwhile(1){\r};\r};"));
+    EXPECT_EQ(c.method->checkedId(), 2);
+    EXPECT_TRUE(c.memo->isReadOnly());
+    QTest::keyClicks(c.memo, QStringLiteral("typed"));
+    EXPECT_EQ(page.memoText().toStdString(), "main(){\rwhile(1){\r};\r};");
+    page.GUIToLogicModel();
+    EXPECT_EQ(ScriptOf(r.logicScript), QByteArrayLiteral("main(){\rwhile(1){\r};\r};"));
+}
+
 TEST_F(LogicPageFixture, ButtonsReportTheRowTheyAreInAfterRowsMoved) {
     auto button = [](kit::KitGrid* g, int row, int column) { return qobject_cast<QPushButton*>(g->cellWidget(row, column)); };
     type(c.blocks, 1, 1, "A");
@@ -588,4 +603,123 @@ TEST_F(LogicWriteFixture, AfterNowyAnUntouchedLogicPageSendsARunnableScript) {
     EXPECT_EQ(script, DefaultLogicScript());
     // A new configuration's default is no wrong script: nothing to tell the installer.
     EXPECT_FALSE(feedback.errorBoxes.contains(QStringLiteral("Niepoprawny skrypt logiki, przyjmuję dafault")));
+}
+
+namespace {
+
+// What a click on a script method leaves on the page.
+struct MethodState {
+    int method = -1;
+    bool memoReadOnly = false;
+    bool wizardTabEnabled = false;
+    bool scriptTabEnabled = false;
+    QString frontTab;
+    bool operator==(const MethodState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const MethodState& s) {
+    return os << "method " << s.method << (s.memoReadOnly ? ", memo read-only" : ", memo editable")
+              << (s.wizardTabEnabled ? ", wizard tab on" : ", wizard tab off")
+              << (s.scriptTabEnabled ? ", script tab on" : ", script tab off") << ", front " << s.frontTab.toStdString();
+}
+
+MethodState MethodStateOf(const LogicPage::Controls& c) {
+    return {c.method->checkedId(), c.memo->isReadOnly(), c.logicTab->isEnabled(), c.codeTab->isEnabled(),
+            c.editorTabs->currentWidget()->objectName()};
+}
+
+// A script of the method's own, so that the memo shows which one came.
+QByteArray ScriptOfMethod(int method) {
+    return "main(){\rwhile(1){\rseto(" + QByteArray::number(method + 1) + ",1);\r};\r};\r";
+}
+
+} // namespace
+
+// After a read, a file load and "Nowy", the radio group, the script memo and the tabs are
+// what a click on the method gives: a typed script can be typed in, a generated one cannot.
+TEST_F(LogicWriteFixture, TheScriptBoxFollowsTheMethodAfterAReadALoadAndNowy) {
+    Tokno& w = startWindow();
+    ASSERT_NE(pages.logic, nullptr);
+    LogicPage& logic = *pages.logic;
+    const LogicPage::Controls& c = logic.controls();
+    logic.hooks.editorLinked = [] { return false; };
+    logic.hooks.editorPath = [] { return QStringLiteral("/opt/editor/Schemix.exe"); };
+    int editorsStarted = 0;
+    logic.hooks.startProgram = [&](const QString&, const QString&) {
+        ++editorsStarted;
+        return true;
+    };
+    startSimulator(sim::SimConfig(), sim::SimFraming::Xmodem);
+    ASSERT_TRUE(connectUsb());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("site.kzc"));
+    w.openFileDialog = [&](const QString&, const QString&) { return file; };
+
+    // The installer's click; method 2 starts the diagram editor, which locks both tabs.
+    auto click = [&](int m) { c.method->button(m)->click(); };
+    // Settings holding method m and a script of its own.
+    auto recordsOf = [&](int m) {
+        std::unique_ptr<SettingsRecords> rec = simulator->records();
+        rec->generalOptions.logicMethod = uint32_t(m);
+        StoreScript(rec->logicScript, ScriptOfMethod(m));
+        return rec;
+    };
+
+    enum class Action { Read, Load, Nowy };
+    const struct {
+        Action action;
+        const char* name;
+    } actions[] = {{Action::Read, "read from the panel"}, {Action::Load, "file loaded"}, {Action::Nowy, "Nowy"}};
+    for (const auto& a : actions) {
+        for (int m = 0; m < 3; ++m) {
+            SCOPED_TRACE(std::string(a.name) + ", method " + std::to_string(m));
+            int shown = m;   // the method the page shows afterwards
+            const int startedBefore = editorsStarted;
+            switch (a.action) {
+            case Action::Read: {
+                click(m == 1 ? 0 : 1);   // the page came from another method
+                simulator->setImage(sim::PanelSimulator::BuildImage(simulator->config(), recordsOf(m).get()));
+                ASSERT_TRUE(readSettings());
+                break;
+            }
+            case Action::Load: {
+                click(m == 1 ? 0 : 1);
+                const auto rec = recordsOf(m);
+                ASSERT_TRUE(WriteFileAtomically(file, EncodeConfigurationFile(sim::PanelSimulator::BuildImage(simulator->config(), rec.get()),
+                                                                              w.model().panelId, w.model().screens)));
+                w.Wczytaj1Click();
+                ASSERT_EQ(+w.model().records.generalOptions.logicMethod, uint32_t(m));
+                break;
+            }
+            case Action::Nowy:
+                // The page was in method m, the diagram editor started for method 2.
+                click(m == 1 ? 0 : 1);
+                click(m);
+                if (m == 2) ASSERT_FALSE(c.codeTab->isEnabled());
+                w.Nowy1Click();
+                shown = 0;
+                break;
+            }
+            const MethodState after = MethodStateOf(c);
+            EXPECT_EQ(editorsStarted, startedBefore + (a.action == Action::Nowy && m == 2 ? 1 : 0));
+            if (a.action != Action::Nowy)
+                EXPECT_EQ((logic.memoText() + u'\r').toStdString(), ScriptOfMethod(m).toStdString());   // never the editor's blank
+            // Only a typed script takes typing.
+            const QString before = logic.memoText();
+            QTest::keyClicks(c.memo, QStringLiteral("typed"));
+            EXPECT_EQ(logic.memoText() != before, shown == 1);
+
+            if (shown == 2) {
+                // As the click leaves it, less the editor it starts: the memo keeps the panel's
+                // script, read-only; the method group stays within reach.
+                EXPECT_EQ(after, (MethodState{2, true, true, true, QStringLiteral("logiccode")}));
+            } else {
+                ASSERT_TRUE(after.scriptTabEnabled);   // the method group within reach
+                click(shown == 1 ? 0 : 1);
+                click(shown);
+                EXPECT_EQ(after, MethodStateOf(c));
+            }
+        }
+    }
 }
