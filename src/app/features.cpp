@@ -1,8 +1,11 @@
 #include "app/features.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
+#include <QStatusBar>
 
 #include "app/connection_control.h"
 #include "app/application.h"
@@ -40,6 +43,7 @@
 #include "radio/old_radio_page.h"
 #include "pages/options/options_page.h"
 #include "image/ipv4_address.h"
+#include "image/texts.h"
 #include "protocol/online_status.h"
 #include "widgets/page_site.h"
 
@@ -63,15 +67,23 @@ LogicPage* InstallLogic(Tokno& okno, PageSite& site, const MainWindowPages& page
         return okno.openFileDialog ? okno.openFileDialog(name, filter) : QString();
     };
     // The editor is a program of its own: started by its path with no arguments, never
-    // through a shell.
-    logic->hooks.startProgram = [](const QString& program, const QString& folder) {
-        return QProcess::startDetached(program, {}, folder);
+    // through a shell. Its environment leads it to the pipe this program serves, also when
+    // that is not at the usual place (the pipe is created after the pages).
+    auto pipeHolder = std::make_shared<QPointer<TPipeThread>>();
+    logic->hooks.startProgram = [pipeHolder](const QString& program, const QString& folder) {
+        QProcess editor;
+        editor.setProgram(program);
+        editor.setWorkingDirectory(folder);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (*pipeHolder) environment = (*pipeHolder)->editorEnvironment(environment);
+        editor.setProcessEnvironment(environment);
+        return editor.startDetached();
     };
     logic->hooks.editorPath = [&okno] { return okno.logicEditorPath; };
     logic->hooks.setEditorPath = [&okno](const QString& path) { okno.logicEditorPath = path; };
     okno.connection().hooks.settingsBuildRefused = [logic] { return logic->scriptRefused(); };
 
-    okno.createPipeThread = [logic, inputs, outputs](Tokno& w) {
+    okno.createPipeThread = [logic, inputs, outputs, pipeHolder](Tokno& w) {
         TPipeThread::Hooks h;
         h.panelConnected = [&w] { return w.panelConnected && w.panelConnected(); };
         h.inputCount = [inputs] { return inputs ? inputs->inputCount() : 0; };
@@ -88,14 +100,37 @@ LogicPage* InstallLogic(Tokno& okno, PageSite& site, const MainWindowPages& page
         };
         h.focusMainWindow = [&w] { w.activateWindow(); };
         auto* pipe = new TPipeThread(std::move(h), logic);
+        *pipeHolder = pipe;
         logic->hooks.editorLinked = [pipe] { return pipe->editorLinked(); };
         pipe->start();
-        // Someone else's socket or file at the usual place is never talked to: the
-        // installer learns that the editor may not reach this program.
-        if (pipe->serving() == TPipeThread::Serving::Private)
-            w.showStatus(FormatText(Tr(QStringLiteral("CAP_logic_pipe_private")), pipe->fullServerName()));
-        else if (pipe->serving() == TPipeThread::Serving::Unavailable)
-            w.showStatus(Tr(QStringLiteral("CAP_logic_pipe_unavailable")));
+        // Someone else's socket or file at the usual place is never talked to. The
+        // installer learns it, and the warning stays in the status line for as long as the
+        // pipe is served elsewhere or not at all, not only for the status text's 2 s.
+        auto warningText = [pipe]() -> QString {
+            if (pipe->serving() == TPipeThread::Serving::Private)
+                return FormatText(Tr(QStringLiteral("CAP_logic_pipe_private")), pipe->fullServerName());
+            if (pipe->serving() == TPipeThread::Serving::Unavailable) return Tr(QStringLiteral("CAP_logic_pipe_unavailable"));
+            return QString();
+        };
+        const QString warning = warningText();
+        if (warning.isEmpty()) return;
+        w.showStatus(warning);
+        auto* note = new QLabel(&w);
+        note->setObjectName(QStringLiteral("pipeWarning"));
+        // The folder's name is the system's, never rich text.
+        note->setTextFormat(Qt::PlainText);
+        note->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        note->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+        auto show = [note, pipe, warningText] {
+            const QString text = warningText();
+            note->setText(Tr(pipe->serving() == TPipeThread::Serving::Private ? QStringLiteral("CAP_logic_pipe_note_private")
+                                                                             : QStringLiteral("CAP_logic_pipe_note_unavailable")));
+            note->setToolTip(text);
+            note->setVisible(!text.isEmpty());
+        };
+        show();
+        QObject::connect(&TextTable::instance(), &TextTable::languageChanged, note, show);
+        w.statusBar()->addPermanentWidget(note);
     };
     return logic;
 }

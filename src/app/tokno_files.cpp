@@ -43,6 +43,11 @@ void Tokno::odczytplik(QString& fileName) {
         showPopUp(Tr(QStringLiteral("CAP_shell_file_read_error")));
         errorBeep();
         return;
+    case ConfigFileError::NotRegular:
+        // A pipe or a device would hold the window until something wrote to it.
+        errorBeep();
+        errorBox(FormatText(Tr(QStringLiteral("MSG_file_not_regular")), path));
+        return;
     case ConfigFileError::DecodeFailed:
         showStatus(createdText);
         showPopUp(Tr(QStringLiteral("CAP_shell_file_read_error")));

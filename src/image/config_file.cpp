@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,37 +75,94 @@ QString FileWriteProblem(const QString& path, qint64 needed, int osError, const 
     return Tr(QStringLiteral("MSG_file_write_failed"));
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText) {
-    QSaveFile file(path);
-    // The system's reason is taken at once, before anything else can replace it.
-    auto fail = [&](int osError) {
-        if (errorText) *errorText = FileWriteProblem(path, bytes.size(), osError, file.errorString());
-        return false;
-    };
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) return fail(errno);
-    if (file.write(bytes) != bytes.size()) {
-        const int osError = errno;
-        file.cancelWriting();
-        return fail(osError);
-    }
-    if (!file.commit()) return fail(errno);
-    return true;
+namespace {
+
+// Links followed before a chain is taken for a loop (the system's own limit).
+constexpr int LinkHopLimit = 40;
+
+QString FolderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-bool WriteSecretFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText) {
+// The file a write to `path` lands in: the path itself, or the end of its whole chain of
+// links. Refused (false, with the reason): a link that leads to nothing (its target would
+// be created wherever the link's maker chose), a link in a folder the user does not own
+// that the user did not make (another user's link in a shared folder), and a chain that
+// does not end.
+bool ResolveWriteTarget(const QString& path, QString& target, QString* errorText) {
+    auto refuse = [&](const char* key) {
+        if (errorText) *errorText = Tr(QString::fromLatin1(key));
+        return false;
+    };
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(current).constData(), &st) != 0) {
+            // Nothing there: a new file, unless a link led here.
+            if (errno == ENOENT && hops > 0) return refuse("MSG_file_link_dangling");
+            target = current;
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            target = current;
+            return true;
+        }
+        if (hops >= LinkHopLimit) return refuse("MSG_file_link_loop");
+        const QString folder = FolderOf(current);
+        struct stat folderSt {};
+        const bool ownFolder = ::stat(QFile::encodeName(folder).constData(), &folderSt) == 0 &&
+                               folderSt.st_uid == ::geteuid();
+        if (!ownFolder && st.st_uid != ::geteuid()) return refuse("MSG_file_link_foreign");
+        QByteArray link(4096, '\0');
+        const ssize_t n = ::readlink(QFile::encodeName(current).constData(), link.data(), size_t(link.size()));
+        if (n <= 0 || n >= link.size()) return refuse("MSG_file_link_dangling");
+        link.truncate(n);
+        const QString next = QFile::decodeName(link);
+        current = QFileInfo(next.startsWith(u'/') ? next : folder + u'/' + next).absoluteFilePath();
+    }
+}
+
+enum class FileRights { OwnerOnly, AsBefore };
+
+// The process's umask, read without changing it (umask() itself sets it, and another
+// thread could create a file in that moment).
+mode_t ProcessUmask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = status.readAll().split('\n');
+        for (const QByteArray& line : lines)
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok) return mode_t(mask & 0777);
+            }
+    }
+    return 022;
+}
+
+// Writes `bytes` to a new file beside the target and renames it over the target, so that
+// the old file stays whole unless the new one was written completely. The rename replaces
+// whatever name is there and never follows a link put there meanwhile.
+bool WriteResolvedAtomically(const QString& path, const QByteArray& bytes, FileRights rights, QString* errorText) {
     auto fail = [&](int osError) {
         if (errorText)
             *errorText = FileWriteProblem(path, bytes.size(), osError, QString::fromLocal8Bit(std::strerror(osError)));
         return false;
     };
-    // A link is followed, as for every other file: its target is replaced.
-    const QFileInfo given(path);
-    const QFileInfo info(given.isSymLink() ? given.symLinkTarget() : given.absoluteFilePath());
-    QByteArray temporary =
-        QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    // mkstemp makes the file for its owner alone, whatever the umask; it never has other
-    // rights, not even for a moment.
+    QString target;
+    if (!ResolveWriteTarget(path, target, errorText)) return false;
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat old {};
+    const bool replacing = ::stat(targetName.constData(), &old) == 0;
+    if (replacing && S_ISDIR(old.st_mode)) return fail(EISDIR);
+    // A file the user may not write is not replaced behind its back either.
+    if (replacing && ::access(targetName.constData(), W_OK) != 0) return fail(errno);
+    const QString folder = FolderOf(target);
+    const QString base = target.mid(folder.size() + 1);
+    QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/.") + base + QStringLiteral(".XXXXXX"));
+    // mkstemp makes the file for its owner alone, whatever the umask; a secret file never
+    // has other rights, not even for a moment.
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return fail(errno);
     auto abandon = [&](int osError) {
@@ -114,7 +170,16 @@ bool WriteSecretFileAtomically(const QString& path, const QByteArray& bytes, QSt
         ::unlink(temporary.constData());
         return fail(osError);
     };
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return abandon(errno);
+    mode_t mode = S_IRUSR | S_IWUSR;
+    if (rights == FileRights::AsBefore) {
+        if (replacing) {
+            mode = old.st_mode & 07777;
+        } else {
+            // A new plain file gets what the user's umask leaves of read and write for all.
+            mode = 0666 & ~ProcessUmask();
+        }
+    }
+    if (::fchmod(fd, mode) != 0) return abandon(errno);
     const char* at = bytes.constData();
     qint64 left = bytes.size();
     while (left > 0) {
@@ -130,12 +195,48 @@ bool WriteSecretFileAtomically(const QString& path, const QByteArray& bytes, QSt
         ::unlink(temporary.constData());
         return fail(osError);
     }
-    if (::rename(temporary.constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
+    if (::rename(temporary.constData(), targetName.constData()) != 0) {
         const int osError = errno;
         ::unlink(temporary.constData());
         return fail(osError);
     }
     return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText) {
+    return WriteResolvedAtomically(path, bytes, FileRights::AsBefore, errorText);
+}
+
+bool WriteSecretFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText) {
+    return WriteResolvedAtomically(path, bytes, FileRights::OwnerOnly, errorText);
+}
+
+FileOpening OpenRegularFile(QFile& file, const QString& path, QString* errorText) {
+    auto notRegular = [&] {
+        if (errorText) *errorText = Tr(QStringLiteral("MSG_file_not_regular")).replace(QStringLiteral("%s"), path);
+        return FileOpening::NotRegular;
+    };
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) return FileOpening::CannotOpen;
+    if (!S_ISREG(st.st_mode)) return notRegular();
+    // Opened without waiting (a pipe put here since would otherwise hold the open), then
+    // checked again on what was opened.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return FileOpening::CannotOpen;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return notRegular();
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return FileOpening::CannotOpen;
+    }
+    return FileOpening::Opened;
 }
 
 QString ReportFileName(const QString& configFileName) {
@@ -155,8 +256,12 @@ ConfigurationFile::ConfigurationFile(SettingsContainer& container, PanelIdBytes&
     : container_(container), panelId_(panelId), screens_(screens) {}
 
 ConfigFileError ConfigurationFile::load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return ConfigFileError::CannotOpen;
+    QFile file;
+    switch (OpenRegularFile(file, path)) {
+    case FileOpening::Opened: break;
+    case FileOpening::NotRegular: return ConfigFileError::NotRegular;
+    case FileOpening::CannotOpen: return ConfigFileError::CannotOpen;
+    }
     // Read one byte more than a file may hold, so an over-long file is seen as such.
     const QByteArray bytes = file.read(ConfigFileSize + 1);
     file.close();

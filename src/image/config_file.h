@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include "image/settings_image.h"
@@ -23,6 +24,7 @@ using ScreensBytes = std::array<uint8_t, ScreensBlockSize>;
 enum class ConfigFileError {
     None,
     CannotOpen,     // "Błąd odczytu pliku"
+    NotRegular,     // a folder, a pipe or a device: refused before it is opened
     WrongSize,      // not exactly 76201 bytes
     BadMagic,
     BadLength,      // image length word other than 60628
@@ -53,13 +55,26 @@ ConfigFileError ParseConfigurationFile(const QByteArray& bytes, ConfigFileConten
 QString FileWriteProblem(const QString& path, qint64 needed, int osError, const QString& systemText);
 
 // Writes atomically: the old file stays whole unless the new one was written completely.
-// errorText gets FileWriteProblem's words.
+// errorText gets FileWriteProblem's words. A link is followed to the end of its chain, and
+// the file at its end is written, keeping its rights; a link that leads to nothing, a link
+// another user made in a folder the user does not own and a chain without end are refused
+// (errorText says which) and nothing is written.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
 
 // The same for a file that holds secrets (a configuration file, user codes, a hub backup):
 // the file is readable and writable by its owner only from its first byte on, also when it
-// replaces a file others could read.
+// replaces a file others could read. Links are treated as by WriteFileAtomically.
 bool WriteSecretFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
+
+// How OpenRegularFile ended.
+enum class FileOpening { Opened, NotRegular, CannotOpen };
+
+// Opens a file the installer chose, for reading, only when it is a regular file (a link to
+// one included). A folder, a pipe or a device is refused before it is opened, so that the
+// window never waits for a writer that does not come; one put in the file's place
+// meanwhile is refused as well. NotRegular puts MSG_file_not_regular, naming the path,
+// into errorText; CannotOpen leaves the wording to the caller.
+FileOpening OpenRegularFile(QFile& file, const QString& path, QString* errorText = nullptr);
 
 // The diagnostic report's name: ".kzc" replaced by "DBG.txt"; a name without ".kzc" gets
 // "DBG.txt" appended so that the report never replaces the configuration file.

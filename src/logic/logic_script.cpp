@@ -139,16 +139,25 @@ void LogicPage::savescriptClick() {
     const QString path = hooks.saveFileDialog(QStringLiteral("logika.txt"), Tr(QStringLiteral("IDS_739")) + QStringLiteral(" (*.txt)"));
     if (path.isEmpty()) return;
     // Written whole or not at all: a full disk must not cost the script already in the file.
-    if (!WriteFileAtomically(path, c_.memo->toPlainText().toUtf8() + '\n'))
-        feedback_.errorBox(Tr(QStringLiteral("IDS_LOGIC_file_error")) + u' ' + path);
+    QString problem;
+    if (!WriteFileAtomically(path, c_.memo->toPlainText().toUtf8() + '\n', &problem))
+        feedback_.errorBox(Tr(QStringLiteral("IDS_LOGIC_file_error")) + u' ' + path + u'\n' + problem);
 }
 
 void LogicPage::loadscriptClick() {
     if (!hooks.openFileDialog) return;
     const QString path = hooks.openFileDialog(QStringLiteral("logika.txt"), Tr(QStringLiteral("IDS_818")) + QStringLiteral(" (*.txt)"));
     if (path.isEmpty()) return;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    QString problem;
+    switch (OpenRegularFile(f, path, &problem)) {
+    case FileOpening::Opened:
+        break;
+    case FileOpening::NotRegular:
+        // A pipe or a device would hold the window until something wrote to it.
+        feedback_.errorBox(problem);
+        return;
+    case FileOpening::CannotOpen:
         feedback_.errorBox(Tr(QStringLiteral("IDS_LOGIC_file_error")) + u' ' + path);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -80,6 +81,7 @@ bool TPipeThread::listenAt(const QString& path) {
         // left by a program that ended is removed.
         if (OwnServerAnswers(path)) {
             serving_ = Serving::OtherCopy;
+            editorPath_ = path;
             return false;
         }
         QLocalServer::removeServer(path);
@@ -104,8 +106,10 @@ bool TPipeThread::listenAt(const QString& path) {
 bool TPipeThread::start(const QString& name) {
     stop();
     serving_ = Serving::Unavailable;
+    editorPath_.clear();
     const bool absolute = name.startsWith(u'/');
     const QString shared = absolute ? name : QDir::tempPath() + u'/' + name;
+    usualPath_ = shared;
     if (listenAt(shared)) {
         serving_ = Serving::Shared;
     } else if (serving_ != Serving::OtherCopy) {
@@ -115,6 +119,7 @@ bool TPipeThread::start(const QString& name) {
         if (!folder.isEmpty() && listenAt(folder + u'/' + base)) serving_ = Serving::Private;
     }
     if (!server_) return false;
+    editorPath_ = server_->fullServerName();
     passTimer_.start();
     return true;
 }
@@ -133,6 +138,14 @@ void TPipeThread::stop() {
 bool TPipeThread::running() const { return server_ && server_->isListening(); }
 
 QString TPipeThread::fullServerName() const { return server_ ? server_->fullServerName() : QString(); }
+
+QProcessEnvironment TPipeThread::editorEnvironment(QProcessEnvironment base) const {
+    if (editorPath_.isEmpty() || editorPath_ == usualPath_) return base;
+    // The editor asks for the name alone; only the folder can be handed to it. Qt makes
+    // the temporary path canonical, which leads to the same socket.
+    base.insert(QStringLiteral("TMPDIR"), QFileInfo(editorPath_).absolutePath());
+    return base;
+}
 
 qint64 TPipeThread::unreadReplyBytes() const {
     qint64 sum = 0;

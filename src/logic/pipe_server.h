@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTimer>
 
@@ -86,6 +87,12 @@ public:
     bool running() const;
     Serving serving() const { return serving_; }
     QString fullServerName() const;
+    // The environment to start the diagram editor with, from `base`: unchanged while the
+    // pipe is at the usual place; otherwise TMPDIR names the folder of the pipe the editor
+    // must reach (this program's, or another copy's of this user), since the editor, a Qt
+    // client of QLocalSocket("diagrampipe"), looks for the name in QDir::tempPath(), which
+    // is $TMPDIR (else /tmp). So it reaches this program and not what holds the usual place.
+    QProcessEnvironment editorEnvironment(QProcessEnvironment base) const;
 
     // The folder only this user controls, used when the usual place is taken. Empty:
     // $XDG_RUNTIME_DIR when it is this user's alone, else "kyr-<uid>" in the temporary
@@ -127,6 +134,8 @@ private:
     bool editorLinked_ = false;
     Serving serving_ = Serving::Unavailable;
     QString privateFolder_;
+    QString usualPath_;      // where the editor looks unless told otherwise
+    QString editorPath_;     // the pipe the editor is to reach: ours or another copy's
     int silentLimitMs_ = DefaultSilentLimitMs;
     int quietLimitMs_ = DefaultQuietLimitMs;
     QHash<QLocalSocket*, Client*> clients_;

@@ -60,9 +60,10 @@ bool HubBackupActions::SaveHubBackup(const HubBackupBlock& block, const QString&
     const QByteArray bytes = EncodeHubBackupFile(block, HubBackupIdentifier(id));
     // Written whole or not at all (a broken write leaves an old file as it was), and for
     // its owner's eyes only: it holds the hub's keys.
-    if (!WriteSecretFileAtomically(path, bytes)) {
+    QString problem;
+    if (!WriteSecretFileAtomically(path, bytes, &problem)) {
         feedback_.errorBeep();
-        feedback_.errorBox(Tr(QStringLiteral("IDS_HUBBK_save_failed")));
+        feedback_.errorBox(Tr(QStringLiteral("IDS_HUBBK_save_failed")) + QStringLiteral("\n") + problem);
         return false;
     }
     feedback_.infoBeep();
@@ -76,10 +77,17 @@ bool HubBackupActions::LoadHubBackup(const QString& id) {
     const QString path = chooseOpenFile(hubBackupFileName, FileFilter());
     if (path.isEmpty()) return false;
     hubBackupFileName = path;
-    QFile file(path);
+    QFile file;
+    QString problem;
+    // A pipe or a device is refused before it could hold the window.
+    if (OpenRegularFile(file, path, &problem) == FileOpening::NotRegular) {
+        feedback_.errorBeep();
+        feedback_.errorBox(problem);
+        return false;
+    }
     // One byte more than a backup has is enough to tell a longer file.
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly)) bytes = file.read(HubBackupFileSize + 1);
+    if (file.isOpen()) bytes = file.read(HubBackupFileSize + 1);
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         feedback_.errorBeep();
         feedback_.errorBox(Ids(141));

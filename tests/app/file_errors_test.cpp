@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "image/config_file.h"
+#include "support/fifo_rescue.h"
 #include "support/page_fixture.h"
 #include "support/shell_fixture.h"
 
@@ -97,4 +98,22 @@ TEST(FileWriteProblem, NamesTheCauseInWords) {
         EXPECT_EQ(got, want) << c.name;
         EXPECT_FALSE(got.startsWith(QStringLiteral("MSG_"))) << c.name;
     }
+}
+
+// A FIFO chosen in the open dialog is refused at once with the reason: the window does not
+// wait for something to write to it, and nothing changes.
+TEST_F(ShellFixture, AFifoChosenAsConfigurationIsRefusedAtOnce) {
+    Tokno& w = start();
+    const QString fifoPath = path("pipe.kzc");
+    FifoRescue fifo(fifoPath);
+    ASSERT_TRUE(fifo.made());
+    w.openFileDialog = [&](const QString&, const QString&) { return fifoPath; };
+    const QString before = w.currentConfigFile;
+    feedback = RecordingFeedback{};
+    w.findChild<QAction*>(QStringLiteral("Wczytaj1"))->trigger();
+    EXPECT_FALSE(fifo.release());
+    EXPECT_EQ(feedback.errorBeeps, 1);
+    ASSERT_EQ(feedback.errorBoxes.size(), 1);
+    EXPECT_EQ(feedback.errorBoxes[0], FormatText(Tr(QStringLiteral("MSG_file_not_regular")), fifoPath));
+    EXPECT_EQ(w.currentConfigFile, before);
 }

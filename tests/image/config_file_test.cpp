@@ -15,6 +15,8 @@
 #include "image/config_file.h"
 #include "image/crc16.h"
 #include "image/texts.h"
+#include "support/fifo_rescue.h"
+#include "support/link_cases.h"
 #include "support/recording_feedback.h"
 
 using namespace kyr;
@@ -205,6 +207,134 @@ TEST_F(ConfigFixture, SecretWriterCases) {
     ASSERT_TRUE(WriteSecretFileAtomically(path("empty.kzc"), QByteArray()));
     EXPECT_EQ(read(path("empty.kzc")), QByteArray());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
+}
+
+// Both writers follow a chain of links to its end and write the file there, or refuse
+// and write nothing: the file the installer named is the file written.
+TEST(FileWriters, LinksAreFollowedToTheirEndOrRefused) {
+    using namespace kyr::test;
+    struct Writer {
+        const char* name;
+        bool (*write)(const QString&, const QByteArray&, QString*);
+        QFile::Permissions newRights;   // of a file the writer makes, under umask 022
+    };
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    const Writer writers[] = {
+        {"plain", &WriteFileAtomically, ownerOnly | QFile::ReadGroup | QFile::ReadOther},
+        {"secret", &WriteSecretFileAtomically, ownerOnly},
+    };
+    const mode_t oldMask = ::umask(022);
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString base = dir.path();
+        QString why;
+
+        // l1 -> l2 -> file: the file gets the bytes, both links stay.
+        const LinkChain chain(base, QStringLiteral("chain.kzc"));
+        ASSERT_TRUE(w.write(chain.first, QByteArray("new bytes"), &why)) << why.toStdString();
+        chain.expectWritten(9);
+        EXPECT_EQ(Contents(chain.file), QByteArray("new bytes"));
+
+        // A relative link leads from its own folder.
+        QDir(base).mkpath(QStringLiteral("rel/sub"));
+        ASSERT_TRUE(MakeLink(QStringLiteral("sub/r.kzc"), base + QStringLiteral("/rel/r.kzc")));
+        {
+            QFile f(base + QStringLiteral("/rel/sub/r.kzc"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(w.write(base + QStringLiteral("/rel/r.kzc"), QByteArray("rel"), &why));
+        EXPECT_EQ(Contents(base + QStringLiteral("/rel/sub/r.kzc")), QByteArray("rel"));
+        EXPECT_TRUE(IsLink(base + QStringLiteral("/rel/r.kzc")));
+
+        // A link to nothing, directly and at the end of a chain: refused, nothing made.
+        const DanglingLink dangling(base, QStringLiteral("d.kzc"));
+        why.clear();
+        EXPECT_FALSE(w.write(dangling.link, QByteArray("x"), &why));
+        EXPECT_EQ(why, Tr(QStringLiteral("MSG_file_link_dangling")));
+        dangling.expectNothingWritten();
+        ASSERT_TRUE(MakeLink(dangling.link, base + QStringLiteral("/to-dangling.kzc")));
+        why.clear();
+        EXPECT_FALSE(w.write(base + QStringLiteral("/to-dangling.kzc"), QByteArray("x"), &why));
+        EXPECT_EQ(why, Tr(QStringLiteral("MSG_file_link_dangling")));
+        dangling.expectNothingWritten();
+
+        // A loop: refused, both links stay.
+        ASSERT_TRUE(MakeLink(base + QStringLiteral("/loop2.kzc"), base + QStringLiteral("/loop1.kzc")));
+        ASSERT_TRUE(MakeLink(base + QStringLiteral("/loop1.kzc"), base + QStringLiteral("/loop2.kzc")));
+        why.clear();
+        EXPECT_FALSE(w.write(base + QStringLiteral("/loop1.kzc"), QByteArray("x"), &why));
+        EXPECT_EQ(why, Tr(QStringLiteral("MSG_file_link_loop")));
+        EXPECT_TRUE(IsLink(base + QStringLiteral("/loop1.kzc")));
+        EXPECT_TRUE(IsLink(base + QStringLiteral("/loop2.kzc")));
+
+        // Another user's link in a shared sticky folder: refused, directly and as the
+        // second link of a chain; our own link there is followed.
+        const ForeignLink foreign(base, QStringLiteral("f.kzc"));
+        why.clear();
+        EXPECT_FALSE(w.write(foreign.link, QByteArray("x"), &why));
+        EXPECT_EQ(why, Tr(QStringLiteral("MSG_file_link_foreign")));
+        foreign.expectNothingWritten();
+        ASSERT_TRUE(MakeLink(foreign.link, base + QStringLiteral("/to-foreign.kzc")));
+        why.clear();
+        EXPECT_FALSE(w.write(base + QStringLiteral("/to-foreign.kzc"), QByteArray("x"), &why));
+        EXPECT_EQ(why, Tr(QStringLiteral("MSG_file_link_foreign")));
+        foreign.expectNothingWritten();
+        const QString ownLink = foreign.folder + QStringLiteral("/own.kzc");
+        ASSERT_TRUE(MakeLink(foreign.target, ownLink));
+        ASSERT_TRUE(w.write(ownLink, QByteArray("ours"), &why)) << why.toStdString();
+        EXPECT_EQ(Contents(foreign.target), QByteArray("ours"));
+        EXPECT_TRUE(IsLink(ownLink));
+
+        // A plain new file, and the rights each writer gives it.
+        ASSERT_TRUE(w.write(base + QStringLiteral("/new.kzc"), QByteArray("n"), &why));
+        EXPECT_EQ(QFile::permissions(base + QStringLiteral("/new.kzc")), w.newRights);
+        // No temporary is left behind anywhere.
+        for (const QString& folder : {base, base + QStringLiteral("/real"), base + QStringLiteral("/elsewhere"),
+                                      foreign.folder, base + QStringLiteral("/mine")})
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                EXPECT_FALSE(name.startsWith(u'.')) << (folder + u'/' + name).toStdString();
+    }
+    ::umask(oldMask);
+}
+
+// The plain writer keeps the rights of the file it replaces.
+TEST(FileWriters, PlainWriterKeepsTheRightsOfTheFileItReplaces) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("script.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QFile::Permissions rights = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(file, rights));
+    ASSERT_TRUE(WriteFileAtomically(file, QByteArray("main(){};")));
+    EXPECT_EQ(QFile::permissions(file), rights);
+    EXPECT_EQ(kyr::test::Contents(file), QByteArray("main(){};"));
+}
+
+// A configuration file saved through a chain of links lands at its end; through a link to
+// nothing it is refused with the reason.
+TEST_F(ConfigFixture, SaveThroughLinks) {
+    const test::LinkChain chain(dir.path(), QStringLiteral("site.kzc"));
+    ASSERT_EQ(file->save(chain.first), ConfigFileError::None);
+    chain.expectWritten(ConfigFileSize);
+    const test::DanglingLink dangling(dir.path(), QStringLiteral("site.kzc"));
+    QString why;
+    EXPECT_EQ(file->save(dangling.link, &why), ConfigFileError::CannotWrite);
+    EXPECT_EQ(why, Tr(QStringLiteral("MSG_file_link_dangling")));
+    dangling.expectNothingWritten();
+}
+
+// A FIFO chosen as a configuration file is refused before it is opened.
+TEST_F(ConfigFixture, AFifoIsNotOpened) {
+    test::FifoRescue fifo(path("pipe.kzc"));
+    ASSERT_TRUE(fifo.made());
+    EXPECT_EQ(file->load(path("pipe.kzc")), ConfigFileError::NotRegular);
+    EXPECT_FALSE(fifo.release());
+    EXPECT_EQ(file->load(dir.path()), ConfigFileError::NotRegular);
+    EXPECT_EQ(file->load(path("missing.kzc")), ConfigFileError::CannotOpen);
 }
 
 TEST(ConfigFileNames, ReportNameAndVersionText) {

@@ -20,6 +20,8 @@
 #include "image/config_file.h"
 #include "image/logic_records.h"
 #include "logic/logic_page.h"
+#include "support/fifo_rescue.h"
+#include "support/link_cases.h"
 #include "support/page_fixture.h"
 #include "support/random_fill.h"
 #include "support/screenshots.h"
@@ -313,6 +315,43 @@ TEST_F(LogicPageFixture, AScriptFileIsReplacedWholeAndReadWithinAScriptsSize) {
     EXPECT_EQ(page.memoText(), longest);
     ASSERT_EQ(h.feedback.errorBoxes.size(), 1);
     EXPECT_TRUE(h.feedback.errorBoxes.first().endsWith(file)) << h.feedback.errorBoxes.first().toStdString();
+}
+
+// "Wczytaj skrypt z pliku" with a FIFO chosen: refused at once with the reason, the memo
+// as it was; a folder likewise.
+TEST_F(LogicPageFixture, AFifoOrAFolderIsNotLoadedAsAScript) {
+    page.setMemoText(QStringLiteral("main(){kept};"));
+    const QString fifoPath = dir.filePath(QStringLiteral("logika.txt"));
+    test::FifoRescue fifo(fifoPath);
+    ASSERT_TRUE(fifo.made());
+    for (const QString& chosen : {fifoPath, dir.path()}) {
+        SCOPED_TRACE(chosen.toStdString());
+        h.feedback.errorBoxes.clear();
+        page.hooks.openFileDialog = [&](const QString&, const QString&) { return chosen; };
+        page.loadscriptClick();
+        ASSERT_EQ(h.feedback.errorBoxes.size(), 1);
+        EXPECT_EQ(h.feedback.errorBoxes[0], Tr(QStringLiteral("MSG_file_not_regular")).replace(QStringLiteral("%s"), chosen));
+        EXPECT_EQ(page.memoText(), QStringLiteral("main(){kept};"));
+    }
+    EXPECT_FALSE(fifo.release());
+}
+
+// "Zapisz skrypt do pliku" through a chain of links writes the file at its end; through a
+// link to nothing it writes nothing and says why.
+TEST_F(LogicPageFixture, AScriptIsSavedThroughLinksOrNotAtAll) {
+    const test::LinkChain chain(dir.path(), QStringLiteral("logika.txt"));
+    QString chosen = chain.first;
+    page.hooks.saveFileDialog = [&](const QString&, const QString&) { return chosen; };
+    page.setMemoText(QStringLiteral("main(){};"));
+    page.savescriptClick();
+    EXPECT_TRUE(h.feedback.errorBoxes.isEmpty());
+    chain.expectWritten(10);
+    const test::DanglingLink dangling(dir.path(), QStringLiteral("logika.txt"));
+    chosen = dangling.link;
+    page.savescriptClick();
+    ASSERT_EQ(h.feedback.errorBoxes.size(), 1);
+    EXPECT_TRUE(h.feedback.errorBoxes[0].endsWith(Tr(QStringLiteral("MSG_file_link_dangling")))) << h.feedback.errorBoxes[0].toStdString();
+    dangling.expectNothingWritten();
 }
 
 TEST_F(LogicPageFixture, DiagramEditorStartedByItsPathOrAsked) {

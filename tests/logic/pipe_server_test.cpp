@@ -395,6 +395,54 @@ TEST(PipeOwner, AnotherUsersServerIsNeitherTalkedToNorRemoved) {
     EXPECT_FALSE(foreign.hasPendingConnections());
 }
 
+// The editor asks for the name alone; a Qt client looks for it in QDir::tempPath(), which
+// follows TMPDIR. The environment the editor is started with leads it to the pipe the
+// program serves, never to what holds the usual place; at the usual place it is left as
+// it was.
+TEST(PipeOwner, TheEditorsEnvironmentLeadsToThePipeServed) {
+    QTemporaryDir shared, own;
+    ASSERT_TRUE(shared.isValid() && own.isValid());
+    const QString usual = shared.filePath(QStringLiteral("diagrampipe"));
+    QLocalServer squatter;
+    ASSERT_TRUE(squatter.listen(usual));
+    ASSERT_EQ(::lchown(QFile::encodeName(usual).constData(), OtherUser, OtherUser), 0);
+    QProcessEnvironment base;
+    base.insert(QStringLiteral("TMPDIR"), shared.path());
+    base.insert(QStringLiteral("LANG"), QStringLiteral("pl_PL.UTF-8"));
+
+    TPipeThread pipe(PanelHooks());
+    pipe.setPrivateFolder(own.path());
+    ASSERT_TRUE(pipe.start(usual));
+    ASSERT_EQ(pipe.serving(), TPipeThread::Serving::Private);
+    const QProcessEnvironment editor = pipe.editorEnvironment(base);
+    EXPECT_EQ(editor.value(QStringLiteral("TMPDIR")), own.path());
+    EXPECT_EQ(editor.value(QStringLiteral("LANG")), QStringLiteral("pl_PL.UTF-8"));
+
+    // As the editor resolves the name with that environment: the program answers.
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(editor.value(QStringLiteral("TMPDIR"))));
+    const QByteArray answer = AskId(QStringLiteral("diagrampipe"));
+    qputenv("TMPDIR", oldTmp);
+    if (oldTmp.isNull()) qunsetenv("TMPDIR");
+    EXPECT_EQ(answer, "KyrGSMIP64");
+    EXPECT_FALSE(squatter.hasPendingConnections());
+
+    // A second copy of the program of this user leads its editor to the first copy's pipe.
+    TPipeThread second(PanelHooks());
+    second.setPrivateFolder(own.path());
+    EXPECT_FALSE(second.start(usual));
+    EXPECT_EQ(second.serving(), TPipeThread::Serving::OtherCopy);
+    EXPECT_EQ(second.editorEnvironment(base).value(QStringLiteral("TMPDIR")), own.path());
+
+    // Served at the usual place: the environment is the one given.
+    pipe.stop();
+    squatter.close();
+    TPipeThread usualPipe(PanelHooks());
+    ASSERT_TRUE(usualPipe.start(usual));
+    ASSERT_EQ(usualPipe.serving(), TPipeThread::Serving::Shared);
+    EXPECT_EQ(usualPipe.editorEnvironment(base), base);
+}
+
 TEST(PipeOwner, ThingsInTheWayAndTheirOutcome) {
     struct Case {
         const char* what;

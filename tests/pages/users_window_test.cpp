@@ -13,6 +13,8 @@
 #include "protocol/command_queue.h"
 #include "protocol/commands.h"
 #include "support/fake_command_sink.h"
+#include "support/fifo_rescue.h"
+#include "support/link_cases.h"
 #include "support/page_fixture.h"
 #include "support/recording_feedback.h"
 #include "support/screenshots.h"
@@ -331,6 +333,53 @@ TEST_F(UsersFixture, FileRoundTripAndRefusals) {
     EXPECT_FALSE(window.WriteUserCodesFile());
     EXPECT_EQ(feedback.errorCaptions.last(), Ids(4));
     EXPECT_TRUE(feedback.errorBoxes.last().startsWith(TrId("IDS_USERS_file_write_error")));
+}
+
+// A FIFO or a folder chosen as a codes file is refused at once with the reason, before the
+// code is asked for.
+TEST_F(UsersFixture, AFifoIsNotReadAsACodesFile) {
+    const QString fifoPath = dir.filePath(QStringLiteral("pipe.cds"));
+    test::FifoRescue fifo(fifoPath);
+    ASSERT_TRUE(fifo.made());
+    for (const QString& chosen : {fifoPath, dir.path()}) {
+        SCOPED_TRACE(chosen.toStdString());
+        openFrom = chosen;
+        codes = {QStringLiteral("1234")};
+        asked.clear();
+        feedback.errorBoxes.clear();
+        EXPECT_FALSE(window.ReadUserCodesFile());
+        ASSERT_EQ(feedback.errorBoxes.size(), 1);
+        EXPECT_EQ(feedback.errorBoxes[0], Tr(QStringLiteral("MSG_file_not_regular")).replace(QStringLiteral("%s"), chosen));
+        EXPECT_TRUE(asked.isEmpty());
+    }
+    EXPECT_FALSE(fifo.release());
+}
+
+// Codes saved through a chain of links land at its end; through a link to nothing or
+// another user's link in a shared folder they are refused with the reason.
+TEST_F(UsersFixture, CodesAreSavedThroughLinksOrNotAtAll) {
+    const test::LinkChain chain(dir.path(), QStringLiteral("users.cds"));
+    saveTo = chain.first;
+    codes = {QStringLiteral("1234")};
+    ASSERT_TRUE(window.WriteUserCodesFile());
+    chain.expectWritten(1566);
+    const test::DanglingLink dangling(dir.path(), QStringLiteral("users.cds"));
+    const test::ForeignLink foreign(dir.path(), QStringLiteral("users.cds"));
+    const struct {
+        QString chosen;
+        const char* reason;
+    } refused[] = {{dangling.link, "MSG_file_link_dangling"}, {foreign.link, "MSG_file_link_foreign"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.reason);
+        saveTo = r.chosen;
+        codes = {QStringLiteral("1234")};
+        feedback.errorBoxes.clear();
+        EXPECT_FALSE(window.WriteUserCodesFile());
+        ASSERT_EQ(feedback.errorBoxes.size(), 1);
+        EXPECT_TRUE(feedback.errorBoxes[0].endsWith(Tr(QString::fromLatin1(r.reason)))) << feedback.errorBoxes[0].toStdString();
+    }
+    dangling.expectNothingWritten();
+    foreign.expectNothingWritten();
 }
 
 TEST_F(UsersFixture, Screenshots) {

@@ -17,6 +17,7 @@
 #include "protocol/command_table.h"
 #include "protocol/commands.h"
 #include "support/fake_command_sink.h"
+#include "support/fifo_rescue.h"
 #include "support/page_fixture.h"
 #include "support/recording_feedback.h"
 #include "support/screenshots.h"
@@ -242,6 +243,35 @@ TEST_F(VoiceFixture, WithoutFfmpegWavSaysSoAndAmrStillWorks) {
     chosen = write(QStringLiteral("speech.amr"), amrOfSize(500));
     voice->SendVoiceMessage(4);
     EXPECT_EQ(sink.requests.size(), 1u);
+}
+
+// A FIFO chosen as a voice file, by either name, is refused at once with the reason: the
+// window does not wait on it, nor does the converter (a stand-in here that reads its input
+// as ffmpeg would).
+TEST_F(VoiceFixture, AFifoIsNotLoadedAsAVoiceFile) {
+    const QString converter = dir.filePath(QStringLiteral("ffmpeg"));
+    {
+        QFile f(converter);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n"
+                "case \"$*\" in *-encoders*) echo ' A..... libopencore_amrnb'; exit 0;; esac\n"
+                "while [ $# -gt 0 ]; do [ \"$1\" = -i ] && cat \"${2#file:}\" >/dev/null; shift; done\n"
+                "exit 1\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(converter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    make(VoiceConverter(converter));
+    for (const char* name : {"pipe.amr", "pipe.wav"}) {
+        SCOPED_TRACE(name);
+        chosen = dir.filePath(QString::fromLatin1(name));
+        test::FifoRescue fifo(chosen);
+        ASSERT_TRUE(fifo.made());
+        feedback.errorBoxes.clear();
+        voice->SendVoiceMessage(2);
+        EXPECT_FALSE(fifo.release());
+        EXPECT_TRUE(sink.requests.empty());
+        ASSERT_EQ(feedback.errorBoxes.size(), 1);
+        EXPECT_EQ(feedback.errorBoxes[0], Tr(QStringLiteral("MSG_file_not_regular")).replace(QStringLiteral("%s"), chosen));
+    }
 }
 
 TEST_F(VoiceFixture, RealFfmpegConvertsAWav) {

@@ -17,6 +17,8 @@
 #include "sim/sim_commands.h"
 #include "sim/sim_hub.h"
 #include "support/comm_thread_fixture.h"
+#include "support/fifo_rescue.h"
+#include "support/link_cases.h"
 #include "support/page_fixture.h"
 #include "support/recording_feedback.h"
 
@@ -248,7 +250,8 @@ TEST_F(HubBackupTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     // A folder that cannot be written to: the error box, no file.
     chosenSave = path("no/such/folder/x.obcp");
     EXPECT_FALSE(actions.SaveHubBackup(block, HubBackupTestPanel));
-    EXPECT_EQ(feedback.errorBoxes.value(0), Tr(QStringLiteral("IDS_HUBBK_save_failed")));
+    EXPECT_EQ(feedback.errorBoxes.value(0),
+              Tr(QStringLiteral("IDS_HUBBK_save_failed")) + QStringLiteral("\n") + Tr(QStringLiteral("MSG_file_no_folder")));
     // Cancel in the dialog: nothing.
     chosenSave.clear();
     EXPECT_FALSE(actions.SaveHubBackup(block, HubBackupTestPanel));
@@ -383,4 +386,51 @@ TEST(HubBackupOptions, ABackupFaultGivesTheHubThatFault) {
         // The hub answers command 22 once its options were taken.
         EXPECT_EQ(bool(simulator.handler(CmdHubRequest)), c.ok) << c.arguments.join(u' ').toStdString();
     }
+}
+
+// A FIFO or a folder chosen as a backup is refused at once with the reason; nothing is read.
+TEST_F(HubBackupTest, AFifoIsNotLoadedAsABackup) {
+    actions.chooseOpenFile = [this](const QString&, const QString&) { return chosenOpen; };
+    feedback.answer = true;
+    image.backup.fill(0x5A);
+    const QString fifoPath = path("pipe.obcp");
+    FifoRescue fifo(fifoPath);
+    ASSERT_TRUE(fifo.made());
+    for (const QString& chosen : {fifoPath, dir.path()}) {
+        SCOPED_TRACE(chosen.toStdString());
+        chosenOpen = chosen;
+        feedback.errorBoxes.clear();
+        EXPECT_FALSE(actions.LoadHubBackup(HubBackupTestPanel));
+        ASSERT_EQ(feedback.errorBoxes.size(), 1);
+        EXPECT_EQ(feedback.errorBoxes[0], Tr(QStringLiteral("MSG_file_not_regular")).replace(QStringLiteral("%s"), chosen));
+    }
+    EXPECT_FALSE(fifo.release());
+    EXPECT_EQ(image.backup[0], 0x5A);
+}
+
+// A backup saved through a chain of links lands at its end; through a link to nothing or
+// another user's link in a shared folder it is refused with the reason.
+TEST_F(HubBackupTest, ABackupIsSavedThroughLinksOrNotAtAll) {
+    actions.chooseSaveFile = [this](const QString&, const QString&) { return chosenSave; };
+    feedback.answer = true;
+    HubBackupBlock block{};
+    block.fill(3);
+    const LinkChain chain(dir.path(), QStringLiteral("chain.obcp"));
+    chosenSave = chain.first;
+    ASSERT_TRUE(actions.SaveHubBackup(block, HubBackupTestPanel));
+    chain.expectWritten(HubBackupFileSize);
+    const DanglingLink dangling(dir.path(), QStringLiteral("d.obcp"));
+    chosenSave = dangling.link;
+    feedback.errorBoxes.clear();
+    EXPECT_FALSE(actions.SaveHubBackup(block, HubBackupTestPanel));
+    EXPECT_EQ(feedback.errorBoxes.value(0),
+              Tr(QStringLiteral("IDS_HUBBK_save_failed")) + QStringLiteral("\n") + Tr(QStringLiteral("MSG_file_link_dangling")));
+    dangling.expectNothingWritten();
+    const ForeignLink foreign(dir.path(), QStringLiteral("f.obcp"));
+    chosenSave = foreign.link;
+    feedback.errorBoxes.clear();
+    EXPECT_FALSE(actions.SaveHubBackup(block, HubBackupTestPanel));
+    EXPECT_EQ(feedback.errorBoxes.value(0),
+              Tr(QStringLiteral("IDS_HUBBK_save_failed")) + QStringLiteral("\n") + Tr(QStringLiteral("MSG_file_link_foreign")));
+    foreign.expectNothingWritten();
 }

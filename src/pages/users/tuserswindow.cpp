@@ -371,10 +371,13 @@ bool TUsersWindow::ReadUserCodesFile() {
     const QString path = hooks_.chooseOpenFile(fileName_, fileFilter());
     if (path.isEmpty()) return false;
     fileName_ = path;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    QString problem;
+    const FileOpening opening = OpenRegularFile(f, path, &problem);
+    if (opening != FileOpening::Opened) {
+        // A pipe or a device is refused before it could hold the window.
         feedback_->errorBeep();
-        feedback_->errorBox(Ids(141) + QStringLiteral("\n") + path);
+        feedback_->errorBox(opening == FileOpening::NotRegular ? problem : Ids(141) + QStringLiteral("\n") + path);
         return false;
     }
     // One byte more than a codes file is enough to tell a file that is too long.

@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QPushButton>
 
+#include "image/config_file.h"
 #include "image/feedback.h"
 #include "image/texts.h"
 #include "protocol/command_sink.h"
@@ -61,8 +62,20 @@ QByteArray VoiceMessages::LoadVoiceFile(int index) {
                                            : QString();
     if (path.isEmpty()) return {};
 
+    // A pipe or a device is refused before anything opens it: neither the window nor the
+    // converter waits for a writer that does not come.
+    QFile f;
+    QString problem;
+    const FileOpening opening = OpenRegularFile(f, path, &problem);
+    if (opening == FileOpening::NotRegular) {
+        feedback_.errorBeep();
+        feedback_.errorBox(problem);
+        return {};
+    }
+
     QByteArray bytes;
     if (NeedsConversion(path)) {
+        f.close();
         if (!converter_.available()) {
             feedback_.errorBeep();
             feedback_.errorBox(TrId("IDS_VOICE_no_ffmpeg"));
@@ -79,8 +92,7 @@ QByteArray VoiceMessages::LoadVoiceFile(int index) {
         feedback_.showPopUp(Ids(249));
         bytes = c.amr;
     } else {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
+        if (opening != FileOpening::Opened) {
             feedback_.errorBeep();
             feedback_.errorBox(Ids(141) + QStringLiteral("\n") + path);
             return {};
