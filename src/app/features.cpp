@@ -237,8 +237,11 @@ MainWindowPages InstallPages(Tokno& okno, std::function<Tsendreqwindow&()> notif
         };
         pages.hub = InstallHubPage(hub);
     }
-    // The hub's tamper zone shows on the hub page as well as on the modules page: one byte.
+    // The hub's and the older radio module's tamper zones show on their own pages as well as
+    // on the modules page: one byte each.
     if (pages.hub && pages.modules) pages.modules->shareTamperCombo(ModuleSlot::RadioHub, pages.hub->qhstrefatamperN);
+    if (pages.oldRadio && pages.modules)
+        pages.modules->shareTamperCombo(ModuleSlot::OldRadio, pages.oldRadio->controls().qhstrefatamper);
 
     // Connection: a settings read sends the password as it stands in the page's field; a
     // network link takes the TCP/IP key after the page's field went into the record.

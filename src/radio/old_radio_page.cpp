@@ -330,6 +330,14 @@ QWidget* OldRadioPage::buildSidePanel() {
     captions_->text(c_.readsensorsbutton, QStringLiteral("CAP_qh_read_config"));
     v->addWidget(c_.sendqhconfig);
     v->addWidget(c_.readsensorsbutton);
+    auto* tamperLabel = new QLabel;
+    tamperLabel->setObjectName(QStringLiteral("qhtamperlabel"));
+    captions_->text(tamperLabel, QStringLiteral("CAP_qh_tamper"));
+    c_.qhstrefatamper = new QComboBox;
+    c_.qhstrefatamper->setObjectName(QStringLiteral("qhstrefatamper"));
+    tamperLabel->setBuddy(c_.qhstrefatamper);
+    v->addWidget(tamperLabel);
+    v->addWidget(c_.qhstrefatamper);
 
     auto* legend = new QGroupBox;
     captions_->title(legend, QStringLiteral("CAP_qh_legend"));

@@ -125,6 +125,9 @@ public:
         QSpinBox* temp_sensorid = nullptr;
         QCheckBox *qhprogram = nullptr, *walk = nullptr;
         QPushButton *sendqhconfig = nullptr, *readsensorsbutton = nullptr, *rssiButton = nullptr;
+        // The module's tamper zone, byte 3 of its module slot: the modules page shares its
+        // own combo's items and value with it, so both stand for that one byte.
+        QComboBox* qhstrefatamper = nullptr;
     };
     const Controls& controls() const { return c_; }
     // The lost-link choice, shown and stored with the general options.

@@ -4,15 +4,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
 #include <memory>
 
 #include "app/application.h"
+#include "image/texts.h"
 #include "pages/inputs/inputs_page.h"
 #include "pages/modules/modules_page.h"
 #include "pages/outputs/outputs_page.h"
+#include "radio/hub_page.h"
+#include "radio/old_radio_page.h"
 #include "support/module_site.h"
 #include "support/shell_fixture.h"
 
@@ -91,5 +95,84 @@ TEST_F(ShellFixture, ModulePagesTravelToTheSimulatedPanelAndBack) {
     outputs.SelectOutput(2);
     EXPECT_EQ(outputs.controls().mode->checkedId(), 1);
     EXPECT_EQ(outputs.controls().smsOn->text(), QStringLiteral("BRAMA OTWORZ"));
+    EXPECT_TRUE(c.simulator->problems().isEmpty()) << c.simulator->problems().join(u'\n').toStdString();
+}
+
+// The older radio module's tamper zone on its own page and on the modules page is one
+// setting, byte 3 of module slot 4: a choice on either page shows on the other and is what
+// the next write sends; a read, a new configuration and a change of language reach both.
+TEST_F(ShellFixture, OldRadioTamperZoneIsOneSettingOnItsPageAndTheModulesPage) {
+    ApplicationWindows windows(environment());
+    Tokno& w = *windows.okno;
+    SettingsRecords& r = w.model().records;
+    ASSERT_NE(windows.pages.oldRadio, nullptr);
+    ASSERT_NE(windows.pages.modules, nullptr);
+    QComboBox* onModules = windows.pages.modules->controls().qhstrefatamper;
+    QComboBox* onRadio = windows.pages.oldRadio->controls().qhstrefatamper;
+    ASSERT_NE(onRadio, nullptr);
+    ASSERT_EQ(onRadio->count(), 3);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(onRadio->itemText(k), onModules->itemText(k));
+    auto* label = windows.pages.oldRadio->findChild<QLabel*>(QStringLiteral("qhtamperlabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), onRadio);
+    EXPECT_EQ(label->text(), QStringLiteral("Sabotaż w strefie"));
+
+    // The panel's module settings, read: both combos show the module's byte.
+    SimConnection c;
+    c.open(AllLinkCases[0], false);
+    auto site = std::make_unique<SettingsRecords>(r);
+    FillModuleSite(*site);
+    site->moduleConfig.slot[4].configured = 1;
+    site->moduleConfig.slot[4].tamperZone = 1;
+    site->moduleConfig.slot[39].tamperZone = 3;
+    c.simulator->setImage(sim::PanelSimulator::BuildImage(c.simulator->config(), site.get()));
+    ReadSettingsFromPanel(w, c);
+    EXPECT_EQ(onRadio->currentIndex(), 1);
+    EXPECT_EQ(onModules->currentIndex(), 1);
+
+    // A choice on either page: the other follows, and the write carries it in slot 4 alone.
+    struct Case {
+        QComboBox* chosenOn;
+        QComboBox* other;
+        int zone;
+    };
+    for (const Case k : {Case{onRadio, onModules, 2}, Case{onModules, onRadio, 0}, Case{onRadio, onModules, 1}}) {
+        SCOPED_TRACE(k.zone);
+        k.chosenOn->setCurrentIndex(k.zone);
+        EXPECT_EQ(k.other->currentIndex(), k.zone);
+        WriteSettingsToPanel(w, c);
+        const auto panel = c.simulator->records();
+        ASSERT_TRUE(panel);
+        ModuleConfigTable expected = site->moduleConfig;
+        expected.slot[4].tamperZone = uint8_t(k.zone);
+        EXPECT_EQ(panel->moduleConfig.slot[4].tamperZone, k.zone);
+        EXPECT_EQ(panel->moduleConfig.slot[39].tamperZone, 3) << "the hub's zone is a byte of its own";
+        EXPECT_EQ(0, std::memcmp(panel->moduleConfig.data(), expected.data(), sizeof(ModuleConfigTable)));
+    }
+
+    // A new configuration shows its bytes on every tamper combo, and the next store keeps
+    // them; the panel's settings read again show the panel's.
+    onRadio->setCurrentIndex(2);
+    windows.pages.hub->qhstrefatamperN->setCurrentIndex(1);
+    w.Nowy1Click();
+    const int oldRadioZone = r.moduleConfig.slot[4].tamperZone, hubZone = r.moduleConfig.slot[39].tamperZone;
+    EXPECT_EQ(onRadio->currentIndex(), oldRadioZone);
+    EXPECT_EQ(onModules->currentIndex(), oldRadioZone);
+    EXPECT_EQ(windows.pages.hub->qhstrefatamperN->currentIndex(), hubZone);
+    EXPECT_EQ(windows.pages.modules->controls().qhstrefatamperN->currentIndex(), hubZone);
+    ASSERT_TRUE(w.codecs().GUIToSettings());
+    EXPECT_EQ(r.moduleConfig.slot[4].tamperZone, oldRadioZone);
+    EXPECT_EQ(r.moduleConfig.slot[39].tamperZone, hubZone);
+    ReadSettingsFromPanel(w, c);
+    EXPECT_EQ(onRadio->currentIndex(), 1);
+    EXPECT_EQ(onModules->currentIndex(), 1);
+
+    // The items follow the language on both pages, the choice stays.
+    TextTable::instance().setLanguage(Language::English);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(onRadio->itemText(k), onModules->itemText(k));
+    EXPECT_NE(onRadio->itemText(2), QStringLiteral("Brak alarmu"));
+    EXPECT_EQ(label->text(), QStringLiteral("Tamper alarm in zone"));
+    EXPECT_EQ(onRadio->currentIndex(), 1);
+    TextTable::instance().setLanguage(Language::Polish);
     EXPECT_TRUE(c.simulator->problems().isEmpty()) << c.simulator->problems().join(u'\n').toStdString();
 }

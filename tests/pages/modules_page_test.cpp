@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <cstring>
 #include <vector>
@@ -350,6 +355,82 @@ TEST_F(ModulesFixture, AddingAndRemovingModules) {
     c.bus1->clearSelection();
     page.delmodulenet2Click();
     EXPECT_EQ(items(c.bus1), before1);
+}
+
+// The pick dialog as an installer uses it: OK (or Enter) adds the entry highlighted at that
+// moment, whether the highlight came from a click or the arrow keys; a double click adds the
+// entry clicked; Cancel, or OK with nothing highlighted, adds nothing.
+TEST_F(ModulesFixture, PickDialogAddsTheHighlightedEntry) {
+    page.pickModule = nullptr;   // the real dialog
+    enum class Close { Ok, Enter, DoubleClick, Cancel };
+    struct Case {
+        const char* name;
+        int clickRow;   // -1: no click
+        std::vector<Qt::Key> keys;
+        Close close;
+        bool adds;
+    };
+    const Case cases[] = {
+        {"click, two rows down, OK", 1, {Qt::Key_Down, Qt::Key_Down}, Close::Ok, true},
+        {"arrow keys only, OK", -1, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, Close::Ok, true},
+        {"click, one row up, Enter", 4, {Qt::Key_Up}, Close::Enter, true},
+        {"click, End, OK", 0, {Qt::Key_End}, Close::Ok, true},
+        {"click, OK", 2, {}, Close::Ok, true},
+        {"arrow key, Enter", -1, {Qt::Key_Down}, Close::Enter, true},
+        {"double click", 3, {}, Close::DoubleClick, true},
+        {"click, one row down, Cancel", 0, {Qt::Key_Down}, Close::Cancel, false},
+        {"nothing highlighted, OK", -1, {}, Close::Ok, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QStringList before = items(c.bus1);
+        QString expected;
+        bool dialogSeen = false;
+        QTimer::singleShot(0, &page, [&] {
+            auto* dialog = page.findChild<QDialog*>(QStringLiteral("device_dialog"));
+            // Whatever happens here, the dialog closes: the test never waits on it.
+            auto close = qScopeGuard([&] {
+                if (dialog && dialog->isVisible()) dialog->reject();
+            });
+            if (!dialog || !QTest::qWaitForWindowExposed(dialog)) return;
+            dialogSeen = true;
+            auto* list = dialog->findChild<QListWidget*>();
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            if (!list || !buttons || list->count() < 6) return;
+            auto clickRow = [list](int row, bool twice) {
+                const QPoint at = list->visualItemRect(list->item(row)).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                if (twice) QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            };
+            if (k.clickRow >= 0) clickRow(k.clickRow, k.close == Close::DoubleClick);
+            // The arrow keys move from the entry with the focus frame: the one clicked, or
+            // before any click the first (focused, not highlighted).
+            int row = list->currentRow();
+            for (Qt::Key key : k.keys) {
+                QTest::keyClick(list, key);
+                row = key == Qt::Key_Down ? row + 1 : key == Qt::Key_Up ? row - 1 : list->count() - 1;
+            }
+            if (row >= 0) expected = list->item(row)->text();
+            switch (k.close) {
+            case Close::Ok: buttons->button(QDialogButtonBox::Ok)->click(); break;
+            case Close::Enter: QTest::keyClick(list, Qt::Key_Return); break;
+            case Close::Cancel: buttons->button(QDialogButtonBox::Cancel)->click(); break;
+            case Close::DoubleClick: break;
+            }
+        });
+        page.AddModule(0);
+        ASSERT_TRUE(dialogSeen);
+        const QStringList after = items(c.bus1);
+        if (!k.adds) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        ASSERT_FALSE(expected.isEmpty());
+        ASSERT_EQ(after.size(), before.size() + 1) << after.join(u'|').toStdString();
+        EXPECT_EQ(after.back(), expected);
+        EXPECT_EQ(c.header->text(), expected);
+        EXPECT_FALSE(page.availableModuleNames().contains(expected));
+    }
 }
 
 TEST_F(ModulesFixture, OneDeviceAtEachKeypadAddress) {

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <algorithm>
@@ -489,6 +490,26 @@ TEST_F(OptionsFixture, MobileApplicationButtonsRunTheirHooks) {
     page.openMobileScreenEditor = [&] { ++opened; };
     c.screenEditorButton->click();
     EXPECT_EQ(opened, 1);
+}
+
+// The three buttons that open the mobile application's windows say what they open, in
+// Polish as given and in English as translated.
+TEST_F(OptionsFixture, MobileApplicationButtonsCarryTheirCaptions) {
+    struct Case {
+        QPushButton* button;
+        const char* polish;
+        const char* english;
+    };
+    const Case cases[] = {
+        {c.screenEditorButton, "Edycja ekranu aplikacji mobilnej", "Edit the mobile application screen"},
+        {c.appSettingsButton, "Pokaż ekran ustawień aplikacji", "Show the application settings screen"},
+        {c.storeQrButton, "Kody QR do pobrania aplikacji", "QR codes to download the application"},
+    };
+    for (const Case& k : cases) EXPECT_EQ(k.button->text(), QString::fromUtf8(k.polish));
+    test::LoadProgramTexts(Language::English);
+    for (const Case& k : cases) EXPECT_EQ(k.button->text(), QString::fromUtf8(k.english));
+    test::LoadProgramTexts(Language::Polish);
+    for (const Case& k : cases) EXPECT_EQ(k.button->text(), QString::fromUtf8(k.polish));
 }
 
 TEST_F(OptionsFixture, ValuesTheSpinBoxesCannotShowAreKeptUntilEdited) {

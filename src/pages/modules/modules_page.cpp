@@ -260,7 +260,10 @@ void ModulesPage::BuildModuleNameList() {
             available_.push_back({names_.at(e), e});
 }
 
-void ModulesPage::ResetModuleTable() { kyr::ResetModuleTable(model_.records.moduleConfig); }
+void ModulesPage::ResetModuleTable() {
+    kyr::ResetModuleTable(model_.records.moduleConfig);
+    TamperZonesToGUI();
+}
 
 QStringList ModulesPage::availableModuleNames() const {
     QStringList out;
@@ -521,9 +524,8 @@ bool ModulesPage::runPickDialog(const QStringList& names, QString& picked) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(Tr(QStringLiteral("CAP_mod_pick_ok")));
     buttons->button(QDialogButtonBox::Cancel)->setText(Tr(QStringLiteral("CAP_mod_pick_cancel")));
-    connect(list, &QListWidget::itemClicked, &dialog, [&picked](QListWidgetItem* item) { picked = item->text(); });
     connect(list, &QListWidget::itemDoubleClicked, &dialog, [&](QListWidgetItem* item) {
-        picked = item->text();
+        list->setCurrentItem(item);
         dialog.accept();
     });
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -531,7 +533,12 @@ bool ModulesPage::runPickDialog(const QStringList& names, QString& picked) {
     auto* v = new QVBoxLayout(&dialog);
     v->addWidget(list);
     v->addWidget(buttons);
-    return dialog.exec() == QDialog::Accepted;
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    // The entry highlighted when the dialog closes, however the highlight got there (a
+    // click, the arrow keys, a name's first letters typed); none highlighted, none picked.
+    const QList<QListWidgetItem*> highlighted = list->selectedItems();
+    picked = highlighted.isEmpty() ? QString() : highlighted.first()->text();
+    return ok;
 }
 
 void ModulesPage::AddModule(int bus) {

@@ -66,6 +66,8 @@ public:
 
     // Names in the active language, tab captions, the list of modules to add.
     void BuildModuleNameList();
+    // The table's defaults, and the tamper choices of the new configuration on every combo
+    // that shows one (left as they were, the next store would bring the old ones back).
     void ResetModuleTable();
     // The lists from the module table.
     void FillModuleLists();
@@ -114,7 +116,8 @@ public:
 
     // The names that can still be added, as the pick dialog lists them.
     QStringList availableModuleNames() const;
-    // Runs the pick dialog: false when it was cancelled; tests replace it.
+    // Runs the pick dialog: false when it was cancelled; picked is the entry highlighted
+    // when it closed. Tests replace it.
     std::function<bool(const QStringList& names, QString& picked)> pickModule;
 
     // Hooks into the areas that own the tabs' settings (each does nothing while unset).
