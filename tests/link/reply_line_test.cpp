@@ -89,7 +89,9 @@ TEST(ReplyLine, TheTimeOutHoldsForTheWholeLineNotForEachByte) {
         const auto took = steady_clock::now() - start;
         // Generous; a time-out per byte let these run 3 s and 7.7 s.
         EXPECT_LT(took, milliseconds(1500));
-        if (c.end == ReplyLineEnd::TimedOut) EXPECT_GE(took, milliseconds(500));
+        if (c.end == ReplyLineEnd::TimedOut) {
+            EXPECT_GE(took, milliseconds(500));
+        }
     }
 }
 
