@@ -58,6 +58,9 @@ inline TransferTimings NoWaits() {
     TransferTimings t;
     t.startWaitMs = t.byteWaitMs = t.frameWaitMs = 0;
     t.framePauseMs = t.framePauseFastMs = t.frameEndPauseMs = 0;
+    // A status-word wait goes through the peer's bytes an attempt after another: a pause
+    // between them made a long input wait out the reply step's whole limit.
+    t.statusWordPauseMs = 0;
     return t;
 }
 

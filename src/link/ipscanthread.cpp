@@ -121,16 +121,22 @@ namespace {
 
 // Connect, drop what waits, send the word as a line and read one line back. Empty when
 // no connection came; else the end of the line read and the line.
+//
+// The read time-out holds for the whole line: any host of the network may listen on the
+// port, and one that sends a byte now and then would otherwise hold the probe for as
+// many read time-outs as the line has bytes. A stop request ends the read between bytes.
 template <class ProbeLink>
 std::optional<ReplyLineEnd> ExchangeProbeLine(ProbeLink& probeClient, const QString& address, quint16 port,
-                                              const DiscoveryTimings& timings, QByteArray& answer) {
+                                              const DiscoveryTimings& timings, QByteArray& answer,
+                                              const std::function<bool()>& stop) {
     if (!probeClient.connectTo(address, port, timings.probeConnectMs)) return std::nullopt;
-    probeClient.setReadTimeout(timings.probeReadMs);
+    // Each read waits only what is left of the line's time.
+    probeClient.setReadTimeout(0);
     probeClient.purgeInput();
     const QByteArray line = QByteArray(DiscoveryWord) + "\r\n";
     ReplyLineEnd end = ReplyLineEnd::Closed;
     if (probeClient.sendNow(reinterpret_cast<const uint8_t*>(line.constData()), int(line.size())))
-        end = ReadReplyLine(probeClient, timings.probeReadMs, MaxProbeLine, answer);
+        end = ReadReplyLine(probeClient, timings.probeReadMs, MaxProbeLine, answer, stop);
     probeClient.close();
     return end;
 }
@@ -142,13 +148,14 @@ bool Discovery::ProbePanelTcp(const QString& address, quint16 port) {
     QByteArray answer;
     std::optional<ReplyLineEnd> end;
     if (ProbeSocket::IsDottedIpv4(address)) {
-        end = ExchangeProbeLine(probeClient_, address, port, config_.timings, answer);
+        end = ExchangeProbeLine(probeClient_, address, port, config_.timings, answer, stop_);
     } else {
         // A host name the user typed for the panel: the Qt socket looks it up.
         TcpByteLink probeClient;
-        end = ExchangeProbeLine(probeClient, address, port, config_.timings, answer);
+        end = ExchangeProbeLine(probeClient, address, port, config_.timings, answer, stop_);
     }
-    if (!end) return false;
+    // Asked to stop mid-line: the host said nothing wrong, there is just no answer.
+    if (!end || *end == ReplyLineEnd::Stopped) return false;
     if ((*end == ReplyLineEnd::Line || *end == ReplyLineEnd::Full) && IsPanelAnswer(answer)) {
         report_.PanelAnswered(CleanAnswerText(answer));
         return true;

@@ -79,7 +79,7 @@ struct DiscoveryTimings {
     int foundPauseMs = 10000;
     int broadcastWaitMs = 2000;
     int probeConnectMs = 50;
-    int probeReadMs = 1000;
+    int probeReadMs = 1000;   // the probe's whole answer line, not each of its bytes
 };
 
 struct DiscoveryConfig {
@@ -105,7 +105,8 @@ public:
 
     // True when a panel answered the broadcast, with the sender's address.
     bool DiscoverByBroadcast(QString& address);
-    // True when the address answered the line probe on the port.
+    // True when the address answered the line probe on the port. The answer line must
+    // come whole within the read time-out; a stop request ends the wait between bytes.
     bool ProbePanelTcp(const QString& address, quint16 port);
     // True with the first address of the local /24 networks whose probe succeeded.
     bool ScanSubnet(QString& address);

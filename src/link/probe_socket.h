@@ -4,7 +4,8 @@
 // attempt itself (a Qt socket object brings notifiers, timers and an engine per address).
 //
 // Reads wait up to the probe's read time-out whatever the caller names, as TcpByteLink
-// does. Used by one thread; the address must be a dotted IPv4 address.
+// does; with none set they wait the caller's time (the discovery bounds a whole answer
+// line that way). Used by one thread; the address must be a dotted IPv4 address.
 #include <array>
 #include <cstdint>
 

@@ -173,11 +173,18 @@ bool TCPBridgeClient::readExactly(uint8_t* out, int n, int& failure) {
 }
 
 TCPBridgeClient::ReadResult TCPBridgeClient::ReadBridgeLine(QByteArray& line) {
-    switch (ReadReplyLine(link_, readTimeoutMs_, MaxReplyLine, line)) {
+    // The read time-out holds for the whole line: a server that sends a byte now and then
+    // would otherwise hold the attempt for a read time-out per byte.
+    const int byteTimeoutMs = link_.readTimeout();
+    link_.setReadTimeout(0);
+    const ReplyLineEnd end = ReadReplyLine(link_, readTimeoutMs_, MaxReplyLine, line);
+    link_.setReadTimeout(byteTimeoutMs);
+    switch (end) {
     case ReplyLineEnd::Line:
     case ReplyLineEnd::Full: return ReadResult::Line;
     case ReplyLineEnd::TimedOut: return ReadResult::TimedOut;
-    case ReplyLineEnd::Closed: break;
+    case ReplyLineEnd::Closed:
+    case ReplyLineEnd::Stopped: break;
     }
     return ReadResult::Closed;
 }

@@ -98,6 +98,7 @@ public:
     enum class ReadResult { Line, TimedOut, Closed };
     // One line ended by a line feed; a carriage return before it is dropped. At most
     // MaxReplyLine bytes are taken: a longer line comes back cut (no word matches it).
+    // The whole line must come within the read time-out.
     ReadResult ReadBridgeLine(QByteArray& line);
 
     // Ends a blocking read of the tenant at once (the close sequence uses it on a

@@ -389,8 +389,12 @@ int32_t TransferLayer::WaitStatusWord(int seconds) {
         uint8_t word[4] = {};
         if (ReceiveBlock(word, 4) == 4) return int32_t(getU32(word));
         // Nothing more can come over a link that has failed.
-        if (io_.aborted()) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (io_.aborted() || io_.link().isGone()) {
+            io_.state().linkAbort = true;
+            return -1;
+        }
+        if (timings_.statusWordPauseMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(timings_.statusWordPauseMs));
         if (Clock::now() - start > limit) return -1;
     }
 }

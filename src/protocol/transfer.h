@@ -46,6 +46,7 @@ struct TransferTimings {
     int framePauseMs = 250;       // S-frame sender after every 256 bytes, GPRS uplink
     int framePauseFastMs = 10;    // the same, WiFi/LAN uplink
     int frameEndPauseMs = 500;    // S-frame sender after the frame, GPRS uplink
+    int statusWordPauseMs = 1;    // between two attempts of a status-word wait
 };
 
 // Byte primitives. A link that has gone sets linkAbort; while linkAbort is set nothing
@@ -137,6 +138,7 @@ public:
     int ReceiveBlock(uint8_t* buffer, int32_t maxLength);
     // The next status word (little-endian on the wire), or -1 when none came within
     // `seconds`. One receive attempt is always made; the limit is tested between attempts.
+    // A link that has gone (a port that vanished, a peer that hung up) ends it at once.
     int32_t WaitStatusWord(int seconds);
 
     // The key of the cipher on network links: the TCP/IP key of the "COMM" record.

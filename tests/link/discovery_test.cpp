@@ -394,3 +394,84 @@ TEST_F(ScanThread, StopsPromptlyWhenAskedDuringItsFoundPause) {
     thread->requestStop();
     EXPECT_TRUE(thread->wait(QDeadlineTimer(10000)));
 }
+
+// ---- a slow host on the probed port -------------------------------------------------
+// Any machine of the network may listen on the probe's port. One that sends its answer a
+// byte now and then must cost a probe no more than the read time-out, and must not keep
+// the thread from stopping.
+
+TEST_F(Discover, ATricklingHostHoldsTheProbeNoLongerThanItsReadTimeOut) {
+    const quint16 port = startTcp();
+    ASSERT_EQ(config.timings.probeReadMs, 1000);   // the program's own
+    const struct {
+        const char* what;
+        int trickleMs;
+        QByteArray answer;   // empty: the panel's "IP:" line
+        bool found;
+    } cases[] = {
+        {"the panel's line, a byte every 0.9 s", 900, {}, false},
+        {"a line that never ends, a byte every 0.1 s", 100, QByteArray(300, 'x'), false},
+        {"the panel's line, slow but whole within the time-out", 20, {}, true},
+    };
+    Discovery d(config, report);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        report.clear();
+        DiscoveryFaults f;
+        f.tcpTrickleMs = c.trickleMs;
+        f.tcpAnswer = c.answer;
+        responder.setFaults(f);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(d.ProbePanelTcp(QStringLiteral("127.0.0.1"), port), c.found);
+        const auto took = std::chrono::steady_clock::now() - start;
+        // A generous bound: a read time-out per byte took 12.6 s and 25.6 s here.
+        EXPECT_LT(took, std::chrono::milliseconds(config.timings.probeReadMs + 2000));
+        if (!c.found) {
+            // The line's time is not cut short either.
+            EXPECT_GE(took, std::chrono::milliseconds(config.timings.probeReadMs));
+            EXPECT_EQ(report.events(), QStringList{QStringLiteral("unknown")});
+        }
+    }
+}
+
+TEST_F(ScanThread, ATricklingHostHoldsAPassForOneReadTimeOutAtMost) {
+    config.timings.broadcastWaitMs = 200;
+    startUdp();
+    DiscoveryFaults f;
+    f.udpSilent = true;
+    f.tcpTrickleMs = 100;
+    f.tcpAnswer = QByteArray(300, 'x');   // never a line
+    responder.setFaults(f);
+    startTcp("127.0.0.5");
+    start();
+    ASSERT_TRUE(responder.waitForTcpProbes(1, 20000));
+    const auto start = std::chrono::steady_clock::now();
+    const int passes = thread->passes();
+    // Two whole passes more: each is the broadcast's 0.2 s, refused probes and one read
+    // time-out of 1 s at the slow host. A read time-out per byte made a pass 25.6 s.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return thread->passes() >= passes + 2 && responder.tcpProbes() >= 3; }, 10000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(10000));
+    EXPECT_FALSE(thread->panelFound());
+}
+
+TEST_F(ScanThread, StopsPromptlyWhileAHostTricklesItsAnswer) {
+    // A read time-out far beyond the bound below: only the stop request can end the probe.
+    config.timings.probeReadMs = 60000;
+    config.timings.broadcastWaitMs = 200;
+    startUdp();
+    DiscoveryFaults f;
+    f.udpSilent = true;
+    f.tcpTrickleMs = 100;
+    f.tcpAnswer = QByteArray(300, 'x');
+    responder.setFaults(f);
+    startTcp();
+    start();
+    ASSERT_TRUE(responder.waitForTcpProbes(1, 20000));
+    const auto start = std::chrono::steady_clock::now();
+    thread->requestStop();
+    // Generous: the probe looks for the request between bytes and every 50 ms while it
+    // waits; looking only between addresses it stayed 25.6 s.
+    EXPECT_TRUE(thread->wait(QDeadlineTimer(2000)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    EXPECT_FALSE(thread->panelFound());
+}

@@ -625,6 +625,101 @@ TEST_F(TransferTest, WaitStatusWordIgnoresAShortMessage) {
     EXPECT_EQ(w, int32_t(0x001A0001));
 }
 
+// A status-word wait over a link that goes: the panel's port vanished or the peer hung up.
+// Nothing more can come, so the wait ends at once rather than after its limit, on every
+// framing and with the panel's own waits.
+TEST_F(TransferTest, WaitStatusWordEndsAtOnceWhenTheLinkGoes) {
+    enum class Framing { Usb, Direct, Frames };
+    const struct {
+        const char* what;
+        Framing framing;
+        bool hungUpBefore;   // else after the first poll, with noise on the way
+    } cases[] = {
+        {"usb, gone before", Framing::Usb, true},          {"usb, goes while waiting", Framing::Usb, false},
+        {"direct, gone before", Framing::Direct, true},    {"direct, goes while waiting", Framing::Direct, false},
+        {"bridge frames, gone before", Framing::Frames, true}, {"bridge frames, goes while waiting", Framing::Frames, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto [ours, peer] = MemoryByteLink::createPair();
+        LinkState linkState;
+        LinkFlags linkFlags;
+        linkFlags.directLink = c.framing == Framing::Direct;
+        linkFlags.bridgeLink = c.framing == Framing::Frames;
+        TransferLayer layer(*ours, linkState, linkFlags);   // the panel's waits
+        if (c.hungUpBefore) peer->close();
+        auto hangUp = std::async(std::launch::async, [&, link = peer.get()] {
+            if (c.hungUpBefore) return;
+            EXPECT_TRUE((Peer{*link}.waitFor(C)));
+            const Bytes noise(40, 0x55);
+            link->write(noise.data(), int(noise.size()));
+            link->close();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(layer.WaitStatusWord(10), -1);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(hangUp.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        // One header wait is 0.4 s, one frame wait 2 s and the limit 10 s; generous.
+        EXPECT_LT(took, std::chrono::milliseconds(1500));
+        EXPECT_TRUE(linkState.linkAbort);
+    }
+}
+
+// A peer whose bytes come as they are asked for: nothing is waiting when the receiver
+// purges, so each byte is read, and once they are used up the peer has hung up.
+class ScriptedBytesLink final : public ByteLink {
+public:
+    explicit ScriptedBytesLink(Bytes bytes) : bytes_(std::move(bytes)) {}
+    bool write(const uint8_t*, int) override { return !gone_; }
+    bool flush() override { return !gone_; }
+    int readByte(int) override {
+        if (gone_ || next_ >= bytes_.size()) {
+            gone_ = true;
+            return -1;
+        }
+        return bytes_[next_++];
+    }
+    void purgeInput() override {}
+    void close() override { gone_ = true; }
+    bool isGone() const override { return gone_; }
+    QString errorString() const override { return gone_ ? QStringLiteral("hung up") : QString(); }
+    size_t bytesRead() const { return next_; }
+
+private:
+    Bytes bytes_;
+    size_t next_ = 0;
+    bool gone_ = false;
+};
+
+// The pause between attempts is the panel's 1 ms; without it (the fuzz targets) bytes that
+// make no word are gone through as fast as the attempts take them, and the wait ends
+// when they run out rather than at its limit.
+TEST_F(TransferTest, WaitStatusWordPausesBetweenAttemptsAsItsTimingsSay) {
+    EXPECT_EQ(TransferTimings().statusWordPauseMs, 1);
+    constexpr int Noise = 10000;   // no frame start: each attempt takes 4 bytes
+    for (const int pauseMs : {1, 0}) {
+        SCOPED_TRACE(pauseMs);
+        ScriptedBytesLink link(Bytes(Noise, 'x'));
+        LinkState linkState;
+        LinkFlags linkFlags;
+        linkFlags.bridgeLink = true;
+        TransferTimings t = quick();
+        t.statusWordPauseMs = pauseMs;
+        TransferLayer layer(link, linkState, linkFlags, t);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(layer.WaitStatusWord(60), -1);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(link.bytesRead(), size_t(Noise));
+        EXPECT_TRUE(linkState.linkAbort);
+        if (pauseMs > 0) {
+            EXPECT_GE(took, std::chrono::milliseconds(Noise / 4 * pauseMs));
+        } else {
+            // 2500 pauses of 1 ms would be 2.5 s at least; generous.
+            EXPECT_LT(took, std::chrono::milliseconds(1500));
+        }
+    }
+}
+
 // ---- cipher on network links -----------------------------------------------------------
 
 TEST_F(TransferTest, TransferKeyComesFromTheCommRecord) {

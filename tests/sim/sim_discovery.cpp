@@ -160,7 +160,20 @@ void DiscoveryResponder::answerTcp(int client) {
         return;
     }
     const QByteArray answer = (f.tcpAnswer.isEmpty() ? QByteArray("IP:") + addressText_ : f.tcpAnswer) + "\r\n";
-    ::send(client, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+    if (f.tcpTrickleMs <= 0) {
+        ::send(client, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+        return;
+    }
+    // One byte at a time, until the answer is out or the prober has hung up.
+    for (const char c : answer) {
+        if (stop_ || ::send(client, &c, 1, MSG_NOSIGNAL) != 1) return;
+        const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(f.tcpTrickleMs);
+        while (!stop_ && std::chrono::steady_clock::now() < next) {
+            pollfd p{client, POLLIN, 0};
+            char sink[64];
+            if (::poll(&p, 1, 20) > 0 && ::recv(client, sink, sizeof sink, 0) <= 0) return;
+        }
+    }
 }
 
 } // namespace kyr::sim

@@ -6,7 +6,8 @@
 // Plain POSIX sockets on a thread of its own. The UDP socket listens on every local
 // address (broadcasts to 127.255.255.255 reach it); answers go only to the asker, and
 // the TCP listener takes a loopback address, so tests stay on loopback.
-// Failure switches: silence, another text, a dropped connection.
+// Failure switches: silence, another text, a dropped connection, an answer trickled out
+// byte by byte (a slow host on the port).
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -23,6 +24,7 @@ struct DiscoveryFaults {
     bool tcpSilent = false;   // read the line, answer nothing, keep the connection
     bool tcpDrop = false;     // close the connection without an answer
     QByteArray tcpAnswer;     // sent (with CR LF) instead of "IP:<address>"
+    int tcpTrickleMs = 0;     // the answer goes out one byte every so many milliseconds
 };
 
 class DiscoveryResponder {
