@@ -34,6 +34,7 @@
 #include "protocol/command_table.h"
 #include "protocol/online_texts.h"
 #include "radio/tqhnrssi.h"
+#include "widgets/grid_kit.h"
 #include "widgets/link_watch.h"
 #include "widgets/online_site.h"
 #include "widgets/page_site.h"
@@ -358,12 +359,19 @@ OnlineView InstallOnlineView(OnlineViewSite& site, const OnlineViewNeighbours& w
     }
 
     // Every view that shows nothing but the panel's state is covered while the link is
-    // lost; the temperature chart adds no point then.
+    // lost; the charts add no point then.
     LinkWatch& watch = LinkWatch::instance();
     watch.watch(page);
     watch.watch(grids);
-    for (QWidget* w : std::initializer_list<QWidget*>{with.inputs, with.outputs, with.temperaturePlot})
+    for (QWidget* w : std::initializer_list<QWidget*>{with.inputs, with.outputs, with.temperaturePlot,
+                                                      with.inputsHistory, with.outputsHistory})
         if (w) watch.watch(w);
+    // On the I/O gateway tab, its two grids: the buttons and the node number around them
+    // are the installer's.
+    if (PlcGatewayTab* plc = with.plc) {
+        watch.watch(plc->controls().plcgateway);
+        watch.watch(plc->controls().plcgrid);
+    }
     if (tabGrids)
         for (int k = 0; k < int(ModuleGridSection::Count); ++k)
             if (QWidget* section = tabGrids->section(ModuleGridSection(k))) watch.watch(section);

@@ -22,7 +22,10 @@ public:
         setFocusPolicy(Qt::NoFocus);
         view->installEventFilter(this);
         connect(&LinkWatch::instance(), &LinkWatch::liveChanged, this, [this] { follow(); });
-        connect(&TextTable::instance(), &TextTable::languageChanged, this, [this] { update(); });
+        connect(&TextTable::instance(), &TextTable::languageChanged, this, [this] {
+            if (!isHidden()) setToolTip(text());
+            update();
+        });
         follow();
     }
     QString text() const { return LinkWatch::lostText(); }

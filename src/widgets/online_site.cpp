@@ -152,6 +152,14 @@ bool OnlineSite::isStale(const QWidget* view) const {
     return false;
 }
 
+std::vector<QWidget*> OnlineSite::views() const {
+    std::vector<QWidget*> out;
+    for (const auto& list : steps_)
+        for (const auto& s : list)
+            if (s->view && std::find(out.begin(), out.end(), s->view.data()) == out.end()) out.push_back(s->view.data());
+    return out;
+}
+
 bool OnlineSite::eventFilter(QObject* watched, QEvent* event) {
     // A view coming on screen (its page, tab or window shown) shows the last poll at once.
     if (event->type() == QEvent::Show && watched->isWidgetType()) {

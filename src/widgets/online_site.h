@@ -101,6 +101,9 @@ public:
     void catchUp(const QWidget* view);
     void catchUpAll();
     bool isStale(const QWidget* view) const;
+    // Every view still there that a subscription names, each once, in step order: all the
+    // feed paints while it is on screen.
+    std::vector<QWidget*> views() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -99,6 +99,10 @@
 //    missed, with no events. Whatever announces, counts, keeps a list or a chart, or keeps
 //    data that other code reads subscribes with no view (split a routine in two when it
 //    both paints and does that). See online/online_install.cpp.
+//    What the view paints must not look live after the link is lost: cover its live part
+//    with LinkWatch::instance().watch(widget) (widgets/link_watch.h), or, for a widget too
+//    small for a cover, make it say so from the feed's LinkLost and LinkEnded steps. A
+//    whole-program test opens every view the feed names after a loss and checks it.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

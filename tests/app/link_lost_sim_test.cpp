@@ -12,18 +12,30 @@
 #include "online/module_grids.h"
 #include "online/online_page.h"
 #include "online/status_grid.h"
+#include "online/current_state_view.h"
+#include "online/tmemoryinputswindow.h"
+#include "online/toutshistorywindow.h"
 #include "online/ttempplotwindow.h"
+#include "pages/inputs/inputs_page.h"
+#include "pages/outputs/outputs_page.h"
+#include "pages/sensors/sensor_tab.h"
+#include "pages/sensors/sensors_page.h"
+#include "pages/sensors/shutters_page.h"
+#include "pages/sensors/thermostat_tab.h"
 #include "protocol/online_status.h"
 #include "radio/hub_grids.h"
 #include "radio/hub_page.h"
 #include "radio/old_radio_page.h"
 #include "radio/tqhnrssi.h"
+#include "radio/trssiplotwindow.h"
 #include "sim/sim_hub.h"
+#include "sim/sim_oldradio.h"
 #include "sim/sim_status.h"
 #include "support/screenshots.h"
 #include "support/windows_sim_fixture.h"
 #include "widgets/grid_kit.h"
 #include "widgets/link_watch.h"
+#include "widgets/online_site.h"
 #include "widgets/time_series_chart.h"
 
 using namespace kyr;
@@ -79,7 +91,155 @@ struct HubMissingSim : WindowsSimFixture {
     }
 };
 
+// A panel with every module family, its sensors, the radio hub and the older radio module.
+struct LinkLostEveryViewSim : WindowsSimFixture {
+    sim::SimHubPanel hub;            // both outlive the simulator, which TearDown stops
+    sim::SimOldRadio oldRadio;
+    void prepareSimulator(sim::PanelSimulator& s) override {
+        WindowsSimFixture::prepareSimulator(s);
+        hub.LoadSample();
+        sim::InstallHubHandlers(s, hub);
+        oldRadio.sampleSite();
+        sim::InstallOldRadioHandlers(s, oldRadio);
+    }
+
+    static std::string nameOf(const QWidget* v) {
+        return (QString::fromLatin1(v->metaObject()->className()) + u'/' + v->objectName()).toStdString();
+    }
+    static bool coverSays(const QWidget* cover) {
+        return cover && !cover->isHidden() && cover->toolTip() == LinkWatch::lostText();
+    }
+    // How a view shows the lost link: covered itself or within a covered view, or its live
+    // parts covered (each of them, shown or not).
+    static bool covered(const QWidget* v) {
+        for (const QWidget* w = v; w; w = w->parentWidget())
+            if (const QWidget* cover = LinkWatch::coverOf(w); cover && !cover->isHidden())
+                return cover->isVisible() && coverSays(cover);
+        bool any = false;
+        for (const QWidget* inner : v->findChildren<QWidget*>(QStringLiteral("linkLostCover"))) {
+            if (!coverSays(inner)) return false;
+            any = true;
+        }
+        return any;
+    }
+    // Whether any cover on, above or within the view is showing.
+    static bool anyCover(const QWidget* v) {
+        for (const QWidget* w = v; w; w = w->parentWidget())
+            if (const QWidget* cover = LinkWatch::coverOf(w); cover && !cover->isHidden()) return true;
+        for (const QWidget* inner : v->findChildren<QWidget*>(QStringLiteral("linkLostCover")))
+            if (!inner->isHidden()) return true;
+        return false;
+    }
+};
+
 } // namespace
+
+// Every view the poll feed paints, and every window fed from the polls another way, opened
+// one by one after the panel was lost: none of them shows its last values as live. The
+// few that are not covered say so in their own way (the state boxes of the inputs, outputs
+// and thermostat pages) or empty their live cells (the shutters). A relink makes them live.
+TEST_F(LinkLostEveryViewSim, EveryViewOpenedAfterTheLossSaysSoUntilTheNextPoll) {
+    ApplicationWindows& w = startWindows(sim::BusyPanelBlock(38, 3));
+    OnlineSite& feed = link().onlineSite();
+    ASSERT_NE(w.pages.sensors, nullptr);
+    ASSERT_NE(w.pages.inputs, nullptr);
+    ASSERT_NE(w.pages.outputs, nullptr);
+    ASSERT_NE(w.pages.shutters, nullptr);
+    ASSERT_NE(w.pages.plc, nullptr);
+    ASSERT_NE(w.pages.mqtt, nullptr);
+    const ThermostatTab::Controls& thermo = w.pages.sensors->thermostats().controls();
+    const CurrentStateView* inputState = w.pages.inputs->controls().onlineState;
+    const CurrentStateView* outputState = w.pages.outputs->controls().onlineState;
+    kit::KitGrid* shutterGrid = w.pages.shutters->controls().grid;
+    // The views that show the loss their own way, and how.
+    const std::map<const QWidget*, std::function<bool()>> ownWay = {
+        {w.pages.inputs, [&] { return inputState->offline() && inputState->word()->text() == LinkWatch::lostText(); }},
+        {w.pages.outputs, [&] { return outputState->offline() && outputState->word()->text() == LinkWatch::lostText(); }},
+        {&w.pages.sensors->thermostats(), [&] { return thermo.thermoText->text() == LinkWatch::lostText(); }},
+        {shutterGrid,
+         [&] {
+             for (int row = 1; row <= ShutterCount; ++row)
+                 for (int c : {ShutterColumn::Current, ShutterColumn::Position, ShutterColumn::State})
+                     if (!shutterGrid->cellText(row, c).isEmpty()) return false;
+             return true;
+         }},
+    };
+    // The windows drawn from the polls outside the feed's views: the charts.
+    const std::vector<QWidget*> charts = {w.tempPlotWindow, w.rssiPlotWindow, w.ruvRSSI, w.MemoryInputsWindow,
+                                          w.OutsHistoryWindow};
+
+    ASSERT_TRUE(connect());
+    showView(w.okno->findChild<OnlinePage*>());
+    ASSERT_TRUE(waitFor([&] { return LinkWatch::instance().live(); }, 30000));
+    ASSERT_TRUE(pollsGoOn(2));
+    const std::vector<QWidget*> views = feed.views();
+    // Every family of the feed's views is there: the sensor tabs among them.
+    for (const EnvSensorKind& kind : SensorKinds())
+        EXPECT_NE(std::find(views.begin(), views.end(), &w.pages.sensors->sensorTab(kind.kind)), views.end());
+    EXPECT_GT(views.size(), size_t(30));
+    // The sensor tabs painted once while live, as a person looking at them would.
+    for (const EnvSensorKind& kind : SensorKinds()) showView(&w.pages.sensors->sensorTab(kind.kind));
+    ASSERT_TRUE(pollsGoOn(1));
+    EXPECT_FALSE(w.pages.sensors->sensorTab(SensorKind::Temperature).controls().statusGrid->cell(0, 0).isEmpty());
+    for (QWidget* v : views) EXPECT_FALSE(anyCover(v)) << nameOf(v);
+
+    // The panel is killed, and only then is each view opened.
+    showView(w.okno->findChild<OnlinePage*>());
+    simulator->stop();
+    ASSERT_TRUE(waitFor([&] { return LinkWatch::instance().lost(); }, 60000));
+    const auto* tabGrids = w.okno->findChild<ModuleGridsPage*>(QStringLiteral("moduletabgrids"));
+    ASSERT_NE(tabGrids, nullptr);
+    for (QWidget* v : views) {
+        showView(v);
+        if (!v->isVisible()) {
+            // Only a grid that the modules page puts on none of its tabs stays unseen.
+            EXPECT_TRUE(tabGrids->isAncestorOf(v)) << nameOf(v) << " cannot be opened";
+            continue;
+        }
+        if (const auto own = ownWay.find(v); own != ownWay.end()) {
+            EXPECT_TRUE(own->second()) << nameOf(v) << " shows a value as live";
+            continue;
+        }
+        EXPECT_TRUE(covered(v)) << nameOf(v) << " shows its last values as live";
+    }
+    for (QWidget* chart : charts) {
+        ASSERT_NE(chart, nullptr);
+        showView(chart);
+        EXPECT_TRUE(covered(chart)) << nameOf(chart);
+        chart->hide();
+    }
+    // The sensor tab of the issue: its last reading is there, faded under the cover.
+    SensorTab& temperatures = w.pages.sensors->sensorTab(SensorKind::Temperature);
+    showView(&temperatures);
+    EXPECT_FALSE(temperatures.controls().statusGrid->cell(0, 0).isEmpty());
+    const QWidget* gridCover = LinkWatch::coverOf(temperatures.controls().statusGrid);
+    ASSERT_NE(gridCover, nullptr);
+    EXPECT_TRUE(gridCover->isVisible());
+
+    // A panel on a new port: the program relinks, and its next poll makes every view live.
+    auto second = std::make_unique<sim::PanelSimulator>(simulator->config());
+    second->setStatusBlock(sim::BusyPanelBlock(38, 4));
+    prepareSimulator(*second);
+    QString error;
+    const QString again = second->startPty(&error);
+    ASSERT_FALSE(again.isEmpty()) << error.toStdString();
+    simulator = std::move(second);
+    setPort(again);
+    ASSERT_TRUE(waitFor([&] { return LinkWatch::instance().live(); }, 60000));
+    ASSERT_TRUE(pollsGoOn(1));
+    for (QWidget* v : views) {
+        showView(v);
+        EXPECT_FALSE(anyCover(v)) << nameOf(v) << " still says the link is lost";
+    }
+    for (QWidget* chart : charts) EXPECT_FALSE(anyCover(chart)) << nameOf(chart);
+    showView(w.pages.inputs);
+    EXPECT_FALSE(inputState->offline());
+    showView(w.pages.outputs);
+    EXPECT_FALSE(outputState->offline());
+    showView(&w.pages.sensors->thermostats());
+    EXPECT_NE(thermo.thermoText->text(), LinkWatch::lostText());
+    EXPECT_TRUE(thermo.thermoText->isEnabled());
+}
 
 TEST_F(LinkLostSim, EveryOnlineViewSaysTheLinkIsLostAndARelinkRefillsThem) {
     sim::StatusBlockBuilder b(38);

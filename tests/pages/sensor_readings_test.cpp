@@ -9,11 +9,13 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include "image/texts.h"
 #include "online/online_page.h"
 #include "online/status_grid.h"
 #include "pages/sensors/sensor_status_rows.h"
+#include "pages/sensors/sensors_online.h"
 #include "pages/sensors/sensor_tab.h"
 #include "pages/sensors/sensors_page.h"
 #include "pages/sensors/tanalogwin.h"
@@ -22,6 +24,8 @@
 #include "protocol/online_status.h"
 #include "sim/sim_status.h"
 #include "support/page_fixture.h"
+#include "widgets/link_watch.h"
+#include "widgets/online_site.h"
 
 using namespace kyr;
 
@@ -286,4 +290,115 @@ TEST_F(SensorReadingsFixture, AnalogGaugeFollowsThePolledValueInsideItsRange) {
     EXPECT_TRUE(c.gaugeText->text().startsWith(QStringLiteral("???")));
     w.setGaugeValue(INFINITY);
     EXPECT_EQ(c.gauge->value(), 750);
+}
+
+namespace {
+
+// Puts the link watch back to "never linked" at the end, whatever the test did.
+struct EnvLinkWatchReset {
+    EnvLinkWatchReset() { LinkWatch::instance().reset(); }
+    ~EnvLinkWatchReset() { LinkWatch::instance().reset(); }
+};
+
+// One poll through the feed, as the connection publishes it.
+void envPublish(OnlineSite& feed, const sim::StatusBlockBuilder& b) {
+    LinkWatch::instance().pollShown();
+    feed.beginPoll(std::make_shared<OnlineStatus>(CutOnlineStatus(b.bytes(), b.firmwareVersion())), QString());
+    feed.run(FeedStep::ShowOnlineStatus);
+    feed.endPoll();
+}
+
+// The cover of a watched widget says the link is lost and is on screen with it.
+bool envSaysLost(const QWidget* w) {
+    const QWidget* cover = LinkWatch::coverOf(w);
+    return cover && cover->isVisible() && cover->toolTip() == LinkWatch::lostText();
+}
+
+} // namespace
+
+// After a lost link no sensor reading looks live, on whichever tab is opened then: each
+// tab's one-row status grid is covered with its last reading, the thermostat's state says
+// so, the analog gauge is covered; the next poll makes them live again.
+TEST_F(SensorReadingsFixture, ALostLinkShowsNoReadingAsLiveUntilTheNextPoll) {
+    EnvLinkWatchReset watchReset;
+    OnlineSite feed;
+    Tanalogwin analog;
+    AnalogInputRecord record{};
+    ResetAnalogInput(record);
+    analog.attach(&record, {});
+    h.records().thermostats.thermostat[0].flags1 |= 1;
+    page.thermostats().ThermostatToGUI(0);
+    InstallSensorsOnline(feed, {.sensors = &page, .analog = &analog});
+    page.resize(1000, 700);
+    page.show();
+    analog.show();
+    QTabWidget* tabs = page.tabWidget();
+
+    sim::StatusBlockBuilder b(38);
+    b.temperature(0, 0x01, 21.5f).humidity(0, 0x01, 40).co2(0, 0x01, 600).tvoc(0, 0x01, 100).thermostatStates(0x01);
+    b.analogValue(2.5f);
+    envPublish(feed, b);
+    struct KindCase {
+        SensorKind kind;
+        QString value;
+    };
+    const KindCase kinds[] = {{SensorKind::Temperature, envOneDecimal(21.5)},
+                              {SensorKind::Humidity, QStringLiteral("40")},
+                              {SensorKind::Co2, QStringLiteral("600")},
+                              {SensorKind::Tvoc, QStringLiteral("100")}};
+    const ThermostatTab::Controls& thermo = page.thermostats().controls();
+    for (const KindCase& k : kinds) {
+        SensorTab& tab = page.sensorTab(k.kind);
+        tabs->setCurrentWidget(&tab);
+        ASSERT_TRUE(tab.isVisible()) << tab.controls().statusGrid->objectName().toStdString();
+        EXPECT_EQ(tab.controls().statusGrid->cell(0, 0), k.value);
+        ASSERT_NE(LinkWatch::coverOf(tab.controls().statusGrid), nullptr);
+        EXPECT_FALSE(envSaysLost(tab.controls().statusGrid));
+    }
+    tabs->setCurrentWidget(&page.thermostats());
+    ASSERT_TRUE(page.thermostats().isVisible());
+    EXPECT_EQ(thermo.thermoText->text(), QStringLiteral("ON"));
+    EXPECT_TRUE(thermo.thermoText->isEnabled());
+    EXPECT_EQ(analog.controls().gaugeText->text(), envOneDecimal(2.5) + QStringLiteral(" V"));
+    EXPECT_FALSE(envSaysLost(analog.controls().gaugeArea));
+
+    // The link is lost, as the connection says it: the watch first, then the feed.
+    LinkWatch::instance().linkGone();
+    feed.linkLost();
+    for (const KindCase& k : kinds) {
+        SensorTab& tab = page.sensorTab(k.kind);
+        tabs->setCurrentWidget(&tab);
+        EXPECT_TRUE(envSaysLost(tab.controls().statusGrid)) << tab.controls().statusGrid->objectName().toStdString();
+        // Faded, still readable.
+        EXPECT_EQ(tab.controls().statusGrid->cell(0, 0), k.value);
+    }
+    tabs->setCurrentWidget(&page.thermostats());
+    EXPECT_EQ(thermo.thermoText->text(), LinkWatch::lostText());
+    EXPECT_FALSE(thermo.thermoText->isEnabled());
+    EXPECT_EQ(thermo.thermoImage->property("stateImage").toInt(), int(StateImage::None));
+    EXPECT_TRUE(page.thermostats().thermostatOffline());
+    // Another thermostat chosen shows no kept state either.
+    page.thermostats().selectThermostat(1);
+    EXPECT_EQ(thermo.thermoText->text(), LinkWatch::lostText());
+    EXPECT_TRUE(envSaysLost(analog.controls().gaugeArea));
+    // In English too.
+    TextTable& texts = TextTable::instance();
+    const Language before = texts.language();
+    texts.setLanguage(before == Language::English ? Language::Polish : Language::English);
+    EXPECT_EQ(thermo.thermoText->text(), LinkWatch::lostText());
+    EXPECT_EQ(LinkWatch::coverOf(analog.controls().gaugeArea)->toolTip(), LinkWatch::lostText());
+    texts.setLanguage(before);
+
+    // The next poll: live again.
+    page.thermostats().selectThermostat(0);
+    envPublish(feed, b);
+    EXPECT_EQ(thermo.thermoText->text(), QStringLiteral("ON"));
+    EXPECT_TRUE(thermo.thermoText->isEnabled());
+    EXPECT_FALSE(page.thermostats().thermostatOffline());
+    EXPECT_FALSE(envSaysLost(analog.controls().gaugeArea));
+    for (const KindCase& k : kinds) {
+        SensorTab& tab = page.sensorTab(k.kind);
+        tabs->setCurrentWidget(&tab);
+        EXPECT_FALSE(envSaysLost(tab.controls().statusGrid)) << tab.controls().statusGrid->objectName().toStdString();
+    }
 }

@@ -225,3 +225,20 @@ TEST(OnlineSite, ViewGoneEndsItsSubscription) {
     FeedOnePoll(site, FeedPollWith(0), {FeedStep::ShowOnlineStatus});
     EXPECT_EQ(runs, 1);
 }
+
+// The feed names the views it paints: each once in step order (the link steps first), none
+// that is gone, none for a subscription without a view.
+TEST(OnlineSite, ViewsListsEachSubscribedViewOnceWhileItLives) {
+    OnlineSite site;
+    QWidget first, second;
+    auto third = std::make_unique<QWidget>();
+    auto none = [](const FeedPoll&) {};
+    site.subscribe(&first, FeedStep::ShowOnlineStatus, none);
+    site.subscribe(nullptr, FeedStep::ShowOnlineStatus, none);
+    site.subscribe(&second, {FeedStep::ShowNfcStatus, FeedStep::LinkLost}, none);
+    site.subscribe(&first, FeedStep::ShowKeyfobStatus, none);
+    site.subscribe(third.get(), FeedStep::ShowShutterStatus, none);
+    EXPECT_EQ(site.views(), (std::vector<QWidget*>{&second, &first, third.get()}));
+    third.reset();
+    EXPECT_EQ(site.views(), (std::vector<QWidget*>{&second, &first}));
+}

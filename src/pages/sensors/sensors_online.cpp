@@ -52,16 +52,26 @@ void InstallSensorsOnline(OnlineSite& feed, const SensorsOnlineViews& views) {
             feed.subscribe(tab, FeedStep::ShowOnlineStatus, [tab](const FeedPoll& p) {
                 tab->ShowReading(p.status->envSensors ? &*p.status->envSensors : nullptr);
             });
+            // The reading of the last poll stays readable, but covered while the link is lost.
+            LinkWatch::instance().watch(tab->controls().statusGrid);
         }
         ThermostatTab* thermostats = &sensors->thermostats();
         feed.subscribe(thermostats, FeedStep::ShowOnlineStatus, [thermostats](const FeedPoll& p) {
             if (p.status->thermostatStates) thermostats->ShowThermostatState(*p.status->thermostatStates);
         });
+        // The state box is too small for a cover: it says so in its own words, as the inputs
+        // page's state box does, from the loss (after the feed brought it up to date) until
+        // the next poll; a new link may lead to another panel.
+        feed.subscribe(nullptr, {FeedStep::LinkUp, FeedStep::LinkLost, FeedStep::LinkEnded},
+                       [thermostats](const FeedPoll&) { thermostats->ShowThermostatOffline(); });
     }
-    if (analog)
+    if (analog) {
         feed.subscribe(analog, FeedStep::ShowOnlineStatus, [analog](const FeedPoll& p) {
             if (analog && p.status->system) analog->setGaugeValue(double(p.status->system->analogValue()));
         });
+        // Only the gauge is live: the window's settings stay as they are.
+        LinkWatch::instance().watch(analog->controls().gaugeArea);
+    }
 }
 
 } // namespace kyr

@@ -183,10 +183,16 @@ Tanalogwin::Tanalogwin(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_Ta
     alarms->addWidget(c_.hysteresis, 3, 2);
     alarms->addWidget(c_.unitLabels[2], 3, 3);
 
+    c_.gaugeArea = new QWidget;
+    c_.gaugeArea->setObjectName(QStringLiteral("analoggaugearea"));
+    auto* gaugeColumn = new QVBoxLayout(c_.gaugeArea);
+    gaugeColumn->setContentsMargins(0, 0, 0, 0);
     auto* gaugeRow = new QHBoxLayout;
     gaugeRow->addWidget(c_.gaugeMinimum);
     gaugeRow->addWidget(c_.gauge, 1);
     gaugeRow->addWidget(c_.gaugeMaximum);
+    gaugeColumn->addLayout(gaugeRow);
+    gaugeColumn->addWidget(c_.gaugeText);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -196,8 +202,7 @@ Tanalogwin::Tanalogwin(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_Ta
     layout->addWidget(inputBox);
     layout->addWidget(scaleBox);
     layout->addWidget(alarmBox);
-    layout->addLayout(gaugeRow);
-    layout->addWidget(c_.gaugeText);
+    layout->addWidget(c_.gaugeArea);
     layout->addStretch(1);
     layout->addLayout(buttons);
 

@@ -62,6 +62,7 @@ public:
         QLabel* gradientUnit;
         QProgressBar* gauge;
         QLabel *gaugeMinimum, *gaugeMaximum, *gaugeText;
+        QWidget* gaugeArea;   // the gauge with its range and value: the window's live part
         QPushButton *save, *notifyA, *notifyB, *notifyGradient;
     };
     const Controls& controls() const { return c_; }

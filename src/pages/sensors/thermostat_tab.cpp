@@ -22,6 +22,7 @@
 #include "protocol/online_texts.h"
 #include "pages/sensors/decimal_binding.h"
 #include "pages/sensors/record_list.h"
+#include "widgets/link_watch.h"
 #include "widgets/record_browser.h"
 #include "widgets/setting_group.h"
 
@@ -73,6 +74,9 @@ QWidget* ThermostatTab::buildEditor() {
     stateRow->addWidget(c_.thermoImage);
     stateRow->addWidget(c_.thermoText, 1);
     c_.thermoStateBox->hide();
+    captions_->custom([this] {
+        if (offline_) c_.thermoText->setText(LinkWatch::lostText());
+    });
     auto* top = new QHBoxLayout;
     top->addWidget(c_.caption, 1);
     top->addWidget(c_.thermoStateBox);
@@ -279,7 +283,18 @@ bool ThermostatTab::ShowThermostatState(uint8_t mask, int n) {
     c_.thermoImage->setPixmap(StateImagePixmap(state.image));
     c_.thermoImage->setProperty("stateImage", int(state.image));
     c_.thermoText->setText(state.text);
+    c_.thermoText->setEnabled(true);
+    offline_ = false;
     return true;
+}
+
+void ThermostatTab::ShowThermostatOffline() {
+    offline_ = true;
+    shownMask_.reset();
+    c_.thermoImage->setPixmap(QPixmap());
+    c_.thermoImage->setProperty("stateImage", int(StateImage::None));
+    c_.thermoText->setText(LinkWatch::lostText());
+    c_.thermoText->setEnabled(false);
 }
 
 void ThermostatTab::GUIToThermostat(int n) {

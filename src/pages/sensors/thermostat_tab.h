@@ -58,6 +58,11 @@ public:
     // thermostat index outside 0-7 (false).
     bool ShowThermostatState(uint8_t mask, int thermostat);
     bool ShowThermostatState(uint8_t mask) { return ShowThermostatState(mask, selected()); }
+    // No live state (the link lost or ended, or a new one not yet polled): no picture, the
+    // words say so, and another thermostat chosen shows no kept state; the next poll's
+    // ShowThermostatState shows the state again.
+    void ShowThermostatOffline();
+    bool thermostatOffline() const { return offline_; }
 
     struct Controls {
         QTreeWidget* list;
@@ -90,6 +95,7 @@ private:
     kit::RecordBrowser* browser_ = nullptr;
     int day_ = 0;
     std::optional<uint8_t> shownMask_;
+    bool offline_ = false;
 };
 
 } // namespace kyr
