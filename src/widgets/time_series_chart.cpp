@@ -21,7 +21,6 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -64,14 +63,6 @@ TimeSeriesChart::TimeSeriesChart(QWidget* parent) : QWidget(parent) {
     connect(olderPageButton, &QPushButton::clicked, this, &TimeSeriesChart::showOlderPage);
     connect(newerPageButton, &QPushButton::clicked, this, &TimeSeriesChart::showNewerPage);
     connect(newestPageButton, &QPushButton::clicked, this, &TimeSeriesChart::showNewestPage);
-    // Points of one pass come one series at a time: the lines on screen are loaded once
-    // after them.
-    reload_ = new QTimer(this);
-    reload_->setSingleShot(true);
-    reload_->setInterval(0);
-    connect(reload_, &QTimer::timeout, this, [this] {
-        if (pageStale_ && chart_ && isVisible()) loadPage();
-    });
     connect(&TextTable::instance(), &TextTable::languageChanged, this, &TimeSeriesChart::retranslate);
     retranslate();
 }
@@ -249,7 +240,18 @@ void TimeSeriesChart::addPoint(int series, const QDateTime& time, double value) 
         s.samples.insert(at, sample);
     }
     trim(s);
-    pageChanged();
+    if (chart_ && isVisible() && !pageStale_) {
+        // On screen: the page moves on by this point's time, or only this line changes.
+        const Span span = currentSpan();
+        if (!(span == shownSpan_)) {
+            loadPage();
+        } else {
+            showLines(size_t(series), span);
+            if (!followNewest_) updateNavigation(span);
+        }
+    } else {
+        pageStale_ = true;
+    }
     updateAxes();
 }
 
@@ -372,8 +374,7 @@ void TimeSeriesChart::anchorAt(const Span& span) {
     followNewest_ = !span.any || !newest || span.to >= *newest;
     pageFrom_ = span.from;
     pageTo_ = span.to;
-    pageStale_ = true;
-    if (chart_) loadPage();
+    pageChanged();
     updateAxes();
 }
 
@@ -440,37 +441,59 @@ std::vector<QPointF> TimeSeriesChart::pagePoints(int series) const {
     return points;
 }
 
+// The history changed other than by a point at its end: the lines on screen are loaded
+// again now, or when the chart is next shown or drawn.
 void TimeSeriesChart::pageChanged() {
     pageStale_ = true;
-    if (chart_ && isVisible()) reload_->start();
+    if (chart_ && isVisible()) loadPage();
 }
 
-// The lines on screen take the page's points: one line per run between gaps.
+// The lines on screen take the page's points.
 void TimeSeriesChart::loadPage() const {
     if (!chart_) return;
     pageStale_ = false;
-    ++pageLoads_;
     const Span span = currentSpan();
-    for (size_t i = 0; i < series_.size(); ++i) {
-        Series& s = series_[i];
-        std::vector<QList<QPointF>> runs(1);
-        if (span.any) {
-            const auto [a, b] = onPage(s.begin(), s.end(), span.from, span.to, PageSize);
-            for (const Sample* p = a; p != b; ++p) {
-                if (p != a && p->breakBefore) runs.emplace_back();
-                runs.back().append(QPointF(p->t, p->v));
-            }
-        }
-        while (s.segments.size() < runs.size()) newSegment(int(i));
-        while (s.segments.size() > runs.size()) dropSegment(s);
-        for (size_t k = 0; k < runs.size(); ++k)
-            if (s.segments[k]->points() != runs[k]) s.segments[k]->replace(runs[k]);
-    }
-    updateNavigation();
+    for (size_t i = 0; i < series_.size(); ++i) showLines(i, span);
+    shownSpan_ = span;
+    updateNavigation(span);
 }
 
-void TimeSeriesChart::updateNavigation() const {
-    const Span span = currentSpan();
+// One series' points on the page, one line per run between gaps. A line changes only as
+// much as it must: when the page moves on by a point, its oldest point goes and the new
+// one is added, so that the chart does not take all its points again.
+void TimeSeriesChart::showLines(size_t index, const Span& span) const {
+    Series& s = series_[index];
+    std::vector<QList<QPointF>> runs(1);
+    if (span.any) {
+        const auto [a, b] = onPage(s.begin(), s.end(), span.from, span.to, PageSize);
+        for (const Sample* p = a; p != b; ++p) {
+            if (p != a && p->breakBefore) runs.emplace_back();
+            runs.back().append(QPointF(p->t, p->v));
+        }
+    }
+    while (s.segments.size() < runs.size()) newSegment(int(index));
+    while (s.segments.size() > runs.size()) dropSegment(s);
+    for (size_t k = 0; k < runs.size(); ++k) {
+        QLineSeries* line = s.segments[k];
+        const QList<QPointF>& want = runs[k];
+        const QList<QPointF> has = line->points();
+        if (has == want) continue;
+        // The line's newest points are the first ones wanted: drop the older, add the rest.
+        qsizetype drop = 0;
+        if (!want.isEmpty()) {
+            while (drop < has.size() && has[drop].x() < want.front().x()) ++drop;
+        }
+        const qsizetype kept = has.size() - drop;
+        if (!want.isEmpty() && kept > 0 && kept <= want.size() && std::equal(has.begin() + drop, has.end(), want.begin())) {
+            if (drop > 0) line->removePoints(0, int(drop));
+            if (kept < want.size()) line->append(want.mid(kept));
+        } else {
+            line->replace(want);
+        }
+    }
+}
+
+void TimeSeriesChart::updateNavigation(const Span& span) const {
     const std::optional<double> oldest = oldestTime(), newest = newestTime();
     const bool older = span.any && oldest && *oldest < span.from;
     const bool newer = !followNewest_ && span.any && newest && *newest > span.to;
@@ -519,10 +542,14 @@ void TimeSeriesChart::fitAxes() const {
         }
     }
     if (tMax - tMin < 60000) tMin = tMax - 60000;
-    timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(tMin)), QDateTime::fromMSecsSinceEpoch(qint64(tMax)));
+    // Most points of a pass leave the ranges as they were: the axes are not touched then.
+    if (tMin != shownTimeRange_.first || tMax != shownTimeRange_.second) {
+        shownTimeRange_ = {tMin, tMax};
+        timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(tMin)), QDateTime::fromMSecsSinceEpoch(qint64(tMax)));
+    }
     if (autoRange_ && anyValue) {
         const double pad = std::max(0.5, (vMax - vMin) * 0.05);
-        valueAxis_->setRange(vMin - pad, vMax + pad);
+        if (vMin - pad != valueAxis_->min() || vMax + pad != valueAxis_->max()) valueAxis_->setRange(vMin - pad, vMax + pad);
     }
 }
 

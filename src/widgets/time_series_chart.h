@@ -27,7 +27,6 @@ class QDateTimeAxis;
 class QLabel;
 class QLineSeries;
 class QPushButton;
-class QTimer;
 class QValueAxis;
 QT_END_NAMESPACE
 
@@ -112,8 +111,6 @@ public:
     // How often the axes were fitted to the points so far (for tests). A chart that is
     // not on screen leaves them until it is shown.
     int axisUpdates() const { return axisUpdates_; }
-    // How often the lines on screen were loaded from the history (for tests).
-    int pageLoads() const { return pageLoads_; }
 
     // The paging buttons and the page's time span under the chart.
     QPushButton *oldestPageButton = nullptr, *olderPageButton = nullptr, *newerPageButton = nullptr,
@@ -147,6 +144,7 @@ private:
     struct Span {
         double from = 0, to = 0;
         bool any = false;
+        bool operator==(const Span&) const = default;
     };
     Span spanBack(double upTo, bool inclusive) const;
     Span spanForward(double from, bool inclusive, double until = std::numeric_limits<double>::infinity()) const;
@@ -162,7 +160,8 @@ private:
     void trim(Series& s);
     void pageChanged();
     void loadPage() const;
-    void updateNavigation() const;
+    void showLines(size_t series, const Span& span) const;
+    void updateNavigation(const Span& span) const;
     void updateAxes();
     void fitAxes() const;
     void layOutAsShown() const;
@@ -172,7 +171,6 @@ private:
     mutable QChartView* view_ = nullptr;
     mutable QDateTimeAxis* timeAxis_ = nullptr;
     mutable QValueAxis* valueAxis_ = nullptr;
-    QTimer* reload_ = nullptr;
     QString title_, valueTitle_;
     double valueMin_ = 0, valueMax_ = 1;
     bool legendVisible_ = true;
@@ -184,8 +182,9 @@ private:
     double pageFrom_ = 0, pageTo_ = 0;   // the times an older page being looked at spans
     mutable bool axesStale_ = false;
     mutable bool pageStale_ = true;
+    mutable Span shownSpan_;   // the page the lines on screen hold (while not stale)
+    mutable std::pair<double, double> shownTimeRange_{0, 0};
     mutable int axisUpdates_ = 0;
-    mutable int pageLoads_ = 0;
 };
 
 } // namespace kyr
