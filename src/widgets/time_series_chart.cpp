@@ -378,19 +378,6 @@ void TimeSeriesChart::anchorAt(const Span& span) {
     updateAxes();
 }
 
-bool TimeSeriesChart::hasOlderPage() const {
-    const Span span = currentSpan();
-    const std::optional<double> oldest = oldestTime();
-    return span.any && oldest && *oldest < span.from;
-}
-
-bool TimeSeriesChart::hasNewerPage() const {
-    if (followNewest_) return false;
-    const Span span = currentSpan();
-    const std::optional<double> newest = newestTime();
-    return span.any && newest && *newest > span.to;
-}
-
 void TimeSeriesChart::showOldestPage() {
     if (const std::optional<double> oldest = oldestTime()) anchorAt(spanForward(*oldest, true));
 }
@@ -414,32 +401,16 @@ void TimeSeriesChart::showNewestPage() {
     anchorAt(spanBack(NoTime, true));
 }
 
-std::optional<std::pair<QDateTime, QDateTime>> TimeSeriesChart::pageSpan() const {
-    const Span span = currentSpan();
-    if (!span.any) return std::nullopt;
-    return std::make_pair(QDateTime::fromMSecsSinceEpoch(qint64(span.from)), QDateTime::fromMSecsSinceEpoch(qint64(span.to)));
-}
-
 namespace {
 // The samples of one series that fall on the page.
-template <class Sample>
-std::pair<const Sample*, const Sample*> onPage(const Sample* first, const Sample* last, double from, double to, int most) {
-    const Sample* a = std::lower_bound(first, last, from, [](const Sample& x, double t) { return x.t < t; });
-    const Sample* b = std::upper_bound(a, last, to, [](double t, const Sample& x) { return t < x.t; });
+template <class Point>
+std::pair<const Point*, const Point*> onPage(const Point* first, const Point* last, double from, double to, int most) {
+    const Point* a = std::lower_bound(first, last, from, [](const Point& x, double t) { return x.t < t; });
+    const Point* b = std::upper_bound(a, last, to, [](double t, const Point& x) { return t < x.t; });
     if (b - a > most) a = b - most;   // several points at one time
     return {a, b};
 }
 } // namespace
-
-std::vector<QPointF> TimeSeriesChart::pagePoints(int series) const {
-    std::vector<QPointF> points;
-    const Span span = currentSpan();
-    if (!valid(series) || !span.any) return points;
-    const Series& s = series_[size_t(series)];
-    const auto [a, b] = onPage(s.begin(), s.end(), span.from, span.to, PageSize);
-    for (const Sample* p = a; p != b; ++p) points.emplace_back(p->t, p->v);
-    return points;
-}
 
 // The history changed other than by a point at its end: the lines on screen are loaded
 // again now, or when the chart is next shown or drawn.

@@ -83,12 +83,6 @@ public:
     void showNewerPage();
     void showNewestPage();
     bool onNewestPage() const { return followNewest_; }
-    bool hasOlderPage() const;
-    bool hasNewerPage() const;
-    // The times of the first and the last sample on the page (none without points).
-    std::optional<std::pair<QDateTime, QDateTime>> pageSpan() const;
-    // The points of a series on the page, in time order.
-    std::vector<QPointF> pagePoints(int series) const;
 
     // The chart drawn at the size it has in its window, or would have there when shown
     // (at least 320 x 200), the same picture whether it was ever on screen or not.
