@@ -2,14 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QDateTimeAxis>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
 #include <QShowEvent>
+#include <QStackedLayout>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -22,18 +33,48 @@ namespace kyr {
 namespace {
 const QColor SeriesColours[] = {QColor(220, 20, 60), QColor(30, 144, 255), QColor(34, 139, 34), QColor(255, 140, 0),
                                 QColor(138, 43, 226), QColor(0, 139, 139), QColor(139, 69, 19), QColor(105, 105, 105)};
+
+constexpr double NoTime = std::numeric_limits<double>::infinity();
+
+QPushButton* pageButton(QWidget* parent, QHBoxLayout* row, const char* name) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setEnabled(false);
+    row->addWidget(b);
+    return b;
 }
+} // namespace
 
 TimeSeriesChart::TimeSeriesChart(QWidget* parent) : QWidget(parent) {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
+    // The view goes above this row when the chart is made.
+    auto* row = new QHBoxLayout;
+    oldestPageButton = pageButton(this, row, "oldestPageButton");
+    olderPageButton = pageButton(this, row, "olderPageButton");
+    pageLabel = new QLabel(this);
+    pageLabel->setObjectName(QStringLiteral("pageLabel"));
+    pageLabel->setAlignment(Qt::AlignCenter);
+    row->addWidget(pageLabel, 1);
+    newerPageButton = pageButton(this, row, "newerPageButton");
+    newestPageButton = pageButton(this, row, "newestPageButton");
+    l->addLayout(row);
+    connect(oldestPageButton, &QPushButton::clicked, this, &TimeSeriesChart::showOldestPage);
+    connect(olderPageButton, &QPushButton::clicked, this, &TimeSeriesChart::showOlderPage);
+    connect(newerPageButton, &QPushButton::clicked, this, &TimeSeriesChart::showNewerPage);
+    connect(newestPageButton, &QPushButton::clicked, this, &TimeSeriesChart::showNewestPage);
+    connect(&TextTable::instance(), &TextTable::languageChanged, this, &TimeSeriesChart::retranslate);
+    retranslate();
 }
 
-TimeSeriesChart::~TimeSeriesChart() {
-    // Lines never given to a chart have no owner but this.
-    if (chart_) return;
-    for (Series& s : series_)
-        for (QLineSeries* line : s.segments) delete line;
+// The chart owns its lines and the view owns the chart; the view is a child of this.
+TimeSeriesChart::~TimeSeriesChart() = default;
+
+void TimeSeriesChart::retranslate() {
+    oldestPageButton->setText(Tr(QStringLiteral("CAP_chart_oldest_page")));
+    olderPageButton->setText(Tr(QStringLiteral("CAP_chart_older_page")));
+    newerPageButton->setText(Tr(QStringLiteral("CAP_chart_newer_page")));
+    newestPageButton->setText(Tr(QStringLiteral("CAP_chart_newest_page")));
 }
 
 void TimeSeriesChart::build() const {
@@ -53,17 +94,17 @@ void TimeSeriesChart::build() const {
     const QDateTime now = QDateTime::currentDateTime();
     timeAxis_->setRange(now.addSecs(-60), now);
     valueAxis_->setRange(valueMin_, valueMax_);
-    for (Series& s : self->series_)
-        for (size_t i = 0; i < s.segments.size(); ++i) self->attach(s, s.segments[i], i == 0);
+    for (size_t i = 0; i < series_.size(); ++i) newSegment(int(i));
     view_ = new QChartView(chart_, self);
     view_->setRenderHint(QPainter::Antialiasing);
-    self->layout()->addWidget(view_);
+    static_cast<QVBoxLayout*>(self->layout())->insertWidget(0, view_, 1);
     // Made while the widget is being shown, the view would stay hidden otherwise.
     view_->show();
+    pageStale_ = true;
     axesStale_ = true;
 }
 
-void TimeSeriesChart::attach(Series& s, QLineSeries* line, bool carriesLegend) {
+void TimeSeriesChart::attach(Series& s, QLineSeries* line, bool carriesLegend) const {
     chart_->addSeries(line);
     line->attachAxis(timeAxis_);
     line->attachAxis(valueAxis_);
@@ -72,13 +113,37 @@ void TimeSeriesChart::attach(Series& s, QLineSeries* line, bool carriesLegend) {
     for (QLegendMarker* m : chart_->legend()->markers(line)) m->setVisible(carriesLegend && s.active);
 }
 
+QLineSeries* TimeSeriesChart::newSegment(int index) const {
+    Series& s = series_[size_t(index)];
+    auto* line = new QLineSeries;
+    line->setName(s.name);
+    line->setColor(seriesColour(index));
+    line->setPointLabelsVisible(labels_ && s.active);
+    line->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    line->setPointsVisible(true);
+    line->setVisible(s.active);
+    attach(s, line, s.segments.empty());
+    s.segments.push_back(line);
+    return line;
+}
+
+// The last segment of a series' page goes (never the first, which carries the legend).
+void TimeSeriesChart::dropSegment(Series& s) const {
+    QLineSeries* line = s.segments.back();
+    chart_->removeSeries(line);
+    delete line;
+    s.segments.pop_back();
+}
+
 QChart* TimeSeriesChart::chart() const {
     build();
+    if (pageStale_) loadPage();
     return chart_;
 }
 
 QChartView* TimeSeriesChart::view() const {
     build();
+    if (pageStale_) loadPage();
     return view_;
 }
 
@@ -116,6 +181,7 @@ void TimeSeriesChart::setAutoValueRange() {
 void TimeSeriesChart::setHistoryLimit(int points) {
     limit_ = std::max(2, points);
     for (Series& s : series_) trim(s);
+    pageChanged();
     updateAxes();
 }
 
@@ -123,22 +189,9 @@ int TimeSeriesChart::addSeries(const QString& name) {
     Series added;
     added.name = name;
     series_.push_back(std::move(added));
-    newSegment(int(series_.size()) - 1);
-    return int(series_.size()) - 1;
-}
-
-QLineSeries* TimeSeriesChart::newSegment(int index) {
-    Series& s = series_[size_t(index)];
-    auto* line = new QLineSeries;
-    line->setName(s.name);
-    line->setColor(seriesColour(index));
-    line->setPointLabelsVisible(labels_);
-    line->setPointLabelsFormat(QStringLiteral("@yPoint"));
-    line->setPointsVisible(true);
-    line->setVisible(s.active);
-    if (chart_) attach(s, line, s.segments.empty());
-    s.segments.push_back(line);
-    return line;
+    const int index = int(series_.size()) - 1;
+    if (chart_) newSegment(index);
+    return index;
 }
 
 void TimeSeriesChart::setSeriesName(int series, const QString& name) {
@@ -157,8 +210,7 @@ void TimeSeriesChart::setSeriesActive(int series, bool active) {
     s.active = active;
     for (size_t i = 0; i < s.segments.size(); ++i) {
         s.segments[i]->setVisible(active);
-        if (chart_)
-            for (QLegendMarker* m : chart_->legend()->markers(s.segments[i])) m->setVisible(active && i == 0);
+        for (QLegendMarker* m : chart_->legend()->markers(s.segments[i])) m->setVisible(active && i == 0);
     }
     updateAxes();
 }
@@ -177,12 +229,29 @@ void TimeSeriesChart::addPoint(int series, const QDateTime& time, double value) 
         return;
     }
     Series& s = series_[size_t(series)];
-    QLineSeries* line = s.segments.back();
-    if (s.gapPending && line->count() > 0) line = newSegment(series);
+    const Sample sample{double(time.toMSecsSinceEpoch()), value, s.gapPending};
     s.gapPending = false;
-    line->append(double(time.toMSecsSinceEpoch()), value);
-    ++s.points;
+    if (s.size() == 0 || s.samples.back().t <= sample.t) {
+        s.samples.push_back(sample);
+    } else {
+        // A clock set back: the point still goes in time order.
+        const auto at = std::upper_bound(s.samples.begin() + std::ptrdiff_t(s.head), s.samples.end(), sample.t,
+                                         [](double t, const Sample& x) { return t < x.t; });
+        s.samples.insert(at, sample);
+    }
     trim(s);
+    if (chart_ && isVisible() && !pageStale_) {
+        // On screen: the page moves on by this point's time, or only this line changes.
+        const Span span = currentSpan();
+        if (!(span == shownSpan_)) {
+            loadPage();
+        } else {
+            showLines(size_t(series), span);
+            if (!followNewest_) updateNavigation(span);
+        }
+    } else {
+        pageStale_ = true;
+    }
     updateAxes();
 }
 
@@ -192,52 +261,225 @@ void TimeSeriesChart::addGap(int series, const QDateTime&) {
 }
 
 void TimeSeriesChart::trim(Series& s) {
-    while (s.points > limit_) {
-        QLineSeries* first = s.segments.front();
-        const int drop = std::min(first->count(), s.points - limit_);
-        first->removePoints(0, drop);
-        s.points -= drop;
-        if (first->count() == 0 && s.segments.size() > 1) {
-            if (chart_) chart_->removeSeries(first);
-            delete first;
-            s.segments.erase(s.segments.begin());
-            if (chart_)
-                for (QLegendMarker* m : chart_->legend()->markers(s.segments.front())) m->setVisible(s.active);
-        }
+    if (s.size() > size_t(limit_)) s.head = s.samples.size() - size_t(limit_);
+    // The dropped points leave the vector in one move once they are half of it.
+    if (s.head >= 64 && s.head * 2 >= s.samples.size()) {
+        s.samples.erase(s.samples.begin(), s.samples.begin() + std::ptrdiff_t(s.head));
+        s.head = 0;
     }
 }
 
 void TimeSeriesChart::clear() {
-    for (size_t i = 0; i < series_.size(); ++i) {
-        Series& s = series_[i];
-        while (s.segments.size() > 1) {
-            if (chart_) chart_->removeSeries(s.segments.back());
-            delete s.segments.back();
-            s.segments.pop_back();
-        }
-        s.segments.front()->clear();
-        s.points = 0;
+    for (Series& s : series_) {
+        s.samples.clear();
+        s.head = 0;
         s.gapPending = false;
     }
+    followNewest_ = true;
+    pageChanged();
     updateAxes();
 }
 
-int TimeSeriesChart::pointCount(int series) const { return valid(series) ? series_[size_t(series)].points : 0; }
+int TimeSeriesChart::pointCount(int series) const { return valid(series) ? int(series_[size_t(series)].size()) : 0; }
 
 int TimeSeriesChart::segmentCount(int series) const {
     if (!valid(series)) return 0;
-    int n = 0;
-    for (QLineSeries* l : series_[size_t(series)].segments) n += l->count() > 0 ? 1 : 0;
+    const Series& s = series_[size_t(series)];
+    if (s.size() == 0) return 0;
+    int n = 1;
+    for (const Sample* p = s.begin() + 1; p != s.end(); ++p) n += p->breakBefore ? 1 : 0;
     return n;
 }
 
 std::optional<QPointF> TimeSeriesChart::lastPoint(int series) const {
-    if (!valid(series)) return std::nullopt;
-    const auto& segs = series_[size_t(series)].segments;
-    for (auto it = segs.rbegin(); it != segs.rend(); ++it)
-        if ((*it)->count() > 0) return (*it)->at((*it)->count() - 1);
-    return std::nullopt;
+    if (!valid(series) || series_[size_t(series)].size() == 0) return std::nullopt;
+    const Sample& last = series_[size_t(series)].samples.back();
+    return QPointF(last.t, last.v);
 }
+
+// --- Paging -------------------------------------------------------------------------------
+
+// Up to PageSize distinct sample times of all series, going back from `upTo`.
+TimeSeriesChart::Span TimeSeriesChart::spanBack(double upTo, bool inclusive) const {
+    std::vector<const Sample*> cursor(series_.size());   // one past the next sample to take
+    for (size_t i = 0; i < series_.size(); ++i) {
+        const Series& s = series_[i];
+        cursor[i] = inclusive ? std::upper_bound(s.begin(), s.end(), upTo, [](double t, const Sample& x) { return t < x.t; })
+                              : std::lower_bound(s.begin(), s.end(), upTo, [](const Sample& x, double t) { return x.t < t; });
+    }
+    Span span;
+    for (int n = 0; n < PageSize; ++n) {
+        double next = -NoTime;
+        for (size_t i = 0; i < series_.size(); ++i)
+            if (cursor[i] != series_[i].begin()) next = std::max(next, (cursor[i] - 1)->t);
+        if (next == -NoTime) break;
+        if (!span.any) span.to = next;
+        span.any = true;
+        span.from = next;
+        for (size_t i = 0; i < series_.size(); ++i)
+            while (cursor[i] != series_[i].begin() && (cursor[i] - 1)->t == next) --cursor[i];
+    }
+    return span;
+}
+
+// Up to PageSize distinct sample times of all series, going on from `from` (up to `until`).
+TimeSeriesChart::Span TimeSeriesChart::spanForward(double from, bool inclusive, double until) const {
+    std::vector<const Sample*> cursor(series_.size());   // the next sample to take
+    for (size_t i = 0; i < series_.size(); ++i) {
+        const Series& s = series_[i];
+        cursor[i] = inclusive ? std::lower_bound(s.begin(), s.end(), from, [](const Sample& x, double t) { return x.t < t; })
+                              : std::upper_bound(s.begin(), s.end(), from, [](double t, const Sample& x) { return t < x.t; });
+    }
+    Span span;
+    for (int n = 0; n < PageSize; ++n) {
+        double next = NoTime;
+        for (size_t i = 0; i < series_.size(); ++i)
+            if (cursor[i] != series_[i].end()) next = std::min(next, cursor[i]->t);
+        if (next == NoTime || next > until) break;
+        if (!span.any) span.from = next;
+        span.any = true;
+        span.to = next;
+        for (size_t i = 0; i < series_.size(); ++i)
+            while (cursor[i] != series_[i].end() && cursor[i]->t == next) ++cursor[i];
+    }
+    return span;
+}
+
+TimeSeriesChart::Span TimeSeriesChart::currentSpan() const {
+    if (followNewest_) return spanBack(NoTime, true);
+    const Span older = spanForward(pageFrom_, true, pageTo_);
+    if (older.any) return older;
+    // Its points have all gone from the history since: the oldest page left.
+    const std::optional<double> oldest = oldestTime();
+    return oldest ? spanForward(*oldest, true) : Span{};
+}
+
+std::optional<double> TimeSeriesChart::newestTime() const {
+    std::optional<double> t;
+    for (const Series& s : series_)
+        if (s.size() > 0) t = std::max(t.value_or(-NoTime), s.samples.back().t);
+    return t;
+}
+
+std::optional<double> TimeSeriesChart::oldestTime() const {
+    std::optional<double> t;
+    for (const Series& s : series_)
+        if (s.size() > 0) t = std::min(t.value_or(NoTime), s.begin()->t);
+    return t;
+}
+
+// Looks at the page `span`; the page that reaches the newest point follows new points.
+void TimeSeriesChart::anchorAt(const Span& span) {
+    const std::optional<double> newest = newestTime();
+    followNewest_ = !span.any || !newest || span.to >= *newest;
+    pageFrom_ = span.from;
+    pageTo_ = span.to;
+    pageChanged();
+    updateAxes();
+}
+
+void TimeSeriesChart::showOldestPage() {
+    if (const std::optional<double> oldest = oldestTime()) anchorAt(spanForward(*oldest, true));
+}
+
+void TimeSeriesChart::showOlderPage() {
+    const Span span = currentSpan();
+    if (!span.any) return;
+    const Span older = spanBack(span.from, false);
+    if (older.any) anchorAt(older);
+}
+
+void TimeSeriesChart::showNewerPage() {
+    if (followNewest_) return;
+    const Span span = currentSpan();
+    const Span newer = span.any ? spanForward(span.to, false) : Span{};
+    if (newer.any) anchorAt(newer);
+    else showNewestPage();
+}
+
+void TimeSeriesChart::showNewestPage() {
+    anchorAt(spanBack(NoTime, true));
+}
+
+namespace {
+// The samples of one series that fall on the page.
+template <class Point>
+std::pair<const Point*, const Point*> onPage(const Point* first, const Point* last, double from, double to, int most) {
+    const Point* a = std::lower_bound(first, last, from, [](const Point& x, double t) { return x.t < t; });
+    const Point* b = std::upper_bound(a, last, to, [](double t, const Point& x) { return t < x.t; });
+    if (b - a > most) a = b - most;   // several points at one time
+    return {a, b};
+}
+} // namespace
+
+// The history changed other than by a point at its end: the lines on screen are loaded
+// again now, or when the chart is next shown or drawn.
+void TimeSeriesChart::pageChanged() {
+    pageStale_ = true;
+    if (chart_ && isVisible()) loadPage();
+}
+
+// The lines on screen take the page's points.
+void TimeSeriesChart::loadPage() const {
+    if (!chart_) return;
+    pageStale_ = false;
+    const Span span = currentSpan();
+    for (size_t i = 0; i < series_.size(); ++i) showLines(i, span);
+    shownSpan_ = span;
+    updateNavigation(span);
+}
+
+// One series' points on the page, one line per run between gaps. A line changes only as
+// much as it must: when the page moves on by a point, its oldest point goes and the new
+// one is added, so that the chart does not take all its points again.
+void TimeSeriesChart::showLines(size_t index, const Span& span) const {
+    Series& s = series_[index];
+    std::vector<QList<QPointF>> runs(1);
+    if (span.any) {
+        const auto [a, b] = onPage(s.begin(), s.end(), span.from, span.to, PageSize);
+        for (const Sample* p = a; p != b; ++p) {
+            if (p != a && p->breakBefore) runs.emplace_back();
+            runs.back().append(QPointF(p->t, p->v));
+        }
+    }
+    while (s.segments.size() < runs.size()) newSegment(int(index));
+    while (s.segments.size() > runs.size()) dropSegment(s);
+    for (size_t k = 0; k < runs.size(); ++k) {
+        QLineSeries* line = s.segments[k];
+        const QList<QPointF>& want = runs[k];
+        const QList<QPointF> has = line->points();
+        if (has == want) continue;
+        // The line's newest points are the first ones wanted: drop the older, add the rest.
+        qsizetype drop = 0;
+        if (!want.isEmpty()) {
+            while (drop < has.size() && has[drop].x() < want.front().x()) ++drop;
+        }
+        const qsizetype kept = has.size() - drop;
+        if (!want.isEmpty() && kept > 0 && kept <= want.size() && std::equal(has.begin() + drop, has.end(), want.begin())) {
+            if (drop > 0) line->removePoints(0, int(drop));
+            if (kept < want.size()) line->append(want.mid(kept));
+        } else {
+            line->replace(want);
+        }
+    }
+}
+
+void TimeSeriesChart::updateNavigation(const Span& span) const {
+    const std::optional<double> oldest = oldestTime(), newest = newestTime();
+    const bool older = span.any && oldest && *oldest < span.from;
+    const bool newer = !followNewest_ && span.any && newest && *newest > span.to;
+    oldestPageButton->setEnabled(older);
+    olderPageButton->setEnabled(older);
+    newerPageButton->setEnabled(newer);
+    newestPageButton->setEnabled(newer);
+    const QString format = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+    pageLabel->setText(span.any ? QStringLiteral("%1 \u2013 %2")
+                                      .arg(QDateTime::fromMSecsSinceEpoch(qint64(span.from)).toString(format),
+                                           QDateTime::fromMSecsSinceEpoch(qint64(span.to)).toString(format))
+                                : QString());
+}
+
+// --- Axes and drawing -----------------------------------------------------------------------
 
 void TimeSeriesChart::updateAxes() {
     // Hidden (its window closed, or on a tab not shown): fitted when it is shown or drawn.
@@ -249,6 +491,7 @@ void TimeSeriesChart::showEvent(QShowEvent* event) {
     // The chart itself is made when first shown: a window never opened costs none of it.
     build();
     QWidget::showEvent(event);
+    if (pageStale_) loadPage();
     if (axesStale_) fitAxes();
 }
 
@@ -256,44 +499,97 @@ void TimeSeriesChart::fitAxes() const {
     build();
     axesStale_ = false;
     ++axisUpdates_;
-    double tMin = 0, tMax = 0, vMin = 0, vMax = 0;
-    bool any = false;
+    const Span span = currentSpan();
+    if (!span.any) return;
+    double tMin = span.from, tMax = span.to, vMin = 0, vMax = 0;
+    bool anyValue = false;
     for (const Series& s : series_) {
-        for (QLineSeries* l : s.segments) {
-            const int n = l->count();
-            if (n == 0) continue;
-            if (!any) {
-                tMin = tMax = l->at(0).x();
-                vMin = vMax = l->at(0).y();
-                any = true;
-            }
-            tMin = std::min(tMin, l->at(0).x());
-            tMax = std::max(tMax, l->at(n - 1).x());
-            if (!s.active) continue;
-            for (int i = 0; i < n; ++i) {
-                vMin = std::min(vMin, l->at(i).y());
-                vMax = std::max(vMax, l->at(i).y());
-            }
+        if (!s.active) continue;
+        const auto [a, b] = onPage(s.begin(), s.end(), span.from, span.to, PageSize);
+        for (const Sample* p = a; p != b; ++p) {
+            vMin = anyValue ? std::min(vMin, p->v) : p->v;
+            vMax = anyValue ? std::max(vMax, p->v) : p->v;
+            anyValue = true;
         }
     }
-    if (!any) return;
     if (tMax - tMin < 60000) tMin = tMax - 60000;
-    timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(tMin)), QDateTime::fromMSecsSinceEpoch(qint64(tMax)));
-    if (autoRange_) {
-        const double pad = std::max(0.5, (vMax - vMin) * 0.05);
-        valueAxis_->setRange(vMin - pad, vMax + pad);
+    // Most points of a pass leave the ranges as they were: the axes are not touched then.
+    if (tMin != shownTimeRange_.first || tMax != shownTimeRange_.second) {
+        shownTimeRange_ = {tMin, tMax};
+        timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(tMin)), QDateTime::fromMSecsSinceEpoch(qint64(tMax)));
     }
+    if (autoRange_ && anyValue) {
+        const double pad = std::max(0.5, (vMax - vMin) * 0.05);
+        if (vMin - pad != valueAxis_->min() || vMax + pad != valueAxis_->max()) valueAxis_->setRange(vMin - pad, vMax + pad);
+    }
+}
+
+namespace {
+// Where a tab widget puts its pages, worked out as the tab widget does it itself when shown
+// (hidden, it leaves its pages where they were, nowhere for a window never opened).
+QRect tabPagesRect(const QTabWidget* tabs) {
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(tabs);
+    option.lineWidth = tabs->documentMode() ? 0 : tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+    const bool rounded = tabs->tabShape() == QTabWidget::Rounded;
+    switch (tabs->tabPosition()) {
+    case QTabWidget::North: option.shape = rounded ? QTabBar::RoundedNorth : QTabBar::TriangularNorth; break;
+    case QTabWidget::South: option.shape = rounded ? QTabBar::RoundedSouth : QTabBar::TriangularSouth; break;
+    case QTabWidget::West: option.shape = rounded ? QTabBar::RoundedWest : QTabBar::TriangularWest; break;
+    case QTabWidget::East: option.shape = rounded ? QTabBar::RoundedEast : QTabBar::TriangularEast; break;
+    }
+    option.tabBarSize = tabs->tabBar()->isVisibleTo(tabs) ? tabs->tabBar()->sizeHint() : QSize(0, 0);
+    return tabs->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, tabs);
+}
+
+// A widget not on screen has not had the resize event of its last size; what it does with
+// its size (a layout placing its widgets, a chart view fitting its chart) it does on it.
+void sendResize(QWidget* w) {
+    QResizeEvent resized(w->size(), w->size());
+    QCoreApplication::sendEvent(w, &resized);
+}
+} // namespace
+
+// Lays out the widgets from the window down to this chart as showing them would: a chart
+// whose window was never opened, or on a tab never chosen, has had no size given yet.
+void TimeSeriesChart::layOutAsShown() const {
+    std::vector<QWidget*> chain;
+    for (QWidget* w = const_cast<TimeSeriesChart*>(this); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        chain.push_back(w);
+    std::reverse(chain.begin(), chain.end());
+    for (QWidget* w : chain) {
+        w->ensurePolished();
+        if (w->isVisible()) continue;   // laid out on screen already
+        QWidget* parent = w->isWindow() ? nullptr : w->parentWidget();
+        auto* tabs = parent ? qobject_cast<QTabWidget*>(parent) : nullptr;
+        auto* stack = parent ? qobject_cast<QStackedLayout*>(parent->layout()) : nullptr;
+        if (tabs && !tabs->isVisible())
+            w->setGeometry(tabPagesRect(tabs));
+        else if (stack && stack->currentWidget() != w)
+            w->setGeometry(parent->contentsRect());
+        if (QLayout* l = w->layout()) l->activate();
+        sendResize(w);
+    }
+    // The view fits its chart to its viewport's size.
+    sendResize(view_);
+    sendResize(view_->viewport());
 }
 
 QImage TimeSeriesChart::toImage() const {
     build();
+    if (!isVisible()) layOutAsShown();
+    if (pageStale_) loadPage();
     if (axesStale_) fitAxes();
     const QSize size = view_->size().expandedTo(QSize(320, 200));
+    if (view_->size() != size) {
+        view_->resize(size);
+        sendResize(view_);
+        sendResize(view_->viewport());
+    }
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    if (view_->size() != size) view_->resize(size);
     view_->render(&p, QRectF(QPointF(0, 0), QSizeF(size)), view_->rect());
     return image;
 }

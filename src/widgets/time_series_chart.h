@@ -4,8 +4,15 @@
 // hidden; each point carries the time it was taken; a failed reading leaves a gap (the
 // next point starts a new segment of the line); every series keeps at most a bounded
 // number of points, the oldest going first; the chart can be written as a 24-bit bitmap.
+//
+// The history lives in plain vectors here; the chart on screen holds one page of it, at
+// most PageSize sample times, so that a point and a look at the window cost the same
+// whether an hour or a week is kept. The chart opens on the newest page and follows new
+// points there; the buttons under it page back to the oldest point and forward again.
 #include <functional>
+#include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -17,7 +24,9 @@ QT_BEGIN_NAMESPACE
 class QChart;
 class QChartView;
 class QDateTimeAxis;
+class QLabel;
 class QLineSeries;
+class QPushButton;
 class QValueAxis;
 QT_END_NAMESPACE
 
@@ -28,6 +37,9 @@ class Feedback;
 class TimeSeriesChart : public QWidget {
     Q_OBJECT
 public:
+    // Sample times on one page: the chart holds at most this many points per series.
+    static constexpr int PageSize = 100;
+
     explicit TimeSeriesChart(QWidget* parent = nullptr);
     ~TimeSeriesChart() override;
 
@@ -65,7 +77,15 @@ public:
     // The last point of a series (none when it has none).
     std::optional<QPointF> lastPoint(int series) const;
 
-    // The chart drawn at the widget's current size (at least 320 x 200).
+    // Paging. A page is up to PageSize consecutive sample times of all series together.
+    void showOldestPage();
+    void showOlderPage();
+    void showNewerPage();
+    void showNewestPage();
+    bool onNewestPage() const { return followNewest_; }
+
+    // The chart drawn at the size it has in its window, or would have there when shown
+    // (at least 320 x 200), the same picture whether it was ever on screen or not.
     QImage toImage() const;
     bool saveBmp(const QString& path) const;
     // Saves the chart as the user is told it is saved: the information beep, or the error
@@ -78,31 +98,67 @@ public:
                    Feedback* feedback) const;
 
     // The chart and its view are made when the widget is first shown or drawn, or when
-    // asked for here; until then the points are kept in the lines alone.
+    // asked for here (then holding the page as it stands).
     QChart* chart() const;
     QChartView* view() const;
     bool chartMade() const { return chart_ != nullptr; }
     // How often the axes were fitted to the points so far (for tests). A chart that is
-    // not on screen leaves them until it is shown: every point would walk all points.
+    // not on screen leaves them until it is shown.
     int axisUpdates() const { return axisUpdates_; }
+
+    // The paging buttons and the page's time span under the chart.
+    QPushButton *oldestPageButton = nullptr, *olderPageButton = nullptr, *newerPageButton = nullptr,
+                *newestPageButton = nullptr;
+    QLabel* pageLabel = nullptr;
+
+public Q_SLOTS:
+    void retranslate();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    struct Sample {
+        double t;            // ms since the epoch
+        double v;
+        bool breakBefore;    // a failed reading came between this point and the one before
+    };
     struct Series {
         QString name;
         bool active = true;
         bool gapPending = false;
-        std::vector<QLineSeries*> segments;   // the first carries the legend entry
-        int points = 0;
+        std::vector<Sample> samples;   // the history from `head` on, oldest first
+        size_t head = 0;
+        std::vector<QLineSeries*> segments;   // the page on screen; the first carries the legend
+        size_t size() const { return samples.size() - head; }
+        const Sample* begin() const { return samples.data() + head; }
+        const Sample* end() const { return samples.data() + samples.size(); }
     };
+    // An inclusive span of sample times.
+    struct Span {
+        double from = 0, to = 0;
+        bool any = false;
+        bool operator==(const Span&) const = default;
+    };
+    Span spanBack(double upTo, bool inclusive) const;
+    Span spanForward(double from, bool inclusive, double until = std::numeric_limits<double>::infinity()) const;
+    Span currentSpan() const;
+    std::optional<double> newestTime() const;
+    std::optional<double> oldestTime() const;
+    void anchorAt(const Span& span);
+
     void build() const;
-    void attach(Series& s, QLineSeries* line, bool carriesLegend);
-    QLineSeries* newSegment(int series);
+    void attach(Series& s, QLineSeries* line, bool carriesLegend) const;
+    QLineSeries* newSegment(int series) const;
+    void dropSegment(Series& s) const;
     void trim(Series& s);
+    void pageChanged();
+    void loadPage() const;
+    void showLines(size_t series, const Span& span) const;
+    void updateNavigation(const Span& span) const;
     void updateAxes();
     void fitAxes() const;
+    void layOutAsShown() const;
     bool valid(int series) const { return series >= 0 && series < int(series_.size()); }
 
     mutable QChart* chart_ = nullptr;
@@ -112,11 +168,16 @@ private:
     QString title_, valueTitle_;
     double valueMin_ = 0, valueMax_ = 1;
     bool legendVisible_ = true;
-    std::vector<Series> series_;
+    mutable std::vector<Series> series_;
     int limit_ = 10000;
     bool autoRange_ = true;
     bool labels_ = false;
+    bool followNewest_ = true;
+    double pageFrom_ = 0, pageTo_ = 0;   // the times an older page being looked at spans
     mutable bool axesStale_ = false;
+    mutable bool pageStale_ = true;
+    mutable Span shownSpan_;   // the page the lines on screen hold (while not stale)
+    mutable std::pair<double, double> shownTimeRange_{0, 0};
     mutable int axisUpdates_ = 0;
 };
 
