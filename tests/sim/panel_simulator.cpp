@@ -21,6 +21,7 @@
 #include "protocol/lzjb.h"
 #include "sim/fd_byte_link.h"
 #include "sim/panel_port.h"
+#include "sim/sim_settings.h"
 #include "sim/sim_sockets.h"
 
 namespace kyr::sim {
@@ -113,10 +114,9 @@ PanelSimulator::PanelSimulator(const SimConfig& config) : config_(config), frami
 PanelSimulator::~PanelSimulator() { stop(); }
 
 ImageBytes PanelSimulator::BuildImage(const SimConfig& config, SettingsRecords* recordsOut) {
-    auto records = std::make_unique<SettingsRecords>();
-    if (recordsOut) *records = *recordsOut;
-    // A panel runs a logic script; one set up by the program holds at least the default.
-    else StoreScript(records->logicScript, DefaultLogicScript());
+    // Without records: the settings of a new configuration, as the program sets a panel up.
+    std::unique_ptr<SettingsRecords> records =
+        recordsOut ? std::make_unique<SettingsRecords>(*recordsOut) : NewConfigurationSettings();
     uint8_t* comm = records->commSettings.data();
     comm[0] |= 0x01;
     std::memset(comm + 1, 0, 29);
