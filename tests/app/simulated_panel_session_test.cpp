@@ -98,7 +98,8 @@ TEST_F(SimulatedPanelSession, SettingsAreThoseTheProgramWritesForANewConfigurati
         if (section == "MQTT") return k == offsetof(MqttSettings, boardId);
         return false;
     };
-    EXPECT_EQ(differingSections(*written, *simulated, skip), QStringList());
+    const QStringList differing = differingSections(*written, *simulated, skip);
+    EXPECT_TRUE(differing.isEmpty()) << differing.join(u'\n').toStdString();
 }
 
 TEST_F(SimulatedPanelSession, AReadShowsNamesARunningClockAndPartitionsTheSmsCommandsArm) {
@@ -123,6 +124,9 @@ TEST_F(SimulatedPanelSession, AReadShowsNamesARunningClockAndPartitionsTheSmsCom
     })) << p->online_status->value(3).toStdString();
     EXPECT_LE(std::abs(first.secsTo(QDateTime::currentDateTime())), 5);
     EXPECT_TRUE(waitFor([&] { return QDateTime::fromString(p->online_status->value(3), format) > first; }, 5000));
+
+    // A quiet panel: no alarm in the list.
+    EXPECT_TRUE(p->alarm_panel->toPlainText().isEmpty()) << p->alarm_panel->toPlainText().toStdString();
 
     // Every partition is disarmed; the SMS commands arm and disarm them.
     for (int z = 0; z < 4; ++z) EXPECT_EQ(p->strefa_online->cell(z, 2), Ids(547)) << z;

@@ -191,6 +191,7 @@ TEST(SimulatedPanel, ClockRunsFromTheHostsTimeAndTheClockCommandSetsIt) {
     Bytes block = pollBlock(c);
     ASSERT_FALSE(block.empty());
     EXPECT_TRUE(block[153] & 0x40) << "the clock is set";
+    EXPECT_EQ(getU32(block.data() + 72), 255u) << "a quiet panel reports no alarm";
     const QDateTime first = clockOf(block);
     ASSERT_TRUE(first.isValid());
     EXPECT_LE(std::abs(first.secsTo(QDateTime::currentDateTime())), 5);

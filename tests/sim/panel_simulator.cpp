@@ -200,6 +200,7 @@ std::vector<uint8_t> PanelSimulator::statusBlock() const {
     putU16(block.data() + 144, 13800);   // DC supply, mV
     putU16(block.data() + 146, 12000);   // sensor supply, mV
     putU16(block.data() + 148, 4000);    // modem supply, mV
+    putU32(block.data() + 72, 255);      // no alarm to report
     block[153] = 0x40;                   // the clock is set
     block[154] = 0x03;                   // modem initialised and logged in
     return block;
