@@ -17,7 +17,6 @@
 #include "image/crc16.h"
 #include "image/panel_records.h"
 #include "image/feedback.h"
-#include "image/logic_records.h"
 #include "protocol/lzjb.h"
 #include "sim/fd_byte_link.h"
 #include "sim/panel_port.h"

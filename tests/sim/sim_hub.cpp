@@ -7,7 +7,6 @@
 #include <QCommandLineParser>
 
 #include "image/bytes.h"
-#include "image/logic_records.h"
 #include "image/settings_records.h"
 #include "image/text_fields.h"
 #include "protocol/commands.h"
