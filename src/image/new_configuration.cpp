@@ -6,10 +6,17 @@
 #include <QString>
 
 #include "image/bytes.h"
+#include "image/input_records.h"
 #include "image/logic_records.h"
+#include "image/module_records.h"
+#include "image/monitoring_records.h"
+#include "image/options_records.h"
+#include "image/output_records.h"
 #include "image/page_codecs.h"
+#include "image/program_defaults.h"
 #include "image/panel_widgets.h"
 #include "image/settings_model.h"
+#include "image/step_names.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
 
@@ -141,6 +148,28 @@ void InstallNewConfigurationDefaults(PageCodecs& codecs, SettingsModel& model) {
         if (n < 0 || n > 3) return;
         ResetScreenSetBytes(std::span<uint8_t>(model.screens).subspan(size_t(SetSize * n), SetSize));
     }));
+}
+
+void NewConfigurationRecords(SettingsModel& model, uint8_t boardIdentifier) {
+    SettingsRecords& r = model.records;
+    PageCodecs codecs(model);
+    // The record side of the resets that the pages own.
+    codecs.set(step::ResetMonitoringConfig, [&r] { ResetMonitoringConfig(r.monitoringConfig); });
+    codecs.set(step::SetDefaultSettings, [&r] {
+        SetDefaultSettings(r.testTransmission, r.generalOptions, r.commSettings, r.wifiSettings, ProgramDefaults::current());
+    });
+    codecs.set(step::SetDefaultSystemEventOptions, [&r] { SetDefaultEventOptions(r.systemEvents); });
+    codecs.set(step::ResetInputsOutputs, [&r] {
+        for (int n = 0; n < InputCount; ++n) ResetInput(n, r.inputs.input[n]);
+        for (int n = 0; n < OutputCount; ++n) ResetOutput(n, r.outputs.output[n]);
+        r.generalOptions.outputsInUse = uint8_t(OutputCount);
+        // The inputs page lists every input once a configured module covers some.
+        r.generalOptions.inputsInUse = uint8_t(AnyModuleHasInputs(r.moduleConfig) ? InputCount : BoardInputCount);
+        ResetModuleTable(r.moduleConfig);
+    });
+    codecs.set(step::ResetTimers, [&r] { ResetTimerRecords(r.timers); });
+    codecs.set(step::ResetMqttSettings, [&r, boardIdentifier] { ResetMqttRecord(r, boardIdentifier); });
+    codecs.Nowy();
 }
 
 } // namespace kyr

@@ -44,4 +44,11 @@ void ResetScreenSetBytes(std::span<uint8_t> screenSet);
 // Installs the resets above into the drivers' steps that no page has filled yet.
 void InstallNewConfigurationDefaults(PageCodecs& codecs, SettingsModel& model);
 
+// The records "Nowy" leaves, for a program without windows (the panel simulator): the
+// drivers run in their orders with each page's reset reduced to what it does to the
+// records (the pages' own resets call the same record resets). The MQTT board identifier
+// is `boardIdentifier` instead of a random one; the TCP/IP key is random, as in the program.
+// The names come from Tr(): give the thread a table of the wanted language first.
+void NewConfigurationRecords(SettingsModel& model, uint8_t boardIdentifier);
+
 } // namespace kyr

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include "image/thread_text_table.h"
+
 namespace kyr {
 
 TextTable& TextTable::instance() {
@@ -163,7 +165,14 @@ bool TextTable::find(const QString& id, Language lang, QString& text) const {
     return true;
 }
 
-QString Tr(const QString& id) { return TextTable::instance().text(id); }
+namespace {
+thread_local const TextTable* threadTable = nullptr;
+} // namespace
+
+ThreadTextTable::ThreadTextTable(const TextTable& table) : previous_(threadTable) { threadTable = &table; }
+ThreadTextTable::~ThreadTextTable() { threadTable = previous_; }
+
+QString Tr(const QString& id) { return (threadTable ? *threadTable : TextTable::instance()).text(id); }
 QString IdsKey(int number) { return QStringLiteral("IDS_") + QString::number(number); }
 QString Ids(int number) { return Tr(IdsKey(number)); }
 QString TrNumbered(const char* id, int n) {

@@ -17,10 +17,10 @@
 #include "image/crc16.h"
 #include "image/panel_records.h"
 #include "image/feedback.h"
-#include "image/logic_records.h"
 #include "protocol/lzjb.h"
 #include "sim/fd_byte_link.h"
 #include "sim/panel_port.h"
+#include "sim/sim_settings.h"
 #include "sim/sim_sockets.h"
 
 namespace kyr::sim {
@@ -113,10 +113,9 @@ PanelSimulator::PanelSimulator(const SimConfig& config) : config_(config), frami
 PanelSimulator::~PanelSimulator() { stop(); }
 
 ImageBytes PanelSimulator::BuildImage(const SimConfig& config, SettingsRecords* recordsOut) {
-    auto records = std::make_unique<SettingsRecords>();
-    if (recordsOut) *records = *recordsOut;
-    // A panel runs a logic script; one set up by the program holds at least the default.
-    else StoreScript(records->logicScript, DefaultLogicScript());
+    // Without records: the settings of a new configuration, as the program sets a panel up.
+    std::unique_ptr<SettingsRecords> records =
+        recordsOut ? std::make_unique<SettingsRecords>(*recordsOut) : NewConfigurationSettings();
     uint8_t* comm = records->commSettings.data();
     comm[0] |= 0x01;
     std::memset(comm + 1, 0, 29);
@@ -200,6 +199,7 @@ std::vector<uint8_t> PanelSimulator::statusBlock() const {
     putU16(block.data() + 144, 13800);   // DC supply, mV
     putU16(block.data() + 146, 12000);   // sensor supply, mV
     putU16(block.data() + 148, 4000);    // modem supply, mV
+    putU32(block.data() + 72, 255);      // no alarm to report
     block[153] = 0x40;                   // the clock is set
     block[154] = 0x03;                   // modem initialised and logged in
     return block;

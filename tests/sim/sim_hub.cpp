@@ -7,7 +7,6 @@
 #include <QCommandLineParser>
 
 #include "image/bytes.h"
-#include "image/logic_records.h"
 #include "image/settings_records.h"
 #include "image/text_fields.h"
 #include "protocol/commands.h"
@@ -427,9 +426,9 @@ void InstallHubHandlers(PanelSimulator& sim, SimHubPanel& hub) {
 }
 
 void ConfigureHubSlot(PanelSimulator& sim, int firstInput, int inputs, int firstOutput, int outputs) {
-    auto records = std::make_unique<SettingsRecords>();
-    // Set up by the program, the panel runs at least the default logic script.
-    StoreScript(records->logicScript, DefaultLogicScript());
+    // The hub joins the settings the panel has.
+    std::unique_ptr<SettingsRecords> records = sim.records();
+    if (!records) return;
     ModuleRecord& r = records->moduleConfig.slot[SimHubSlot];
     r.configured = 1;
     r.inputCount = uint8_t(inputs);

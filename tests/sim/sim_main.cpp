@@ -18,7 +18,9 @@
 #include "sim/sim_env.h"
 #include "sim/sim_modules.h"
 #include "sim/sim_oldradio.h"
+#include "sim/sim_panel_state.h"
 #include "sim/sim_plc.h"
+#include "sim/sim_settings.h"
 #include "sim/sim_status.h"
 
 using namespace kyr::sim;
@@ -53,7 +55,14 @@ int main(int argc, char** argv) {
         "It answers the connect byte, the status poll, the settings read and write, the\n"
         "event log read (--events), the other panel commands and the restart, keeps the\n"
         "settings it was sent, and prints what went wrong when it stops"
-        " (Ctrl+C, or after --seconds). The failure switches below imitate a bad line."));
+        " (Ctrl+C, or after --seconds). The failure switches below imitate a bad line.\n"
+        "\n"
+        "The panel starts with the settings of a new configuration as the manager makes\n"
+        "them, with every module it reports configured. Its clock runs from the computer's\n"
+        "time (\"Ustaw czas i datę\" sets it); the SMS commands \"<code> zal 1,2\", \"<code> wyl 1\"\n"
+        "and \"<code> stan\" arm, disarm and report the partitions, with the master code\n"
+        "(--master-code) or a user code; the service switch puts it in service mode.\n"
+        "--blank-settings starts it with every setting zero instead."));
     p.addHelpOption();
     const QCommandLineOption pty(QStringLiteral("pty"), QStringLiteral("Serve a new pseudo-terminal."));
     const QCommandLineOption tcp(QStringLiteral("tcp"), QStringLiteral("Serve TCP on 127.0.0.1:<port> (0: any free port)."), QStringLiteral("port"));
@@ -112,12 +121,15 @@ int main(int argc, char** argv) {
     const QCommandLineOption envFault(QStringLiteral("env-fault"),
         QStringLiteral("With the sensor readings, sensor 2 fails: no-sensor (every kind), supply (temperature) or no-value (TVOC)."),
         QStringLiteral("kind"));
+    const QCommandLineOption blankSettings(QStringLiteral("blank-settings"),
+        QStringLiteral("Start with every setting zero (but the default logic script and the passwords) "
+                       "instead of a new configuration."));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Stop after <n> seconds (default: run until Ctrl+C)."), QStringLiteral("n"));
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
                   badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,
                   frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, lostBank, zeroDescriptors, shortBank, events, eventsCountBytes, eventsFault,
                   eventsFaultPacket, busy, modulesFound, scanFault, plcGateway, plcFault, stuckShutters, masterCode, modemNotReady, nfcReader,
-                  codesFault, envSensors, envFault, seconds});
+                  codesFault, envSensors, envFault, blankSettings, seconds});
     AddHubOptions(p);
     AddOldRadioOptions(p);
     p.process(app);
@@ -216,7 +228,9 @@ int main(int argc, char** argv) {
         else return fail(QStringLiteral("unknown scan fault: ") + f);
     }
 
+    SimPanelState panelState;
     PanelSimulator simulator(config);
+    if (p.isSet(blankSettings)) simulator.setImage(PanelSimulator::BuildImage(config, BlankSettings().get()));
     simulator.setFaults(faults);
     if (p.isSet(modemNotReady) || p.isSet(nfcReader)) {
         std::vector<uint8_t> block = simulator.statusBlock();
@@ -226,6 +240,9 @@ int main(int argc, char** argv) {
     }
     // The panel's other commands: status words, the event log, the module scan and more.
     InstallCommandHandlers(simulator, commands);
+    // A busy panel moves its partitions and clock by itself, every second.
+    if (!p.isSet(busy)) InstallPanelState(simulator, commands, panelState);
+    else ConfigureReportedModules(simulator, BusyPanelBlock(config.firmwareVersion, 0));
     InstallModuleHandlers(simulator, moduleBus);
     if (p.isSet(plcGateway)) {
         const int nodes = p.value(plcGateway).toInt(&numberOk);

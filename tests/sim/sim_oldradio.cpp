@@ -5,6 +5,7 @@
 
 #include "protocol/status_block.h"
 #include "sim/panel_simulator.h"
+#include "sim/sim_settings.h"
 
 namespace kyr::sim {
 
@@ -133,6 +134,13 @@ void SimOldRadio::apply(const std::array<uint8_t, 24>& r) {
 
 void InstallOldRadioHandlers(PanelSimulator& sim, SimOldRadio& m) {
     SimOldRadio* module = &m;
+    bool present = false;
+    {
+        std::lock_guard l(m.lock);
+        present = m.present;
+    }
+    // The panel's settings hold the module it reports.
+    if (present) ConfigureModuleSlots(sim, {OldRadioSlot});
     sim.addStatusFilter([module](std::vector<uint8_t>& block, int firmware) { module->fillStatus(block, firmware); });
     sim.setHandler(24, [module](PanelSession& s, const std::vector<uint8_t>& message) {
         std::array<uint8_t, 24> request{};

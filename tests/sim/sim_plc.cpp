@@ -5,6 +5,7 @@
 #include "protocol/status_block.h"
 #include "sim/panel_simulator.h"
 #include "sim/sim_modules.h"
+#include "sim/sim_settings.h"
 
 namespace kyr::sim {
 
@@ -82,6 +83,8 @@ void ApplyPlcCommand(std::vector<uint8_t>& block, const std::vector<uint8_t>& a)
 void InstallPlcGateway(PanelSimulator& sim, SimModuleBus& b, int nodes) {
     std::vector<uint8_t> block = sim.statusBlock();
     PutPlcGateway(block, std::clamp(nodes, 0, PlcSimNodes));
+    // The panel's settings hold the gateway it reports.
+    ConfigureReportedModules(sim, block);
     sim.setStatusBlock(std::move(block));
     SimModuleBus* bus = &b;
     PanelSimulator* simulator = &sim;
