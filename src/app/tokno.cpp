@@ -173,6 +173,8 @@ Tokno::Tokno(const ShellEnvironment& env, QWidget* parent) : QMainWindow(parent)
     TextTable::instance().load(QStringLiteral(":/kyr/lang_strings.sil"));
     // Qt's own dialog texts (Yes, No, Cancel, the file dialog) follow our language.
     InstallDialogLanguage();
+    // Every window and dialog of the program opens wholly on its screen.
+    KeepWindowsOnScreen();
     setFont(arial(12));
     setMinimumSize(600, 300);
     setMaximumSize(1600, 1100);
@@ -283,28 +285,20 @@ void Tokno::FormCreate() {
     if (splash_) splash_->close();
     fitToScreen();
     show();
-    // The window manager's frame is known only now: what it adds comes off the window.
-    QTimer::singleShot(0, this, [this] {
+    // The window manager's frame is known only once it framed the window: the whole
+    // window, frame included, then fills the available area.
+    WhenFramed(this, [this](const QMargins& margins) {
         const QScreen* s = screen();
         if (!s || isMaximized() || isFullScreen()) return;
-        const QRect area = s->availableGeometry();
-        const QRect frame = frameGeometry(), client = geometry();
-        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                               frame.bottom() - client.bottom());
-        if (area.contains(frame) || margins.isNull()) return;
-        setGeometry(StartGeometry(area.marginsRemoved(margins), minimumSize(), maximumSize()));
+        setGeometry(StartGeometry(s->availableGeometry().marginsRemoved(margins), minimumSize(), maximumSize()));
     });
-}
-
-QRect StartGeometry(const QRect& available, const QSize& minimum, const QSize& maximum) {
-    const QSize size = available.size().boundedTo(maximum).expandedTo(minimum);
-    const int x = available.left() + std::max(0, (available.width() - size.width()) / 2);
-    return QRect(QPoint(x, available.top()), size);
 }
 
 void Tokno::fitToScreen() {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (s) setGeometry(StartGeometry(s->availableGeometry(), minimumSize(), maximumSize()));
+    if (s)
+        setGeometry(StartGeometry(s->availableGeometry().marginsRemoved(ExpectedFrameMargins(this)), minimumSize(),
+                                  maximumSize()));
 }
 
 void Tokno::readProgramSettings() {

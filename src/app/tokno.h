@@ -22,6 +22,7 @@
 #include "image/feedback.h"
 #include "image/page_codecs.h"
 #include "image/settings_model.h"
+#include "widgets/shell_window.h"
 
 class QAction;
 class QActionGroup;
@@ -244,10 +245,6 @@ private:
     bool closing_ = false;
     bool closeAccepted_ = false;
 };
-
-// Where the main window opens: the screen's available area, within the window's size
-// limits (centred across when the area is wider than the largest window).
-QRect StartGeometry(const QRect& available, const QSize& minimum, const QSize& maximum);
 
 // The four-part version of the program ("a.b.c.d"), empty when it has none.
 QString GetProgramVersion();

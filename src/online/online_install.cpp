@@ -8,8 +8,10 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -126,6 +128,12 @@ OnlineView InstallOnlineView(OnlineViewSite& site, const OnlineViewNeighbours& w
         for (const auto& [section, tab] : places)
             if (auto* area = qobject_cast<QBoxLayout*>(modules->tabArea(tab)->layout()))
                 area->insertWidget(0, tabGrids->section(section));
+        // On the reader's tab the cards read get a few lines: the reader's settings follow.
+        if (QPlainTextEdit* cards = tabGrids->nfcCodesList) {
+            const QMargins m = cards->contentsMargins();
+            cards->setFixedHeight(5 * cards->fontMetrics().lineSpacing() + 2 * int(cards->document()->documentMargin()) +
+                                  2 * cards->frameWidth() + m.top() + m.bottom());
+        }
         QObject::connect(modules, &ModulesPage::modulePageShown, tabGrids,
                          [tabGrids](int slot, int) { tabGrids->FollowModule(slot); });
     }

@@ -97,7 +97,15 @@ void HubGrids::retranslate() {
     hubHeaderRow(tempgridNew, HubSensorHeaders, SensorColumns);
     hubHeaderRow(ruvNewKeyfobOnline, HubKeyfobHeaders, KeyfobColumns);
     for (int r = 0; r < HubRows; ++r) setCell(ruvOnlineGrid, r, 0, hubCaption(HubStateRows[r]));
-    // Widths for the values the columns hold, wide enough for their captions.
+    fitColumns();
+    ruvOnlineGrid->horizontalHeader()->setStretchLastSection(true);
+}
+
+void HubGrids::fitColumns() {
+    // Each column as wide as its caption and what it holds now, in the grid's own font, and
+    // at least as wide as the values the polls write later. No wider: at 1280 x 800 the
+    // device list then shows its positions, inputs, outputs, types and radio columns
+    // through "RSSI[dbm]" without a column cut at the edge.
     auto widths = [](QTableWidget* g, std::initializer_list<int> w) {
         int c = 0;
         for (int width : w) {
@@ -106,12 +114,11 @@ void HubGrids::retranslate() {
             ++c;
         }
     };
-    widths(alarmdevgrid, {30, 130, 130, 170, 80, 45, 45, 80, 75, 40, 80, 65, 95, 110});
-    widths(vrbwgrid, {30, 80, 45, 45, 90, 90, 80, 80, 75, 40, 80, 60, 80});
-    widths(tempgridNew, {30, 80, 45, 45, 70, 50, 80, 75, 40, 80, 60, 120, 200});
-    widths(ruvNewKeyfobOnline, {40, 90, 45, 45, 45, 45, 100, 70});
+    widths(alarmdevgrid, {30, 90, 90, 110, 70, 40, 40, 75, 60, 40, 70, 60, 95, 110});
+    widths(vrbwgrid, {30, 70, 40, 40, 80, 80, 70, 75, 60, 40, 70, 60, 80});
+    widths(tempgridNew, {30, 70, 40, 40, 60, 50, 75, 60, 40, 70, 60, 100, 200});
+    widths(ruvNewKeyfobOnline, {40, 80, 45, 45, 45, 45, 90, 70});
     ruvOnlineGrid->resizeColumnToContents(0);
-    ruvOnlineGrid->horizontalHeader()->setStretchLastSection(true);
 }
 
 QString HubGrids::cell(const QTableWidget* grid, int row, int column) const {
@@ -253,6 +260,7 @@ void HubGrids::FillHubDeviceGrid(const HubImage& image, const HubRange& range) {
         ShowDeviceSettings(image, row, q);
     }
     g->blockSignals(signalsWere);
+    fitColumns();
 }
 
 void HubGrids::ShowDeviceSettings(const HubImage& image, int row, int position) {

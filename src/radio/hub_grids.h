@@ -80,6 +80,8 @@ public:
     int cellImage(const QTableWidget* grid, int row, int column) const;
 
     void retranslate();
+    // Column widths for the captions and contents in the grids' fonts as they are now.
+    void fitColumns();
 
 private:
     void setCell(QTableWidget* grid, int row, int column, const QString& text);

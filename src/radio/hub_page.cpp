@@ -468,6 +468,8 @@ void HubPage::selectKind(int kind) {
 
 void HubPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The grids' font is final only in the main window.
+    grids->fitColumns();
     if (hubSettingsReadPending && hubPresent()) {
         hubSettingsReadPending = false;
         sendHubRequest(HubPlainRequest(HubReadSettings), true);

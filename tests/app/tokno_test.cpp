@@ -37,8 +37,10 @@ TEST_F(ShellFixture, StartWithoutConfigIniThenConfirmedCloseWritesTheFiveKeys) {
     EXPECT_TRUE(action("Polish")->isChecked());
     EXPECT_TRUE(w.logicEditorPath.isEmpty());
     // Opened on the screen's available area (within the window's limits), not at a fixed
-    // size that may reach past a small screen.
-    EXPECT_EQ(w.size(), StartGeometry(w.screen()->availableGeometry(), w.minimumSize(), w.maximumSize()).size());
+    // size that may reach past a small screen; its frame fills the area with it.
+    EXPECT_EQ(w.size(), StartGeometry(w.screen()->availableGeometry().marginsRemoved(FrameMarginsOf(&w)), w.minimumSize(),
+                                      w.maximumSize())
+                            .size());
     EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("KyrGSMIP64 Manager v")));
     EXPECT_EQ(w.menuBar()->actions().value(0)->text(), QStringLiteral("&Plik"));
     EXPECT_EQ(w.statusPanelText(7), QStringLiteral("ID płyty:"));

@@ -44,17 +44,14 @@ QStringList tabKeys(const char* prefix, int count) {
 }
 
 // A tab's controls scroll when the window is too short for them.
-void placeInArea(QWidget* area, QLayout* content) {
+// The settings stand whole under the module's online grid; when the screen is too low for
+// both, the tab scrolls as a whole (a strip of settings scrolling on its own under the grid
+// left them a few lines).
+void placeInArea(ModulesPage& page, ModuleTab tab, QLayout* content) {
     auto* inner = new QWidget;
     inner->setLayout(content);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(inner);
-    qobject_cast<QVBoxLayout*>(area->layout())->addWidget(scroll, 1);
-    // The area takes the page's free height, not the stretch below it.
-    if (auto* page = qobject_cast<QBoxLayout*>(area->parentWidget() ? area->parentWidget()->layout() : nullptr))
-        page->setStretchFactor(area, 100);
+    qobject_cast<QVBoxLayout*>(page.tabArea(tab)->layout())->addWidget(inner);
+    page.scrollTabAsAWhole(tab);
 }
 
 QSpinBox* tabSpin(int minimum, int maximum, const char* name) {
@@ -70,14 +67,14 @@ ModuleTabs::ModuleTabs(SettingsModel& model, Feedback& feedback, ModulesPage& pa
     : QObject(&page), model_(model), feedback_(feedback), page_(page) {
     captions_ = new kit::Captions(this);
     nfcRules_ = new kit::Rules(this);
-    buildKeyfob(page.tabArea(TabKeyfobReceiver));
-    buildDoorPhone(page.tabArea(TabDoorPhone));
-    buildNfc(page.tabArea(TabNfcReader));
+    buildKeyfob(TabKeyfobReceiver);
+    buildDoorPhone(TabDoorPhone);
+    buildNfc(TabNfcReader);
 }
 
 // ---- keyfob receiver --------------------------------------------------------------------------
 
-void ModuleTabs::buildKeyfob(QWidget* area) {
+void ModuleTabs::buildKeyfob(ModuleTab tab) {
     auto* grid = new QGridLayout;
     const char* letters = "ABCD";
     for (int b = 0; b < KeyfobButtonCount; ++b) {
@@ -184,7 +181,7 @@ void ModuleTabs::buildKeyfob(QWidget* area) {
     v->addWidget(recipients);
     v->addWidget(commands);
     v->addStretch(1);
-    placeInArea(area, v);
+    placeInArea(page_, tab, v);
 }
 
 void ModuleTabs::zoneRule(int b, bool functionChanged) {
@@ -250,7 +247,7 @@ void ModuleTabs::KeyfobCommand(int subCommand) {
 
 // ---- door phone ----------------------------------------------------------------------------------
 
-void ModuleTabs::buildDoorPhone(QWidget* area) {
+void ModuleTabs::buildDoorPhone(ModuleTab tab) {
     auto* form = new QGridLayout;
     auto combo = [this](const char* name, const QStringList& keys) {
         auto* c = new QComboBox;
@@ -307,7 +304,7 @@ void ModuleTabs::buildDoorPhone(QWidget* area) {
     form->addLayout(buttons, line, 1);
     form->setColumnStretch(2, 1);
     form->setRowStretch(line + 1, 1);
-    placeInArea(area, form);
+    placeInArea(page_, tab, form);
 }
 
 void ModuleTabs::GUIToDoorPhone() { doorTable_.store(model_.records.doorPhone); }
@@ -346,7 +343,7 @@ void ModuleTabs::rygielopenClick() {
 
 // ---- NFC readers ------------------------------------------------------------------------------
 
-void ModuleTabs::buildNfc(QWidget* area) {
+void ModuleTabs::buildNfc(ModuleTab tab) {
     auto* form = new QGridLayout;
     QList<QAbstractButton*> zones;
     auto* zoneRow = new QHBoxLayout;
@@ -436,7 +433,7 @@ void ModuleTabs::buildNfc(QWidget* area) {
     nfcRules_->enableWhen(c_.nfcOutput, [this] { return c_.nfcRelayMode->currentIndex() == 2; });
     nfcRules_->watch(QList<QObject*>{c_.nfcRelayMode});
     form->setRowStretch(line + 1, 1);
-    placeInArea(area, form);
+    placeInArea(page_, tab, form);
 }
 
 void ModuleTabs::GUIToNFC(int reader) {

@@ -23,6 +23,7 @@ class CommandSink;
 class Feedback;
 class ModulesPage;
 class SettingsModel;
+enum ModuleTab : int;
 namespace kit {
 class Rules;
 }
@@ -82,9 +83,9 @@ public:
     int lastNfcReader() const { return lastReader_; }
 
 private:
-    void buildKeyfob(QWidget* area);
-    void buildDoorPhone(QWidget* area);
-    void buildNfc(QWidget* area);
+    void buildKeyfob(ModuleTab tab);
+    void buildDoorPhone(ModuleTab tab);
+    void buildNfc(ModuleTab tab);
     void zoneRule(int button, bool functionChanged);
     int shownNfcReader() const;
 

@@ -1,0 +1,303 @@
+// Every window and dialog of the program within reach on a 1280 x 800 screen, in either
+// language: the main window with its title bar, the mapping windows opened from a button
+// low on the screen, every secondary window wherever it was left, the master-code dialog
+// with its whole title, the radio hub's grids with their columns through "RSSI[dbm]"
+// whole, and the NFC reader tab with room for its settings.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "app/application.h"
+#include "app/features.h"
+#include "image/module_records.h"
+#include "image/settings_model.h"
+#include "image/texts.h"
+#include "pages/inputs/inputs_page.h"
+#include "pages/modules/module_map_window.h"
+#include "pages/modules/modules_page.h"
+#include "pages/outputs/outputs_page.h"
+#include "pages/users/tuserswindow.h"
+#include "radio/hub_grids.h"
+#include "radio/hub_page.h"
+#include "sim/sim_hub.h"
+#include "support/shell_fixture.h"
+
+using namespace kyr;
+using namespace kyr::test;
+
+namespace {
+
+void SettleScreen() {
+    for (int k = 0; k < 10; ++k) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+const char* ScreenLanguage(Language lang) { return lang == Language::Polish ? "pl" : "en"; }
+
+std::string Where(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// The main window at 1280 x 800 with `page` shown.
+void MainAt1280(Tokno& w, QWidget* page = nullptr) {
+    w.show();
+    SettleScreen();
+    w.setGeometry(0, 0, 1280, 800);
+    if (page) w.showPage(page);
+    SettleScreen();
+}
+
+// The room a window manager's title bar leaves for the title: the window's width less the
+// icon and three buttons (about 24 pixels each) with the bar's padding.
+int TitleRoom(const QWidget* window) { return window->frameGeometry().width() - 4 * 24 - 16; }
+
+// The width of a title as title bars draw it: bold.
+int TitleNeed(const QString& title) {
+    QFont f = QApplication::font();
+    f.setBold(true);
+    return QFontMetrics(f).horizontalAdvance(title);
+}
+
+} // namespace
+
+// The whole main window, its title bar included, lies on the screen as it is first shown,
+// not only after a correction the event loop may bring later (or never, when the window
+// manager frames the window after the program looked).
+TEST_F(ShellFixture, TheMainWindowOpensWhollyOnTheScreenAtOnce) {
+    Tokno& w = start();
+    const QRect area = w.screen()->availableGeometry();
+    EXPECT_EQ(area, QRect(0, 0, 1280, 800));
+    EXPECT_TRUE(area.contains(w.frameGeometry())) << Where(w.frameGeometry());
+    EXPECT_GE(w.frameGeometry().y(), area.y());
+    SettleScreen();
+    EXPECT_TRUE(area.contains(w.frameGeometry())) << Where(w.frameGeometry());
+    EXPECT_GE(w.frameGeometry().height(), area.height() - 2);
+}
+
+// The input and output mapping windows open from their pages' buttons: with the button at
+// the bottom of the screen the window (and its "Zapisz zmiany" / "Zatwierdź") stays on it.
+TEST_F(ShellFixture, MappingWindowsOpenOnTheScreenFromALowButton) {
+    ApplicationWindows windows(environment());
+    Tokno& w = *windows.okno;
+    SettingsRecords& r = w.model().records;
+    r.moduleConfig.slot[8].configured = 1;
+    r.moduleConfig.slot[8].inputCount = 8;
+    r.moduleConfig.slot[8].firstInput = 16;
+    for (Language lang : {Language::Polish, Language::English}) {
+        TextTable::instance().setLanguage(lang);
+        for (const char* name : {"inputsassign", "outputsassign"}) {
+            auto* button = w.findChild<QPushButton*>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            QWidget* page = button->parentWidget();
+            while (page && page->parentWidget() != w.pageStack()) page = page->parentWidget();
+            ASSERT_NE(page, nullptr) << name;
+            MainAt1280(w, page);
+            ASSERT_TRUE(button->isVisible()) << name;
+            // The main window moved so that the button's bottom edge meets the screen's.
+            const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
+            w.move(w.pos() + QPoint(0, 800 - at.y()));
+            SettleScreen();
+            ASSERT_EQ(button->mapToGlobal(QPoint(0, button->height())).y(), 800) << name;
+            button->click();
+            SettleScreen();
+            ModuleMapWindow* map = std::string(name) == "inputsassign" ? static_cast<ModuleMapWindow*>(windows.inp_window)
+                                                                        : static_cast<ModuleMapWindow*>(windows.out_window);
+            ASSERT_TRUE(map->isVisible()) << name;
+            const QRect area = map->screen()->availableGeometry();
+            EXPECT_TRUE(area.contains(map->frameGeometry()))
+                << ScreenLanguage(lang) << " " << name << ": " << Where(map->frameGeometry());
+            const QRect save(map->controls().save->mapToGlobal(QPoint(0, 0)), map->controls().save->size());
+            EXPECT_TRUE(area.contains(save)) << ScreenLanguage(lang) << " " << name << ": " << Where(save);
+            map->hide();
+            w.move(0, 0);
+        }
+    }
+    TextTable::instance().setLanguage(Language::Polish);
+}
+
+// Every secondary window and dialog fits a 1280 x 800 screen and opens wholly on it,
+// wherever it was left (or a window manager would have put it): "Historia wejść" and the
+// temperature chart too, which opened reaching past the screen's bottom edge.
+TEST_F(ShellFixture, EveryWindowOpensWhollyOnTheScreenWhereverItWasLeft) {
+    ApplicationWindows windows(environment());
+    Tokno& w = *windows.okno;
+    MainAt1280(w);
+    const QRect area = w.screen()->availableGeometry();
+    const std::vector<QWidget*> placed = {windows.MemoryInputsWindow, windows.OutsHistoryWindow, windows.tempPlotWindow,
+                                          windows.ruvRSSI};
+    for (QWidget* p : placed) ASSERT_NE(p, nullptr);
+    for (Language lang : {Language::Polish, Language::English}) {
+        TextTable::instance().setLanguage(lang);
+        SettleScreen();
+        for (QWidget* window : windows.all()) {
+            if (window == &w) continue;
+            const std::string name = std::string(ScreenLanguage(lang)) + " " + window->objectName().toStdString();
+            // What the window needs at least, its frame included, fits the screen.
+            const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+            EXPECT_LE(least.width(), 1280 - 8) << name;
+            EXPECT_LE(least.height(), 800 - 32) << name;
+            // Left at the lower right, where a window manager put "Historia wejść".
+            for (const QPoint& left : {QPoint(380, 215), QPoint(900, 600), QPoint(-300, -200)}) {
+                window->move(left);
+                window->show();
+                SettleScreen();
+                EXPECT_TRUE(area.contains(window->frameGeometry()))
+                    << name << " left at " << left.x() << "," << left.y() << ": " << Where(window->frameGeometry());
+                window->hide();
+                SettleScreen();
+            }
+        }
+    }
+    TextTable::instance().setLanguage(Language::Polish);
+}
+
+// The master-code dialog shows its title whole ("Wymagana autoryzacja", not "Wyma… zacja").
+TEST_F(ShellFixture, TheMasterCodeDialogShowsItsTitleWhole) {
+    ApplicationWindows windows(environment());
+    Tokno& w = *windows.okno;
+    MainAt1280(w);
+    TUsersWindow& users = *windows.UsersWindow;
+    users.show();
+    SettleScreen();
+    for (Language lang : {Language::Polish, Language::English}) {
+        TextTable::instance().setLanguage(lang);
+        QString title;
+        int room = 0;
+        QRect frame;
+        bool seen = false;
+        QTimer::singleShot(0, &users, [&] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!box) return;
+            seen = true;
+            title = box->windowTitle();
+            room = TitleRoom(box);
+            frame = box->frameGeometry();
+            box->reject();
+        });
+        users.WriteUserCodesFile();
+        ASSERT_TRUE(seen) << ScreenLanguage(lang);
+        EXPECT_FALSE(title.trimmed().isEmpty());
+        EXPECT_GE(room, TitleNeed(title)) << ScreenLanguage(lang) << ": \"" << title.toStdString() << "\" in "
+                                          << frame.width() << " pixels";
+        EXPECT_TRUE(w.screen()->availableGeometry().contains(frame)) << Where(frame);
+    }
+    users.hide();
+    TextTable::instance().setLanguage(Language::Polish);
+}
+
+namespace {
+
+// Module slot 39 of a poll: present, software 1.2, hardware 1.0, LQI 80.
+std::vector<uint8_t> FitHubSlot() {
+    std::vector<uint8_t> slot(28, 0);
+    slot[0] = 1;
+    slot[8] = 12;
+    slot[9] = 10;
+    slot[11] = 80;
+    return slot;
+}
+
+} // namespace
+
+// The radio hub's grids at 1280 x 800, filled from the simulated hub's sample: every column
+// caption whole in its column, and the device, shutter and sensor lists show their columns
+// through "RSSI[dbm]" whole before any scrolling sideways (none cut at the right edge).
+TEST_F(ShellFixture, TheHubGridsShowTheirColumnsThroughRssiWhole) {
+    ApplicationWindows windows(environment());
+    Tokno& w = *windows.okno;
+    HubPage* page = windows.pages.hub;
+    ASSERT_NE(page, nullptr);
+    SettingsRecords& r = w.model().records;
+    r.moduleConfig.slot[39].configured = 1;
+    r.moduleConfig.slot[39].inputCount = 16;
+    r.moduleConfig.slot[39].firstInput = 32;
+    r.moduleConfig.slot[39].outputCount = 8;
+    r.moduleConfig.slot[39].firstOutput = 24;
+    page->setHubModule(FitHubSlot());
+    sim::SimHubPanel hub;
+    hub.LoadSample();
+    std::vector<uint8_t> sensors;
+    for (const auto& s : hub.sensors) sensors.insert(sensors.end(), s.status.begin(), s.status.end());
+    HubGrids& g = *page->grids;
+    for (Language lang : {Language::Polish, Language::English}) {
+        TextTable::instance().setLanguage(lang);
+        page->DecodeHubStatus(hub.RadioAnswer(), false, sensors);
+        page->DecodeHubStatus(hub.DeviceStatusAnswer(), false, sensors);
+        MainAt1280(w, page);
+        for (QTableWidget* grid : {g.alarmdevgrid, g.vrbwgrid, g.tempgridNew}) {
+            page->nimbPage->setCurrentWidget(grid->parentWidget());
+            SettleScreen();
+            const std::string where = std::string(ScreenLanguage(lang)) + " " + grid->objectName().toStdString();
+            ASSERT_TRUE(grid->isVisible()) << where;
+            grid->horizontalScrollBar()->setValue(0);
+            // A cell keeps the style's focus margin clear at either side of its text.
+            const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+            int rssi = -1;
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                const QTableWidgetItem* caption = grid->item(0, c);
+                if (!caption || caption->text().isEmpty()) continue;
+                if (caption->text() == QLatin1String("RSSI[dbm]")) rssi = c;
+                const QFontMetrics fm(caption->font().resolve(grid->font()));
+                EXPECT_GE(grid->columnWidth(c), fm.horizontalAdvance(caption->text()) + margins)
+                    << where << ": \"" << caption->text().toStdString() << "\" is cut";
+            }
+            ASSERT_GE(rssi, 0) << where;
+            const int right = grid->columnViewportPosition(rssi) + grid->columnWidth(rssi);
+            EXPECT_LE(right, grid->viewport()->width())
+                << where << ": \"RSSI[dbm]\" ends at " << right << " of " << grid->viewport()->width();
+        }
+    }
+    TextTable::instance().setLanguage(Language::Polish);
+}
+
+// The module tabs at 1280 x 800, the NFC reader's first: their settings show whole or in a
+// proper view, not in a strip of their own to scroll under the module's online grid.
+TEST_F(ShellFixture, ModuleTabsGiveTheirSettingsRoom) {
+    ApplicationWindows windows(environment());
+    Tokno& w = *windows.okno;
+    SettingsRecords& r = w.model().records;
+    const int slots[] = {ModuleSlot::NfcReader0,      ModuleSlot::KeyfobReceiver, ModuleSlot::ShutterModule0,
+                         ModuleSlot::LightModule0,    ModuleSlot::AirSensor0,     ModuleSlot::InputExpander0,
+                         ModuleSlot::OutputExpander0, ModuleSlot::PowerSupply,    ModuleSlot::DoorPhone,
+                         ModuleSlot::PowerlineHub};
+    for (int slot : slots) r.moduleConfig.slot[size_t(slot)].configured = 1;
+    ModulesPage& modules = *windows.pages.modules;
+    modules.FillModuleLists();
+    QStackedWidget* tabs = modules.controls().tabs;
+    ASSERT_NE(tabs, nullptr);
+    for (Language lang : {Language::Polish, Language::English}) {
+        TextTable::instance().setLanguage(lang);
+        for (int slot : slots) {
+            modules.ShowModulePage(slot, ModuleListName(slot, r.moduleConfig, modules.names()));
+            MainAt1280(w, &modules);
+            QWidget* tab = tabs->currentWidget();
+            ASSERT_NE(tab, nullptr);
+            const std::string where = std::string(ScreenLanguage(lang)) + " slot " + std::to_string(slot) + " " +
+                                      tab->objectName().toStdString();
+            int areas = 0;
+            auto check = [&](QScrollArea* scroll) {
+                if (!scroll->isVisible() || !scroll->widget()) return;
+                ++areas;
+                const int shown = scroll->viewport()->height();
+                if (scroll->verticalScrollBar()->maximum() == 0) return;
+                EXPECT_GE(shown, 400) << where << ": " << scroll->objectName().toStdString() << " shows "
+                                      << shown << " of " << scroll->widget()->height() << " pixels";
+            };
+            if (auto* whole = qobject_cast<QScrollArea*>(tab)) check(whole);
+            for (QScrollArea* inner : tab->findChildren<QScrollArea*>()) check(inner);
+            EXPECT_GT(areas + int(tab->findChildren<QScrollArea*>().isEmpty()), 0) << where;
+        }
+    }
+    TextTable::instance().setLanguage(Language::Polish);
+}
