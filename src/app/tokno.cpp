@@ -287,7 +287,7 @@ void Tokno::FormCreate() {
     show();
     // The window manager's frame is known only once it framed the window: the whole
     // window, frame included, then fills the available area.
-    WhenFramed(this, [this](const QMargins& margins) {
+    WhenFramed(this, [this](const QMargins& margins, const QRect&) {
         const QScreen* s = screen();
         if (!s || isMaximized() || isFullScreen()) return;
         setGeometry(StartGeometry(s->availableGeometry().marginsRemoved(margins), minimumSize(), maximumSize()));

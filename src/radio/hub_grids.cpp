@@ -4,6 +4,8 @@
 
 #include <QHeaderView>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 
 #include "image/texts.h"
@@ -119,6 +121,31 @@ void HubGrids::fitColumns() {
     widths(tempgridNew, {30, 70, 40, 40, 60, 50, 75, 60, 40, 70, 60, 100, 200});
     widths(ruvNewKeyfobOnline, {40, 80, 45, 45, 45, 45, 90, 70});
     ruvOnlineGrid->resizeColumnToContents(0);
+    // The panel input and output names carry a state image, which the next poll draws: room
+    // for it now (as the style lays out a cell with both), or the names would be cut once it
+    // comes.
+    QStyleOptionViewItem cell;
+    cell.initFrom(alarmdevgrid);
+    cell.widget = alarmdevgrid;
+    cell.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    cell.decorationSize = alarmdevgrid->iconSize();
+    cell.decorationPosition = QStyleOptionViewItem::Left;
+    cell.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    cell.icon = StateImageIcon(StateImage::Inactive);
+    for (int c : {1, 2}) {
+        int need = 0;
+        for (int r = 1; r < alarmdevgrid->rowCount(); ++r) {
+            const QTableWidgetItem* it = alarmdevgrid->item(r, c);
+            if (!it || it->text().isEmpty()) continue;
+            cell.font = it->font().resolve(alarmdevgrid->font());
+            cell.fontMetrics = QFontMetrics(cell.font);
+            cell.text = it->text();
+            const QSize hint =
+                alarmdevgrid->style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), alarmdevgrid);
+            need = std::max(need, hint.width() + (alarmdevgrid->showGrid() ? 1 : 0));
+        }
+        if (alarmdevgrid->columnWidth(c) < need) alarmdevgrid->setColumnWidth(c, need);
+    }
 }
 
 QString HubGrids::cell(const QTableWidget* grid, int row, int column) const {

@@ -46,7 +46,8 @@ constexpr int FrameChecks = 80;
 QSize marginsSize(const QMargins& m) { return {m.left() + m.right(), m.top() + m.bottom()}; }
 
 bool keptOnScreen(const QWidget* w) {
-    if (!w->isWindow()) return false;
+    // A window drawn for a picture only (never on a screen) keeps the size it was given.
+    if (!w->isWindow() || w->testAttribute(Qt::WA_DontShowOnScreen)) return false;
     switch (w->windowType()) {
     case Qt::Window:
     case Qt::Dialog:
@@ -67,11 +68,13 @@ QWidget* openedFrom(const QWidget* w) {
     return parent && parent->isVisible() ? parent : nullptr;
 }
 
-void placeWindow(QWidget* w, const QMargins& m) {
+// `requested`: where the program put the window, when a window manager may have put it
+// elsewhere since.
+void placeWindow(QWidget* w, const QMargins& m, const QRect& requested = QRect()) {
     if (!w || !w->isWindow() || w->isMaximized() || w->isFullScreen() || w->isMinimized()) return;
-    QRect client = w->geometry();
+    QRect client = requested.isValid() ? requested : w->geometry();
     QScreen* fallback = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!w->testAttribute(Qt::WA_Moved)) {
+    if (!requested.isValid() && !w->testAttribute(Qt::WA_Moved)) {
         const QWidget* from = openedFrom(w);
         if (from) fallback = from->screen() ? from->screen() : fallback;
         const QRect over = from ? from->frameGeometry() : fallback ? fallback->availableGeometry() : client;
@@ -96,11 +99,13 @@ void placeWindow(QWidget* w, const QMargins& m) {
     if (target != w->geometry()) w->setGeometry(target);
 }
 
-// Waits for the frame of one shown window; lives as the window's child.
+// Waits for the frame of one shown window; lives as the window's child. Meanwhile it keeps
+// where the program last put the window: a window manager may place a new window by its
+// own rule before it frames it.
 class FrameWait : public QObject {
 public:
-    FrameWait(QWidget* window, std::function<void(const QMargins&)> then)
-        : QObject(window), window_(window), then_(std::move(then)) {
+    FrameWait(QWidget* window, FramedAction then)
+        : QObject(window), window_(window), then_(std::move(then)), requested_(window->geometry()) {
         window->installEventFilter(this);
         timer_.setInterval(FrameCheckMs);
         connect(&timer_, &QTimer::timeout, this, [this] {
@@ -126,6 +131,9 @@ protected:
                 break;
             case QEvent::Move:
             case QEvent::Resize:
+                // The program's own moves are sent, not spontaneous; the window manager's are.
+                if (!event->spontaneous()) requested_ = window_->geometry();
+                [[fallthrough]];
             case QEvent::WindowActivate:
                 // After the window's own handling, which may be what made the frame known.
                 QTimer::singleShot(0, this, [this] {
@@ -150,11 +158,12 @@ private:
             lastFrameMargins = m;
             framesSeen = true;
         }
-        then_(m);
+        then_(m, requested_);
     }
 
     QWidget* window_;
-    std::function<void(const QMargins&)> then_;
+    FramedAction then_;
+    QRect requested_;
     QTimer timer_;
     int checks_ = 0;
     bool done_ = false;
@@ -173,8 +182,8 @@ protected:
         if (!keptOnScreen(w)) return false;
         KeepOnScreen(w);
         QPointer<QWidget> guard(w);
-        WhenFramed(w, [guard](const QMargins& m) {
-            if (guard && guard->isVisible()) placeWindow(guard, m.isNull() ? ExpectedFrameMargins(guard) : m);
+        WhenFramed(w, [guard](const QMargins& m, const QRect& requested) {
+            if (guard && guard->isVisible()) placeWindow(guard, m.isNull() ? ExpectedFrameMargins(guard) : m, requested);
         });
         return false;
     }
@@ -250,13 +259,13 @@ int TitleBarWidth(const QString& title) {
     return QFontMetrics(f).horizontalAdvance(title) + TitleBarDecorations;
 }
 
-void WhenFramed(QWidget* window, std::function<void(const QMargins&)> then) {
+void WhenFramed(QWidget* window, FramedAction then) {
     if (!window || !then || !window->isVisible()) return;
     const QMargins now = FrameMarginsOf(window);
     if (!now.isNull()) {
         lastFrameMargins = now;
         framesSeen = true;
-        then(now);
+        then(now, window->geometry());
         return;
     }
     new FrameWait(window, std::move(then));

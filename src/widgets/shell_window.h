@@ -60,8 +60,11 @@ int TitleBarWidth(const QString& title);
 
 // Runs `then` with the frame's margins once the window manager has framed the shown window
 // (at once when it is framed already), or with what there is after a short while when no
-// frame comes (no window manager). Not run when the window is hidden or destroyed first.
-void WhenFramed(QWidget* window, std::function<void(const QMargins&)> then);
+// frame comes (no window manager), and with where the program last put the window (a
+// window manager may have placed it by its own rule meanwhile). Not run when the window is
+// hidden or destroyed first.
+using FramedAction = std::function<void(const QMargins& frame, const QRect& requested)>;
+void WhenFramed(QWidget* window, FramedAction then);
 
 // Places a top-level window wholly on the available area of its screen, frame included,
 // shrinking it when it is larger and widening it to show its title whole when there is

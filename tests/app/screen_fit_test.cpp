@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -26,6 +27,7 @@
 #include "pages/modules/modules_page.h"
 #include "pages/outputs/outputs_page.h"
 #include "pages/users/tuserswindow.h"
+#include "online/state_images.h"
 #include "radio/hub_grids.h"
 #include "radio/hub_page.h"
 #include "sim/sim_hub.h"
@@ -104,22 +106,32 @@ TEST_F(ShellFixture, MappingWindowsOpenOnTheScreenFromALowButton) {
             ASSERT_NE(page, nullptr) << name;
             MainAt1280(w, page);
             ASSERT_TRUE(button->isVisible()) << name;
-            // The main window moved so that the button's bottom edge meets the screen's.
-            const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
-            w.move(w.pos() + QPoint(0, 800 - at.y()));
-            SettleScreen();
-            ASSERT_EQ(button->mapToGlobal(QPoint(0, button->height())).y(), 800) << name;
-            button->click();
-            SettleScreen();
             ModuleMapWindow* map = std::string(name) == "inputsassign" ? static_cast<ModuleMapWindow*>(windows.inp_window)
                                                                         : static_cast<ModuleMapWindow*>(windows.out_window);
-            ASSERT_TRUE(map->isVisible()) << name;
-            const QRect area = map->screen()->availableGeometry();
-            EXPECT_TRUE(area.contains(map->frameGeometry()))
-                << ScreenLanguage(lang) << " " << name << ": " << Where(map->frameGeometry());
-            const QRect save(map->controls().save->mapToGlobal(QPoint(0, 0)), map->controls().save->size());
-            EXPECT_TRUE(area.contains(save)) << ScreenLanguage(lang) << " " << name << ": " << Where(save);
-            map->hide();
+            // Opened from the button low on the screen, and again with the window still open.
+            for (bool open : {false, true}) {
+                if (open) {
+                    w.move(0, 0);
+                    SettleScreen();
+                    button->click();
+                    SettleScreen();
+                    ASSERT_TRUE(map->isVisible()) << name;
+                }
+                // The main window moved so that the button's bottom edge meets the screen's.
+                const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
+                w.move(w.pos() + QPoint(0, 800 - at.y()));
+                SettleScreen();
+                ASSERT_NEAR(button->mapToGlobal(QPoint(0, button->height())).y(), 800, 4) << name;
+                button->click();
+                SettleScreen();
+                const std::string where = std::string(ScreenLanguage(lang)) + " " + name + (open ? " (open)" : "");
+                ASSERT_TRUE(map->isVisible()) << where;
+                const QRect area = map->screen()->availableGeometry();
+                EXPECT_TRUE(area.contains(map->frameGeometry())) << where << ": " << Where(map->frameGeometry());
+                const QRect save(map->controls().save->mapToGlobal(QPoint(0, 0)), map->controls().save->size());
+                EXPECT_TRUE(area.contains(save)) << where << ": " << Where(save);
+                map->hide();
+            }
             w.move(0, 0);
         }
     }
@@ -252,6 +264,33 @@ TEST_F(ShellFixture, TheHubGridsShowTheirColumnsThroughRssiWhole) {
                 EXPECT_GE(grid->columnWidth(c), fm.horizontalAdvance(caption->text()) + margins)
                     << where << ": \"" << caption->text().toStdString() << "\" is cut";
             }
+            // The device list's positions, inputs, outputs and types whole too, beside the
+            // state image that the inputs and outputs carry (drawn by the polls): the room
+            // the style leaves for the text in the cell, its margins off.
+            const int textMargin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+            for (int c = 0; c <= 3 && grid == g.alarmdevgrid; ++c)
+                for (int row = 1; row < grid->rowCount(); ++row) {
+                    const QTableWidgetItem* it = grid->item(row, c);
+                    if (!it || it->text().isEmpty()) continue;
+                    QStyleOptionViewItem cell;
+                    cell.initFrom(grid);
+                    cell.widget = grid;
+                    cell.rect = QRect(0, 0, grid->columnWidth(c), grid->rowHeight(row));
+                    cell.font = it->font().resolve(grid->font());
+                    cell.fontMetrics = QFontMetrics(cell.font);
+                    cell.text = it->text();
+                    cell.features = QStyleOptionViewItem::HasDisplay;
+                    cell.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+                    cell.decorationSize = grid->iconSize();
+                    cell.decorationPosition = QStyleOptionViewItem::Left;
+                    if (c == 1 || c == 2) {
+                        cell.features |= QStyleOptionViewItem::HasDecoration;
+                        cell.icon = StateImageIcon(StateImage::Active);
+                    }
+                    const QRect text = grid->style()->subElementRect(QStyle::SE_ItemViewItemText, &cell, grid);
+                    EXPECT_GE(text.width() - 2 * textMargin, cell.fontMetrics.horizontalAdvance(it->text()))
+                        << where << ": \"" << it->text().toStdString() << "\" is cut in row " << row;
+                }
             ASSERT_GE(rssi, 0) << where;
             const int right = grid->columnViewportPosition(rssi) + grid->columnWidth(rssi);
             EXPECT_LE(right, grid->viewport()->width())

@@ -122,6 +122,18 @@ TEST(KeepWindowsOnScreen, EveryWindowOpensWhollyOnTheAvailableArea) {
     EXPECT_TRUE(area.contains(tool.frameGeometry())) << Rect(tool.frameGeometry());
 }
 
+// A window drawn for a picture only, never on a screen, keeps its size and place.
+TEST(KeepWindowsOnScreen, AWindowDrawnOnlyForAPictureKeepsItsSize) {
+    KeepWindowsOnScreen();
+    QWidget picture;
+    picture.setAttribute(Qt::WA_DontShowOnScreen);
+    picture.setGeometry(2000, 1500, Area().width() + 400, Area().height() + 300);
+    picture.show();
+    SettlePlacement();
+    EXPECT_EQ(picture.size(), QSize(Area().width() + 400, Area().height() + 300));
+    EXPECT_EQ(picture.pos(), QPoint(2000, 1500));
+}
+
 // A window the program never placed opens centred on the window it was opened from, not
 // where a window manager's guess may reach off the screen.
 TEST(KeepWindowsOnScreen, AWindowNeverPlacedOpensCentredOnItsOpener) {
@@ -169,16 +181,19 @@ TEST(WhenFramed, RunsWithTheFrameOfTheShownWindow) {
     QWidget window;
     window.resize(200, 100);
     int runs = 0;
-    WhenFramed(&window, [&](const QMargins&) { ++runs; });
+    WhenFramed(&window, [&](const QMargins&, const QRect&) { ++runs; });
     EXPECT_EQ(runs, 0);   // not shown: never runs
     window.show();
     QMargins seen;
-    WhenFramed(&window, [&](const QMargins& m) {
+    QRect requested;
+    WhenFramed(&window, [&](const QMargins& m, const QRect& where) {
         ++runs;
         seen = m;
+        requested = where;
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, 3000));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(seen, FrameMarginsOf(&window));
+    EXPECT_EQ(requested, window.geometry());
     EXPECT_EQ(window.frameGeometry(), window.geometry().marginsAdded(seen));
 }

@@ -18,16 +18,20 @@
 #include "protocol/command_table.h"
 #include "protocol/status_block.h"
 #include "widgets/message_box.h"
+#include "widgets/shell_window.h"
 #include "widgets/window_thread.h"
 
 namespace kyr {
 
 namespace {
 
-// Opens a mapping window beside the button that asked for it.
+// Opens a mapping window beside the button that asked for it, wholly on the screen (with the
+// button low in the view, below it would be off the screen).
 void showBeside(ModuleMapWindow* window, QWidget* anchor) {
     if (anchor) window->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
     window->showFilled();
+    // Opening places a window by itself; one already open was only moved.
+    KeepOnScreen(window);
 }
 
 } // namespace
