@@ -12,6 +12,7 @@
 #include <QDateTime>
 
 #include "image/bytes.h"
+#include "image/line_values.h"
 #include "image/module_records.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
@@ -192,6 +193,9 @@ TEST(SimulatedPanel, ClockRunsFromTheHostsTimeAndTheClockCommandSetsIt) {
     ASSERT_FALSE(block.empty());
     EXPECT_TRUE(block[153] & 0x40) << "the clock is set";
     EXPECT_EQ(getU32(block.data() + 72), 255u) << "a quiet panel reports no alarm";
+    for (int k = 0; k < 64; ++k)
+        EXPECT_EQ(ClassifyTwoWireLine(getU16(block.data() + status::LineValues + 2 * k)), TwoWireReading::Ok)
+            << "input " << k + 1 << ": an idle panel's lines are at rest, not shorted";
     const QDateTime first = clockOf(block);
     ASSERT_TRUE(first.isValid());
     EXPECT_LE(std::abs(first.secsTo(QDateTime::currentDateTime())), 5);

@@ -21,6 +21,7 @@ constexpr uint8_t CmdPanelClock = 13, CmdPanelSms = 25, CmdPanelService = 49;
 constexpr int ClockAt = 170;
 constexpr uint8_t ClockSetBit = 0x40, ServiceModeBit = 0x01, NightArmBit = 0x08;
 constexpr int SmsTextBytes = 160;
+constexpr uint16_t LineAtRestMv = 1200;
 
 // The status word a command of `code` gets now (SimCommandPanel::words, else `normal`).
 int32_t panelWordFor(const SimCommandPanel& commands, int code, int32_t normal) {
@@ -107,6 +108,14 @@ void SimPanelState::fillStatus(std::vector<uint8_t>& block) const {
         uint8_t* partition = block.data() + status::SystemStatus + 112 + 8 * p;
         partition[0] = uint8_t((partition[0] & 0xF0) | partitionCode(p));
         partition[1] = uint8_t(partition[1] & ~NightArmBit);
+    }
+    // Lines at rest: a detector on a closed loop reads about 1.2 V. Lines the poll left at
+    // 0 V would read "zwarcie" on every input of a panel that is simply idle.
+    for (int k = 0; k < 64; ++k) {
+        const size_t at = size_t(status::LineValues + 2 * k);
+        if (at + 1 >= block.size() || block[at] != 0 || block[at + 1] != 0) continue;
+        block[at] = uint8_t(LineAtRestMv & 0xFF);
+        block[at + 1] = uint8_t(LineAtRestMv >> 8);
     }
 }
 

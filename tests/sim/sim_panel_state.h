@@ -3,7 +3,8 @@
 // poll shows it: the clock runs (from the host's local time; the clock command sets it),
 // the four partitions are armed and disarmed by the SMS commands "zal" and "wyl" (with the
 // exit time of the zone's settings; "stan" reports them), and the service mode follows the
-// service switch. Other SMS texts get SimCommandPanel::smsReply.
+// service switch; lines the poll leaves at 0 V read as at rest. Other SMS texts get
+// SimCommandPanel::smsReply.
 //
 // SMS commands take the panel's master code (SimUsersPanel::masterCode) or a user code the
 // panel holds, whose rights choose the partitions it may arm and disarm.
