@@ -38,15 +38,6 @@ using namespace kyr::test;
 
 namespace {
 
-void SettleScreen() {
-    for (int k = 0; k < 10; ++k) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-    }
-}
-
-const char* ScreenLanguage(Language lang) { return lang == Language::Polish ? "pl" : "en"; }
-
 std::string Where(const QRect& r) {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
 }
@@ -54,10 +45,10 @@ std::string Where(const QRect& r) {
 // The main window at 1280 x 800 with `page` shown.
 void MainAt1280(Tokno& w, QWidget* page = nullptr) {
     w.show();
-    SettleScreen();
+    SettleLayouts();
     w.setGeometry(0, 0, 1280, 800);
     if (page) w.showPage(page);
-    SettleScreen();
+    SettleLayouts();
 }
 
 // The room a window manager's title bar leaves for the title: the window's width less the
@@ -82,7 +73,7 @@ TEST_F(ShellFixture, TheMainWindowOpensWhollyOnTheScreenAtOnce) {
     EXPECT_EQ(area, QRect(0, 0, 1280, 800));
     EXPECT_TRUE(area.contains(w.frameGeometry())) << Where(w.frameGeometry());
     EXPECT_GE(w.frameGeometry().y(), area.y());
-    SettleScreen();
+    SettleLayouts();
     EXPECT_TRUE(area.contains(w.frameGeometry())) << Where(w.frameGeometry());
     EXPECT_GE(w.frameGeometry().height(), area.height() - 2);
 }
@@ -112,19 +103,19 @@ TEST_F(ShellFixture, MappingWindowsOpenOnTheScreenFromALowButton) {
             for (bool open : {false, true}) {
                 if (open) {
                     w.move(0, 0);
-                    SettleScreen();
+                    SettleLayouts();
                     button->click();
-                    SettleScreen();
+                    SettleLayouts();
                     ASSERT_TRUE(map->isVisible()) << name;
                 }
                 // The main window moved so that the button's bottom edge meets the screen's.
                 const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
                 w.move(w.pos() + QPoint(0, 800 - at.y()));
-                SettleScreen();
+                SettleLayouts();
                 ASSERT_NEAR(button->mapToGlobal(QPoint(0, button->height())).y(), 800, 4) << name;
                 button->click();
-                SettleScreen();
-                const std::string where = std::string(ScreenLanguage(lang)) + " " + name + (open ? " (open)" : "");
+                SettleLayouts();
+                const std::string where = std::string(LanguageTag(lang)) + " " + name + (open ? " (open)" : "");
                 ASSERT_TRUE(map->isVisible()) << where;
                 const QRect area = map->screen()->availableGeometry();
                 EXPECT_TRUE(area.contains(map->frameGeometry())) << where << ": " << Where(map->frameGeometry());
@@ -151,10 +142,10 @@ TEST_F(ShellFixture, EveryWindowOpensWhollyOnTheScreenWhereverItWasLeft) {
     for (QWidget* p : placed) ASSERT_NE(p, nullptr);
     for (Language lang : {Language::Polish, Language::English}) {
         TextTable::instance().setLanguage(lang);
-        SettleScreen();
+        SettleLayouts();
         for (QWidget* window : windows.all()) {
             if (window == &w) continue;
-            const std::string name = std::string(ScreenLanguage(lang)) + " " + window->objectName().toStdString();
+            const std::string name = std::string(LanguageTag(lang)) + " " + window->objectName().toStdString();
             // What the window needs at least, its frame included, fits the screen.
             const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
             EXPECT_LE(least.width(), 1280 - 8) << name;
@@ -163,11 +154,11 @@ TEST_F(ShellFixture, EveryWindowOpensWhollyOnTheScreenWhereverItWasLeft) {
             for (const QPoint& left : {QPoint(380, 215), QPoint(900, 600), QPoint(-300, -200)}) {
                 window->move(left);
                 window->show();
-                SettleScreen();
+                SettleLayouts();
                 EXPECT_TRUE(area.contains(window->frameGeometry()))
                     << name << " left at " << left.x() << "," << left.y() << ": " << Where(window->frameGeometry());
                 window->hide();
-                SettleScreen();
+                SettleLayouts();
             }
         }
     }
@@ -181,7 +172,7 @@ TEST_F(ShellFixture, TheMasterCodeDialogShowsItsTitleWhole) {
     MainAt1280(w);
     TUsersWindow& users = *windows.UsersWindow;
     users.show();
-    SettleScreen();
+    SettleLayouts();
     for (Language lang : {Language::Polish, Language::English}) {
         TextTable::instance().setLanguage(lang);
         QString title;
@@ -198,9 +189,9 @@ TEST_F(ShellFixture, TheMasterCodeDialogShowsItsTitleWhole) {
             box->reject();
         });
         users.WriteUserCodesFile();
-        ASSERT_TRUE(seen) << ScreenLanguage(lang);
+        ASSERT_TRUE(seen) << LanguageTag(lang);
         EXPECT_FALSE(title.trimmed().isEmpty());
-        EXPECT_GE(room, TitleNeed(title)) << ScreenLanguage(lang) << ": \"" << title.toStdString() << "\" in "
+        EXPECT_GE(room, TitleNeed(title)) << LanguageTag(lang) << ": \"" << title.toStdString() << "\" in "
                                           << frame.width() << " pixels";
         EXPECT_TRUE(w.screen()->availableGeometry().contains(frame)) << Where(frame);
     }
@@ -249,8 +240,8 @@ TEST_F(ShellFixture, TheHubGridsShowTheirColumnsThroughRssiWhole) {
         MainAt1280(w, page);
         for (QTableWidget* grid : {g.alarmdevgrid, g.vrbwgrid, g.tempgridNew}) {
             page->nimbPage->setCurrentWidget(grid->parentWidget());
-            SettleScreen();
-            const std::string where = std::string(ScreenLanguage(lang)) + " " + grid->objectName().toStdString();
+            SettleLayouts();
+            const std::string where = std::string(LanguageTag(lang)) + " " + grid->objectName().toStdString();
             ASSERT_TRUE(grid->isVisible()) << where;
             grid->horizontalScrollBar()->setValue(0);
             // A cell keeps the style's focus margin clear at either side of its text.
@@ -322,7 +313,7 @@ TEST_F(ShellFixture, ModuleTabsGiveTheirSettingsRoom) {
             MainAt1280(w, &modules);
             QWidget* tab = tabs->currentWidget();
             ASSERT_NE(tab, nullptr);
-            const std::string where = std::string(ScreenLanguage(lang)) + " slot " + std::to_string(slot) + " " +
+            const std::string where = std::string(LanguageTag(lang)) + " slot " + std::to_string(slot) + " " +
                                       tab->objectName().toStdString();
             int areas = 0;
             auto check = [&](QScrollArea* scroll) {

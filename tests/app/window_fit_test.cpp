@@ -34,16 +34,6 @@ using namespace kyr::test;
 
 namespace {
 
-// Lets pending layouts and resizes run (a page shown for the first time lays out in steps).
-void SettleFit() {
-    for (int k = 0; k < 10; ++k) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-    }
-}
-
-const char* FitLanguage(Language lang) { return lang == Language::Polish ? "pl" : "en"; }
-
 // A cell's text with the margins an item view keeps at either side.
 int CellNeed(const QFontMetrics& fm, const QString& text) { return fm.horizontalAdvance(text) + 6; }
 
@@ -51,10 +41,10 @@ int CellNeed(const QFontMetrics& fm, const QString& text) { return fm.horizontal
 void ShowAt1280(Tokno& w, QWidget* page) {
     // Shown first: on first showing the window takes the screen's area.
     w.show();
-    SettleFit();
+    SettleLayouts();
     w.setGeometry(0, 0, 1280, 800);
     w.showPage(page);
-    SettleFit();
+    SettleLayouts();
 }
 
 } // namespace
@@ -70,18 +60,18 @@ TEST_F(ShellFixture, TheOnlinePageShowsTheClockAndPartitionStatesWhole) {
         const QFontMetrics fm = page->online_status->fontMetrics();
         for (const QString& clock : {QStringLiteral("2026-12-17 23:58:59"), Ids(306)})
             EXPECT_GE(page->online_status->columnWidth(1), CellNeed(fm, clock))
-                << FitLanguage(lang) << ": \"" << clock.toStdString() << "\" is cut";
+                << LanguageTag(lang) << ": \"" << clock.toStdString() << "\" is cut";
         TableGrid* zones = page->strefa_online;
         for (int id : {257, 544, 546, 547, 548, 549, 550})
             EXPECT_GE(zones->columnWidth(2), CellNeed(fm, Ids(id)))
-                << FitLanguage(lang) << ": \"" << Ids(id).toStdString() << "\" is cut";
+                << LanguageTag(lang) << ": \"" << Ids(id).toStdString() << "\" is cut";
         int columns = 0;
         for (int c = 0; c < zones->columnCount(); ++c) {
             EXPECT_GE(zones->columnWidth(c), zones->horizontalHeader()->sectionSizeHint(c))
-                << FitLanguage(lang) << ": the title of column " << c << " is cut";
+                << LanguageTag(lang) << ": the title of column " << c << " is cut";
             columns += zones->columnWidth(c);
         }
-        EXPECT_LE(columns, zones->viewport()->width()) << FitLanguage(lang);
+        EXPECT_LE(columns, zones->viewport()->width()) << LanguageTag(lang);
     }
     TextTable::instance().setLanguage(Language::Polish);
 }
@@ -106,13 +96,13 @@ TEST_F(ShellFixture, EveryModuleGridTabShowsWholeAt1280) {
             const QFontMetrics fm = bar->fontMetrics();
             for (int t = 0; t < bar->count(); ++t) {
                 EXPECT_TRUE(shown.contains(bar->tabRect(t)))
-                    << FitLanguage(lang) << " +" << larger << "pt: tab \"" << bar->tabText(t).toStdString()
+                    << LanguageTag(lang) << " +" << larger << "pt: tab \"" << bar->tabText(t).toStdString()
                     << "\" is not all in view";
                 EXPECT_GE(bar->tabRect(t).width(), fm.horizontalAdvance(bar->tabText(t)))
-                    << FitLanguage(lang) << " +" << larger << "pt: tab \"" << bar->tabText(t).toStdString() << "\" is cut";
+                    << LanguageTag(lang) << " +" << larger << "pt: tab \"" << bar->tabText(t).toStdString() << "\" is cut";
             }
             for (QToolButton* arrow : bar->findChildren<QToolButton*>())
-                EXPECT_FALSE(arrow->isVisible()) << FitLanguage(lang) << " +" << larger << "pt: the tabs scroll";
+                EXPECT_FALSE(arrow->isVisible()) << LanguageTag(lang) << " +" << larger << "pt: the tabs scroll";
         }
     }
     QApplication::setFont(original);
@@ -151,10 +141,10 @@ TEST_F(ShellFixture, TheTouchPanelTabFitsAndItsTilesShowWholeTexts) {
         for (int slot : {0, 1}) {
             modules.ShowModulePage(slot, ModuleListName(slot, r.moduleConfig, modules.names()));
             ShowAt1280(w, &modules);
-            const std::string where = std::string(FitLanguage(lang)) + (slot == 0 ? " small" : " seven-inch");
+            const std::string where = std::string(LanguageTag(lang)) + (slot == 0 ? " small" : " seven-inch");
             if (const QString dir = ScreenshotDir(); !dir.isEmpty()) {
                 PlaceSampleWidgets(editor);
-                ASSERT_TRUE(w.grab().save(dir + QStringLiteral("/fit_touch_%1_%2.png").arg(slot).arg(FitLanguage(lang))));
+                ASSERT_TRUE(w.grab().save(dir + QStringLiteral("/fit_touch_%1_%2.png").arg(slot).arg(LanguageTag(lang))));
             }
             ASSERT_TRUE(tab.isVisible()) << where;
             EXPECT_TRUE(tab.findChildren<QScrollArea*>().isEmpty()) << where << ": the tab scrolls within itself";

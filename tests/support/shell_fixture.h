@@ -5,7 +5,9 @@
 
 #include <memory>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -27,6 +29,17 @@ inline void WriteAll(const QString& path, const QByteArray& bytes) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
+
+// Lets pending layouts and resizes run (a page shown for the first time lays out in steps).
+inline void SettleLayouts() {
+    for (int k = 0; k < 10; ++k) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+// A language's short tag for test messages and file names.
+inline const char* LanguageTag(Language lang) { return lang == Language::Polish ? "pl" : "en"; }
 
 struct ShellFixture : ::testing::Test {
     QTemporaryDir dir;
