@@ -217,14 +217,7 @@ TEST_F(LinkLostEveryViewSim, EveryViewOpenedAfterTheLossSaysSoUntilTheNextPoll) 
     EXPECT_TRUE(gridCover->isVisible());
 
     // A panel on a new port: the program relinks, and its next poll makes every view live.
-    auto second = std::make_unique<sim::PanelSimulator>(simulator->config());
-    second->setStatusBlock(sim::BusyPanelBlock(38, 4));
-    prepareSimulator(*second);
-    QString error;
-    const QString again = second->startPty(&error);
-    ASSERT_FALSE(again.isEmpty()) << error.toStdString();
-    simulator = std::move(second);
-    setPort(again);
+    ASSERT_NO_FATAL_FAILURE(moveToNewSimulator(sim::BusyPanelBlock(38, 4)));
     ASSERT_TRUE(waitFor([&] { return LinkWatch::instance().live(); }, 60000));
     ASSERT_TRUE(pollsGoOn(1));
     for (QWidget* v : views) {
@@ -289,14 +282,7 @@ TEST_F(LinkLostSim, EveryOnlineViewSaysTheLinkIsLostAndARelinkRefillsThem) {
     EXPECT_TRUE(saying(false).isEmpty());
 
     // A panel on a new port: the program relinks and its next poll makes every view live.
-    auto second = std::make_unique<sim::PanelSimulator>(simulator->config());
-    second->setStatusBlock(block);
-    prepareSimulator(*second);
-    QString error;
-    const QString again = second->startPty(&error);
-    ASSERT_FALSE(again.isEmpty()) << error.toStdString();
-    simulator = std::move(second);
-    setPort(again);
+    ASSERT_NO_FATAL_FAILURE(moveToNewSimulator(block));
     ASSERT_TRUE(waitFor([&] { return LinkWatch::instance().live(); }, 60000));
     ASSERT_TRUE(pollsGoOn(1));
     EXPECT_TRUE(saying(true).isEmpty()) << "still saying lost: " << saying(true).join(u',').toStdString();

@@ -181,13 +181,20 @@ TEST(SimulatedPanel, EveryModuleThePollReportsIsConfiguredInTheSettings) {
     }
 }
 
-TEST(SimulatedPanel, ClockRunsFromTheHostsTimeAndTheClockCommandSetsIt) {
+// A simulated panel that keeps its own state (clock, partitions, service mode) on a USB
+// link, its other commands answered as the simulator's command panel does.
+struct SimulatedPanelState : ::testing::Test {
     sim::SimCommandPanel commands;
     sim::SimPanelState state;
     SimConnection c;
-    c.open(UsbPair, false);
-    sim::InstallCommandHandlers(*c.simulator, commands);
-    sim::InstallPanelState(*c.simulator, commands, state);
+    void SetUp() override {
+        c.open(UsbPair, false);
+        sim::InstallCommandHandlers(*c.simulator, commands);
+        sim::InstallPanelState(*c.simulator, commands, state);
+    }
+};
+
+TEST_F(SimulatedPanelState, ClockRunsFromTheHostsTimeAndTheClockCommandSetsIt) {
 
     Bytes block = pollBlock(c);
     ASSERT_FALSE(block.empty());
@@ -227,13 +234,7 @@ TEST(SimulatedPanel, ClockRunsFromTheHostsTimeAndTheClockCommandSetsIt) {
     EXPECT_LE(set.secsTo(clockOf(pollBlock(c))), 5);
 }
 
-TEST(SimulatedPanel, SmsCommandsArmAndDisarmThePartitionsAndThePollShowsThem) {
-    sim::SimCommandPanel commands;
-    sim::SimPanelState state;
-    SimConnection c;
-    c.open(UsbPair, false);
-    sim::InstallCommandHandlers(*c.simulator, commands);
-    sim::InstallPanelState(*c.simulator, commands, state);
+TEST_F(SimulatedPanelState, SmsCommandsArmAndDisarmThePartitionsAndThePollShowsThem) {
     // Zone 1 has a name, zone 3 a long exit time; user 1 ("4321") may use zone 2 only.
     {
         std::unique_ptr<SettingsRecords> records = c.simulator->records();
@@ -276,13 +277,7 @@ TEST(SimulatedPanel, SmsCommandsArmAndDisarmThePartitionsAndThePollShowsThem) {
     }
 }
 
-TEST(SimulatedPanel, ServiceSwitchPutsThePanelInServiceModeWhenItConfirms) {
-    sim::SimCommandPanel commands;
-    sim::SimPanelState state;
-    SimConnection c;
-    c.open(UsbPair, false);
-    sim::InstallCommandHandlers(*c.simulator, commands);
-    sim::InstallPanelState(*c.simulator, commands, state);
+TEST_F(SimulatedPanelState, ServiceSwitchPutsThePanelInServiceModeWhenItConfirms) {
     EXPECT_FALSE(pollBlock(c)[153] & 0x01);
     EXPECT_EQ(commandWord(c, {49, 1}), 1);
     EXPECT_TRUE(pollBlock(c)[153] & 0x01);

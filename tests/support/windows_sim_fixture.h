@@ -38,6 +38,18 @@ struct WindowsSimFixture : ConnectionFixture {
         aimAtSimulator(windows->okno->connection());
         return *windows;
     }
+    // Replaces the simulator by a new one with `block` on a new pseudo-terminal and points
+    // the program's port at it, as when the panel comes back on another device node.
+    void moveToNewSimulator(std::vector<uint8_t> block) {
+        auto next = std::make_unique<sim::PanelSimulator>(simulator->config());
+        next->setStatusBlock(std::move(block));
+        prepareSimulator(*next);
+        QString error;
+        const QString device = next->startPty(&error);
+        ASSERT_FALSE(device.isEmpty()) << error.toStdString();
+        simulator = std::move(next);
+        setPort(device);
+    }
     ConnectionControl& link() { return windows->okno->connection(); }
     // Puts `view` on screen as a person would look at it: its window shown, the main
     // window's page and every tab that hold it made current. The poll feed paints only
