@@ -165,6 +165,9 @@ public:
     // state moves from poll to poll write their part here.
     using StatusFilter = std::function<void(std::vector<uint8_t>& block, int firmwareVersion)>;
     void addStatusFilter(StatusFilter filter);
+    // The block the last poll sent, its modules' parts written in (before the first poll:
+    // the status block).
+    std::vector<uint8_t> lastPolledBlock() const;
 
     // A valid image holding the records, with the configuration's "COMM" texts.
     static ImageBytes BuildImage(const SimConfig& config, SettingsRecords* records = nullptr);
@@ -211,6 +214,7 @@ private:
     SimFaults faults_;
     ImageBytes image_{};
     std::vector<uint8_t> statusBlock_;
+    std::vector<uint8_t> lastPolled_;
     std::map<uint8_t, CommandHandler> handlers_;
     std::vector<StatusFilter> statusFilters_;
     std::vector<std::vector<uint8_t>> messages_;
