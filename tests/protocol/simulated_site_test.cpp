@@ -295,6 +295,8 @@ TEST_F(ShutterRun, AShutterOnARadioControllerRunsTheHubsController) {
         std::lock_guard l(hub.lock);
         return hub.shutters[0].flagsAt(Clock::now());
     };
+    // Before any command the panel reports the shutter where its controller stands.
+    EXPECT_TRUE(WaitUntil([&] { return position(reported(0)) == 35; })) << "at " << position(reported(0)) << " %";
     press(0, ShutterAction::Lower);
     ASSERT_TRUE(WaitUntil([&] {
         const auto s = reported(0);

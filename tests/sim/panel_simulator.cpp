@@ -172,6 +172,7 @@ std::unique_ptr<SettingsRecords> PanelSimulator::records() const {
 void PanelSimulator::setImage(const ImageBytes& image) {
     std::lock_guard lock(mutex_);
     image_ = image;
+    ++imageGeneration_;
 }
 
 void PanelSimulator::commitImage(const ImageBytes& image) { setImage(image); }

@@ -63,12 +63,33 @@ std::vector<int> shuttersOf(uint8_t target, uint8_t index, const SettingsRecords
     return out;
 }
 
-// The hub's controller that runs shutter `n` (a VRB-W shutter, its channel 1-16), or null.
-SimHubShutter* controllerOf(int n, const SettingsRecords* records, SimHubPanel* hub) {
-    if (!records || !hub) return nullptr;
-    const ShutterRecord& r = records->shutters.shutter[n];
-    if (r.driver != ShutterDriver::Controller || r.channel < 1 || r.channel > RadioControllers) return nullptr;
-    return &hub->shutters[size_t(r.channel - 1)];
+// Which of the hub's controllers each shutter is on (a VRB-W shutter, its channel 1-16),
+// from the settings of image `generation`; the caller holds the panel's lock.
+void takeControllers(SimShutterPanel& p, const SettingsRecords* records, int generation) {
+    if (!records || generation == p.settingsSeen) return;
+    for (int n = 0; n < ShutterCount; ++n) {
+        const ShutterRecord& r = records->shutters.shutter[n];
+        const bool radio = r.driver == ShutterDriver::Controller && r.channel >= 1 && r.channel <= RadioControllers;
+        p.controllers[size_t(n)] = int8_t(radio ? r.channel - 1 : -1);
+    }
+    p.settingsSeen = generation;
+}
+
+SimHubShutter* controllerOf(const SimShutterPanel& p, int n) {
+    const int k = p.controllers[size_t(n)];
+    return p.hub && k >= 0 ? &p.hub->shutters[size_t(k)] : nullptr;
+}
+
+// A shutter not driven yet on a radio controller, as the controller reports itself: its
+// position (or the code of its state) and the way it runs. The caller holds the hub's lock.
+void putController(const SimHubShutter& c, uint8_t* s, Clock::time_point now) {
+    constexpr int NoShutter = 22;
+    const uint8_t f = c.present ? c.flagsAt(now) : uint8_t(NoShutter << 3);
+    const int code = f >> 3;
+    const bool position = c.present && (f & 0x04) == 0 && code <= 20;
+    s[0] = uint8_t(PresentBit | ((f & 0x01) ? UpArrowBit : 0));
+    s[1] = uint8_t((position ? radioPosition(code * 5) : code) | ((f & 0x02) ? DownArrowBit : 0));
+    s[2] = 0;
 }
 
 } // namespace
@@ -115,14 +136,15 @@ void InstallShutterHandlers(PanelSimulator& sim, SimShutterPanel& panel) {
         const uint8_t target = args[0], action = args[1], index = args[2], position = args[3];
         if (!drives(action)) return;
         // The panel knows its shutters, groups and radio controllers from its settings.
+        const int generation = simulator->imageGeneration();
         const std::unique_ptr<SettingsRecords> records = simulator->records();
         const std::vector<uint8_t> block = simulator->statusBlock();
         const auto now = Clock::now();
         std::lock_guard l(p->lock);
+        takeControllers(*p, records.get(), generation);
         for (int n : shuttersOf(target, index, records.get())) {
             SimShutterTravel& travel = p->shutters[size_t(n)];
-            SimHubShutter* controller = controllerOf(n, records.get(), p->hub);
-            p->onRadio[size_t(n)] = controller != nullptr;
+            SimHubShutter* controller = controllerOf(*p, n);
             if (!controller) {
                 command(travel, action, position, standingIn(block, n), p->travelMs, now);
                 continue;
@@ -142,17 +164,33 @@ void InstallShutterHandlers(PanelSimulator& sim, SimShutterPanel& panel) {
         p->calibrations.push_back(args);
     });
     // Each poll reports the driven shutters where they are now: present, the arrow of the
-    // way they run and the motor's current while it runs.
-    sim.addStatusFilter([p](std::vector<uint8_t>& block, int) {
+    // way they run and the motor's current while it runs; a shutter on a radio controller
+    // as its controller goes, driven or not.
+    sim.addStatusFilter([p, simulator](std::vector<uint8_t>& block, int) {
+        std::unique_ptr<SettingsRecords> records;
+        const int generation = simulator->imageGeneration();
+        {
+            std::lock_guard l(p->lock);
+            if (generation != p->settingsSeen && p->hub) records = simulator->records();
+        }
         const auto now = Clock::now();
         std::lock_guard l(p->lock);
+        takeControllers(*p, records.get(), generation);
         for (int n = 0; n < ShutterCount; ++n) {
             const SimShutterTravel& t = p->shutters[size_t(n)];
             const size_t at = size_t(status::ShutterStatus + 3 * n);
-            if (!t.driven || at + 3 > block.size()) continue;
+            if (at + 3 > block.size()) break;
+            const SimHubShutter* controller = controllerOf(*p, n);
+            if (!t.driven) {
+                if (controller) {
+                    std::lock_guard hubLock(p->hub->lock);
+                    putController(*controller, block.data() + at, now);
+                }
+                continue;
+            }
             const int direction = t.directionAt(now);
             int position = t.positionAt(now);
-            if (p->onRadio[size_t(n)]) position = radioPosition(position);
+            if (controller) position = radioPosition(position);
             block[at] = uint8_t(PresentBit | (direction > 0 ? UpArrowBit : 0) | (direction != 0 ? RunningCurrentSteps : 0));
             block[at + 1] = uint8_t(position | (direction < 0 ? DownArrowBit : 0));
             block[at + 2] = 0;

@@ -44,13 +44,22 @@ struct SimShutterPanel {
     SimHubPanel* hub = nullptr;
 
     std::array<SimShutterTravel, 32> shutters{};
-    // The shutters on a radio controller: their status byte never takes the values that
-    // name a controller's state.
-    std::array<bool, 32> onRadio{};
+    // The hub's controller (0-15) that each shutter is on as the panel's settings have it,
+    // -1 none: such a shutter is reported as its controller goes, and its status byte never
+    // takes a value that names a controller's state while it runs.
+    std::array<int8_t, 32> controllers = noControllers();
+    int settingsSeen = -1;   // the image generation the controllers were read from
 
     // What came in: the 4 argument bytes of each command 50, the 2 of each command 51.
     std::vector<std::array<uint8_t, 4>> controls;
     std::vector<std::array<uint8_t, 2>> calibrations;
+
+private:
+    static std::array<int8_t, 32> noControllers() {
+        std::array<int8_t, 32> a{};
+        a.fill(-1);
+        return a;
+    }
 };
 
 // Installs the handlers of codes 50 and 51 and the shutters' part of every status poll;
