@@ -1,5 +1,6 @@
 // Shutter commands from the shutters' argument block to the simulated panel: the bytes
-// that arrive, the position the next status poll reports, and the stuck-shutter fault.
+// that arrive, the position the status poll reports once the shutter has run there, and
+// the stuck-shutter fault.
 #include <gtest/gtest.h>
 
 #include "image/shutter_records.h"
@@ -19,6 +20,7 @@ struct ShutterCommandFixture : CommThreadFixture {
     sim::SimShutterPanel panel;
 
     void go() {
+        panel.travelMs = 1000;   // a whole run in a second
         start(sim::SimConfig(), true, sim::SimFraming::Xmodem, [this](Komunikacja& k) { InstallCommandTable(k, table); });
         sim::InstallShutterHandlers(*simulator, panel);
         ASSERT_TRUE(linkedUp());
@@ -31,8 +33,9 @@ struct ShutterCommandFixture : CommThreadFixture {
         std::lock_guard l(panel.lock);
         return panel.calibrations.size();
     }
+    // Where the panel's status poll reports the shutter.
     int reportedPosition(int shutter) {
-        const auto block = simulator->statusBlock();
+        const auto block = simulator->lastPolledBlock();
         return block[size_t(status::ShutterStatus + 3 * shutter + 1)] & 0x7F;
     }
 };

@@ -172,6 +172,7 @@ std::unique_ptr<SettingsRecords> PanelSimulator::records() const {
 void PanelSimulator::setImage(const ImageBytes& image) {
     std::lock_guard lock(mutex_);
     image_ = image;
+    ++imageGeneration_;
 }
 
 void PanelSimulator::commitImage(const ImageBytes& image) { setImage(image); }
@@ -392,6 +393,14 @@ void PanelSimulator::addStatusFilter(StatusFilter filter) {
     statusFilters_.push_back(std::move(filter));
 }
 
+std::vector<uint8_t> PanelSimulator::lastPolledBlock() const {
+    {
+        std::lock_guard l(mutex_);
+        if (!lastPolled_.empty()) return lastPolled_;
+    }
+    return statusBlock();
+}
+
 void PanelSimulator::handleStatusPoll(PanelSession& s, const std::vector<uint8_t>&) {
     std::vector<uint8_t> block = statusBlock();
     std::vector<StatusFilter> filters;
@@ -400,6 +409,10 @@ void PanelSimulator::handleStatusPoll(PanelSession& s, const std::vector<uint8_t
         filters = statusFilters_;
     }
     for (const StatusFilter& f : filters) f(block, config_.firmwareVersion);
+    {
+        std::lock_guard l(mutex_);
+        lastPolled_ = block;
+    }
     std::vector<uint8_t> reply(2 + block.size() + 64);
     const uint32_t n = LzjbCompress(block.data(), reply.data() + 2, uint32_t(block.size()), uint32_t(reply.size() - 2));
     if (n == 0) {

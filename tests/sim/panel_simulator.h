@@ -156,6 +156,9 @@ public:
     // The settings records of the current image; null when the image does not decode.
     std::unique_ptr<SettingsRecords> records() const;
     void setImage(const ImageBytes& image);
+    // Counts the images set or written so far: what reads the settings now and then can
+    // tell whether they changed.
+    int imageGeneration() const { return imageGeneration_; }
     // The key of the cipher: the TCP/IP key of the "COMM" section of the current image.
     std::array<uint8_t, 16> transferKey() const;
     // The status block the poll sends; empty: zeros with a few plausible fields.
@@ -165,6 +168,9 @@ public:
     // state moves from poll to poll write their part here.
     using StatusFilter = std::function<void(std::vector<uint8_t>& block, int firmwareVersion)>;
     void addStatusFilter(StatusFilter filter);
+    // The block the last poll sent, its modules' parts written in (before the first poll:
+    // the status block).
+    std::vector<uint8_t> lastPolledBlock() const;
 
     // A valid image holding the records, with the configuration's "COMM" texts.
     static ImageBytes BuildImage(const SimConfig& config, SettingsRecords* records = nullptr);
@@ -211,6 +217,7 @@ private:
     SimFaults faults_;
     ImageBytes image_{};
     std::vector<uint8_t> statusBlock_;
+    std::vector<uint8_t> lastPolled_;
     std::map<uint8_t, CommandHandler> handlers_;
     std::vector<StatusFilter> statusFilters_;
     std::vector<std::vector<uint8_t>> messages_;
@@ -218,6 +225,7 @@ private:
 
     std::atomic<long long> bytesSent_{0}, bytesReceived_{0};
     std::atomic<int> handled_{0}, writesAccepted_{0}, writesRefused_{0}, restarts_{0};
+    std::atomic<int> imageGeneration_{0};
     std::atomic<bool> stop_{false}, finished_{false};
     std::thread thread_;
     int listenFd_ = -1;

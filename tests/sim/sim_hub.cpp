@@ -173,6 +173,14 @@ void SetHubCommand(SimHubPanel& hub, uint8_t command, SimHubCommand handler) {
     hub.commands[command] = std::move(handler);
 }
 
+uint8_t SimHubShutter::flagsAt(SimShutterTravel::Clock::time_point now) const {
+    if (!travel.driven) return flags;
+    // The position in steps of 5 %, bit 0 while raising, bit 1 while lowering.
+    const int direction = travel.directionAt(now);
+    const int code = (travel.positionAt(now) + 2) / 5;
+    return uint8_t(code << 3 | (direction > 0 ? 0x01 : 0) | (direction < 0 ? 0x02 : 0));
+}
+
 std::vector<uint8_t> SimHubPanel::DeviceStatusAnswer() const {
     std::lock_guard l(lock);
     std::vector<uint8_t> p;
@@ -191,10 +199,11 @@ std::vector<uint8_t> SimHubPanel::DeviceStatusAnswer() const {
 
     uint16_t smask = 0;
     std::vector<uint8_t> flagsOf;
+    const auto now = SimShutterTravel::Clock::now();
     for (size_t k = 0; k < 16; ++k)
         if (shutters[k].present) {
             smask = uint16_t(smask | (1u << k));
-            flagsOf.push_back(shutters[k].flags);
+            flagsOf.push_back(shutters[k].flagsAt(now));
         }
     p.push_back(2);
     p.push_back(uint8_t(4 + flagsOf.size()));

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "sim/sim_hub_backup.h"
+#include "sim/sim_shutters.h"
 
 class QCommandLineParser;
 
@@ -43,6 +44,13 @@ struct SimHubShutter {
     uint8_t lqi = 100;
     int8_t rssi = -60;
     uint8_t heard = 1;
+    // Its run once the panel has driven it (Open, Stop, Close of a VRB-W shutter).
+    SimShutterTravel travel{};
+
+    // A controller in one of its positions (not a named state, no fault) can be driven.
+    bool drivable() const { return present && (flags & 0x04) == 0 && (flags >> 3) <= 20; }
+    // The flags the hub reports now: those it was given, or those of its run.
+    uint8_t flagsAt(SimShutterTravel::Clock::time_point now) const;
 };
 
 struct SimHubSensor {

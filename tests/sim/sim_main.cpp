@@ -58,7 +58,9 @@ int main(int argc, char** argv) {
         " (Ctrl+C, or after --seconds). The failure switches below imitate a bad line.\n"
         "\n"
         "The panel starts with the settings of a new configuration as the manager makes\n"
-        "them, with every module it reports configured. Its clock runs from the computer's\n"
+        "them, with every module it reports configured, on the bus its module scan finds\n"
+        "it on. Its shutters run on Open, Stop and Close (--stuck-shutters: they do not).\n"
+        "Its clock runs from the computer's\n"
         "time (\"Ustaw czas i datę\" sets it); the SMS commands \"<code> zal 1,2\", \"<code> wyl 1\"\n"
         "and \"<code> stan\" arm, disarm and report the partitions, with the master code\n"
         "(--master-code) or a user code; the service switch puts it in service mode.\n"
@@ -104,12 +106,17 @@ int main(int argc, char** argv) {
     const QCommandLineOption shortBank(QStringLiteral("short-read-bank"), QStringLiteral("Send bank <n> (1-3) of every settings read 1000 bytes short."), QStringLiteral("n"));
     const QCommandLineOption modulesFound(QStringLiteral("modules-found"),
         QStringLiteral("Slots (0-44, comma-separated) the module bus scan finds, each on bus 1 with version 2.0; "
-                       "\"sample\": an expander, a faulty output expander, a keypad, two NFC readers and the radio hub."), QStringLiteral("slots"));
+                       "\"sample\": an expander, a faulty output expander, a keypad, two NFC readers and the radio hub. "
+                       "The scan also finds every module the status poll reports with a link, and a module the "
+                       "settings hold on the bus they give it."), QStringLiteral("slots"));
     const QCommandLineOption scanFault(QStringLiteral("scan-fault"), QStringLiteral("Spoil the module bus scan: short (1000 of 1260 bytes) or silent."), QStringLiteral("kind"));
     const QCommandLineOption plcGateway(QStringLiteral("plc-gateway"),
         QStringLiteral("Report the powerline I/O gateway with <n> nodes (0-8; node 2 retransmits, node 3 has no link); command 77 acts on them."), QStringLiteral("n"));
     const QCommandLineOption plcFault(QStringLiteral("plc-fault"), QStringLiteral("Spoil command 77: refuse (status word 0) or silent (no status word)."), QStringLiteral("kind"));
-    const QCommandLineOption stuckShutters(QStringLiteral("stuck-shutters"), QStringLiteral("Take the shutter commands but move no shutter (a motor failure)."));
+    const QCommandLineOption stuckShutters(QStringLiteral("stuck-shutters"),
+        QStringLiteral("Take the shutter commands but move no shutter (a motor failure). Without it a shutter runs on "
+                       "Open, Stop, Close or a position (20 s closed to open; a VRB-W shutter runs its hub controller) "
+                       "and the status poll reports it on its way."));
     const QCommandLineOption masterCode(QStringLiteral("master-code"), QStringLiteral("The master code the user codes ask for (default 1234)."), QStringLiteral("code"), QStringLiteral("1234"));
     const QCommandLineOption modemNotReady(QStringLiteral("modem-not-ready"), QStringLiteral("Report the modem as not yet initialised (voice messages are refused)."));
     const QCommandLineOption nfcReader(QStringLiteral("nfc-reader"), QStringLiteral("Report the panel's NFC reader (the users window shows its NFC button)."));
@@ -255,15 +262,18 @@ int main(int argc, char** argv) {
         else if (f == QLatin1String("silent")) moduleBus.words[77] = -1;
         else return fail(QStringLiteral("unknown PLC fault: ") + f);
     }
+    SimHubPanel hub;
     SimShutterPanel shutters;
     shutters.stuck = p.isSet(stuckShutters);
+    shutters.hub = &hub;   // the VRB-W shutters run its controllers
     InstallShutterHandlers(simulator, shutters);
-    SimHubPanel hub;
     if (QString hubError; !ApplyHubOptions(p, simulator, hub, &hubError)) return fail(hubError);
     SimOldRadio oldRadio;
     bool oldRadioWanted = false;
     if (QString e; !ApplyOldRadioOptions(p, oldRadio, oldRadioWanted, e)) return fail(e);
     if (oldRadioWanted) InstallOldRadioHandlers(simulator, oldRadio);
+    // Every module sits on the bus the panel's settings give it, as the scan finds it.
+    PlaceModulesAsSettings(simulator, moduleBus);
     QString error;
     std::unique_ptr<HandshakeFront> front;
     if (p.isSet(lan) || p.isSet(bridge)) {

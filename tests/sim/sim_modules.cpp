@@ -1,7 +1,12 @@
 #include "sim/sim_modules.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "image/module_records.h"
+#include "image/module_scan.h"
+#include "image/settings_records.h"
+#include "protocol/status_block.h"
 #include "sim/panel_simulator.h"
 
 namespace kyr::sim {
@@ -13,6 +18,17 @@ constexpr int Slots = 45;
 
 uint8_t* record(SimModuleBus& b, int slot) { return b.scan.data() + RecordSize * slot; }
 bool validSlot(int slot) { return slot >= 0 && slot < Slots; }
+
+// Scan record bytes: bus, versions, detected, duplicate address, faults.
+constexpr int BusByte = 1, Version8 = 8, Version9 = 9, DetectedByte = 12, DuplicateByte = 16;
+constexpr int FaultBytes[] = {18, 19, 20};
+constexpr int PresentByte = 0, NoLinkByte = 10;
+
+// Byte 8 of slots 0-3 in the scan is the hardware version, which tells the kind; the poll
+// reports a zone keypad or a seven-inch panel by it, any other value is a touch panel.
+uint8_t scannedKind(uint8_t polled) {
+    return polled == ZoneKeypadVersion || polled == SevenInchPanelVersion ? polled : TouchPanelVersion;
+}
 } // namespace
 
 void SimModuleBus::detect(int slot, int bus, int version8, int version9) {
@@ -47,6 +63,41 @@ void SimModuleBus::detectSampleSite() {
     detect(39, 1, 31, 20);   // radio hub
 }
 
+void SimModuleBus::placeAsSettings(const ModuleConfigTable& table) {
+    std::lock_guard l(lock);
+    for (int slot = 0; slot < Slots; ++slot) {
+        const ModuleRecord& m = table.slot[size_t(slot)];
+        placedBus[size_t(slot)] = int8_t(m.configured == 1 ? (m.bus == 1 ? 1 : 0) : -1);   // 0 bus 1, 1 bus 2
+    }
+    placed = true;
+}
+
+std::vector<uint8_t> SimModuleBus::scanAnswer(const std::vector<uint8_t>& polled) const {
+    std::lock_guard l(lock);
+    std::vector<uint8_t> answer = scan;
+    for (int slot = 0; slot < Slots; ++slot) {
+        uint8_t* r = answer.data() + RecordSize * slot;
+        const size_t at = size_t(status::ModuleStatusTable + status::ModuleRecordSize * slot);
+        // A module the poll reports answers the scan as the poll has it; one the panel has
+        // no link to does not answer.
+        if (at + status::ModuleRecordSize <= polled.size() && polled[at + PresentByte] == 1 &&
+            polled[at + NoLinkByte] == 0) {
+            const uint8_t* p = polled.data() + at;
+            r[DetectedByte] = 1;
+            r[Version8] = slot < 4 ? scannedKind(p[Version8]) : p[Version8];
+            r[Version9] = p[Version9];
+            r[DuplicateByte] = p[DuplicateByte];
+            for (int b : FaultBytes) r[b] = p[b];
+        }
+        if (r[DetectedByte] == 1 && placedBus[size_t(slot)] >= 0) r[BusByte] = uint8_t(placedBus[size_t(slot)]);
+    }
+    return answer;
+}
+
+void PlaceModulesAsSettings(PanelSimulator& simulator, SimModuleBus& bus) {
+    if (const std::unique_ptr<SettingsRecords> records = simulator.records()) bus.placeAsSettings(records->moduleConfig);
+}
+
 void InstallModuleHandlers(PanelSimulator& sim, SimModuleBus& b) {
     SimModuleBus* bus = &b;
     auto wordFor = [bus](int code) {
@@ -56,15 +107,18 @@ void InstallModuleHandlers(PanelSimulator& sim, SimModuleBus& b) {
     };
     auto parameter = [](const Msg& m) { return m.size() > 1 ? int(m[1]) : -1; };
 
-    sim.setHandler(7, [bus, parameter](PanelSession& s, const Msg& m) {
-        Msg answer;
+    PanelSimulator* simulator = &sim;
+    sim.setHandler(7, [bus, simulator, parameter](PanelSession& s, const Msg& m) {
         ScanFault fault;
+        bool placed = false;
         {
             std::lock_guard l(bus->lock);
             bus->scanParameters.push_back(parameter(m));
-            answer = bus->scan;
             fault = bus->scanFault;
+            placed = bus->placed;
         }
+        if (!placed) PlaceModulesAsSettings(*simulator, *bus);
+        Msg answer = bus->scanAnswer(simulator->lastPolledBlock());
         if (fault == ScanFault::Silent) return;
         if (fault == ScanFault::Short) answer.resize(1000);
         s.send(answer);

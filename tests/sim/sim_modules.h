@@ -2,10 +2,15 @@
 // The panel's side of the module bus: the bus scan (with modules found, missing or extra,
 // and a short or silent answer), the keyfob receiver, the module save, the door bolt, the
 // NFC readers and the I/O gateway. What the panel received is kept for the tests.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <vector>
+
+namespace kyr {
+struct ModuleConfigTable;
+}
 
 namespace kyr::sim {
 
@@ -20,8 +25,14 @@ enum class ScanFault {
 struct SimModuleBus {
     mutable std::mutex lock;
 
-    // The scan answer: 45 module records of 28 bytes.
+    // The modules found besides those the status poll reports: 45 module records of 28
+    // bytes, as the scan answers them.
     std::vector<uint8_t> scan = std::vector<uint8_t>(1260, 0);
+    // The bus each module sits on, as the panel's settings put it when the site was laid
+    // out; -1: the settings do not have the module (a found one keeps the bus it was
+    // found on).
+    std::array<int8_t, 45> placedBus = emptyPlacement();
+    bool placed = false;
     ScanFault scanFault = ScanFault::None;
     // words[code] overrides the status word of 21 and 77 (48 otherwise); -1 sends none.
     std::map<int, int32_t> words;
@@ -40,9 +51,27 @@ struct SimModuleBus {
     // A site to try by hand: an input expander on bus 1, an output expander with a fault,
     // a zone keypad at address 2, two NFC readers, the radio hub on bus 2.
     void detectSampleSite();
+
+    // Lays the modules on the buses `table` gives them.
+    void placeAsSettings(const ModuleConfigTable& table);
+    // The scan answer: every module found and every module that `polledBlock` (a status
+    // poll's block) reports with a link, with its versions and faults, each on its bus.
+    std::vector<uint8_t> scanAnswer(const std::vector<uint8_t>& polledBlock) const;
+
+private:
+    static std::array<int8_t, 45> emptyPlacement() {
+        std::array<int8_t, 45> a{};
+        a.fill(-1);
+        return a;
+    }
 };
 
-// Installs the handlers of 7, 21, 26, 33, 54, 55 and 77 (over those of
+// Lays the module bus out as the simulator's settings have it now: each module on the
+// bus they give it. The first scan does it when nothing did before.
+void PlaceModulesAsSettings(PanelSimulator& simulator, SimModuleBus& bus);
+
+// Installs the handlers of 7 (the scan answers what the last poll reported, see
+// scanAnswer), 21, 26, 33, 54, 55 and 77 (over those of
 // InstallCommandHandlers); `bus` must outlive the simulator.
 void InstallModuleHandlers(PanelSimulator& simulator, SimModuleBus& bus);
 
