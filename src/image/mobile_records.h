@@ -15,7 +15,7 @@ constexpr int MobileTileCount = 48;
 constexpr int MobileTilesPerPage = 24;
 constexpr int MobileWidgetTypeCount = 77;   // types 0-76
 // Captions are typed, shown and stored with one width: the width the panel has always
-// been sent. The field itself holds up to 30 bytes.
+// been sent, to which "Zatwierdź" cuts every caption. The field itself holds up to 30 bytes.
 constexpr int MobileCaptionWidth = 20;
 constexpr int MobileCaptionFieldWidth = 30;
 constexpr int MobileOutputNumberMaximum = 70;

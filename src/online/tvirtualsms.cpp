@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include "image/feedback.h"
@@ -39,6 +41,25 @@ const QStringList& SmsCommandWords() {
 }
 
 std::vector<uint8_t> SimulatedSmsArgs(const QString& text) { return TextFieldArgs(text, SimulatedSmsField); }
+
+namespace {
+
+// An edit's hint is not part of its size: the width at which the edit shows `text` whole,
+// beside its frame and margins, in the edit's style and font.
+int LineEditWidthFor(const QLineEdit* edit, const QString& text) {
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit) : 0;
+    frame.midLineWidth = 0;
+    const QMargins m = edit->textMargins();
+    const QFontMetrics fm = edit->fontMetrics();
+    constexpr int TextMargin = 2;   // QLineEdit's own, on either side of its text
+    // A letter's width more, so that the text does not touch the frame.
+    const QSize inner(fm.horizontalAdvance(text) + fm.averageCharWidth() + 2 * TextMargin + m.left() + m.right(), fm.height());
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, inner, edit).width();
+}
+
+} // namespace
 
 Tvirtualsms::Tvirtualsms(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_Tvirtualsms"), parent) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -116,6 +137,7 @@ void Tvirtualsms::retranslate() {
         else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(Tr(id));
     }
     sms_input->setPlaceholderText(Tr(QStringLiteral("CAP_sms_hint")));
+    fitHint();
     for (int z = 0; z < 4; ++z) {
         armZone[size_t(z)]->setText(FillPlaceholders(Tr(QStringLiteral("CAP_sms_arm_zone")), {QString::number(z + 1)}));
         disarmZone[size_t(z)]->setText(FillPlaceholders(Tr(QStringLiteral("CAP_sms_disarm_zone")), {QString::number(z + 1)}));
@@ -169,7 +191,13 @@ void Tvirtualsms::prepaidClick() {
 
 void Tvirtualsms::AppendSmsBox(const QString& text) { sms_box->appendPlainText(text); }
 
+void Tvirtualsms::fitHint() {
+    // The example in the hint ("np. 0846 stan") is what the installer needs to see.
+    sms_input->setMinimumWidth(LineEditWidthFor(sms_input, sms_input->placeholderText()));
+}
+
 bool Tvirtualsms::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sms_input && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) fitHint();
     if (watched == sms_input && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

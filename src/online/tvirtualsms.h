@@ -61,6 +61,8 @@ protected:
 
 private:
     void send();
+    // The edit of the command text wide enough for its hint whole.
+    void fitHint();
     CommandSink* sink_ = nullptr;
     CommandQueue* queue_ = nullptr;
     Feedback* feedback_ = nullptr;

@@ -2,11 +2,17 @@
 // language: the main window with its title bar, the mapping windows opened from a button
 // low on the screen, every secondary window wherever it was left, the master-code dialog
 // with its whole title, the radio hub's grids with their columns through "RSSI[dbm]"
-// whole, and the NFC reader tab with room for its settings.
+// whole, the NFC reader tab with room for its settings, the bus diagnostics box with its
+// whole caption, and the texts of the SMS simulator and the screen editor's shutter row.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -16,8 +22,10 @@
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include "app/application.h"
+#include "app/connection_control.h"
 #include "app/features.h"
 #include "image/module_records.h"
 #include "image/settings_model.h"
@@ -26,8 +34,12 @@
 #include "pages/modules/module_map_window.h"
 #include "pages/modules/modules_page.h"
 #include "pages/outputs/outputs_page.h"
+#include "pages/touch/panel_screen_editor.h"
+#include "pages/touch/touch_panel_tab.h"
 #include "pages/users/tuserswindow.h"
+#include "protocol/command_table.h"
 #include "online/state_images.h"
+#include "online/tvirtualsms.h"
 #include "radio/hub_grids.h"
 #include "radio/hub_page.h"
 #include "sim/sim_hub.h"
@@ -61,6 +73,35 @@ int TitleNeed(const QString& title) {
     f.setBold(true);
     return QFontMetrics(f).horizontalAdvance(title);
 }
+
+// The hint of an empty line edit is drawn whole, not ending in "…": the room the edit's
+// style leaves for its text, as the edit measures it when it paints.
+bool HintShowsWhole(const QLineEdit* edit) {
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.rect = edit->rect();
+    frame.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit) : 0;
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    const QMargins text = edit->textMargins();
+    const int horizontalMargin = 2;   // QLineEdit's own, on either side of its text
+    const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit).width() - text.left() -
+                     text.right() - 2 * horizontalMargin;
+    const QString hint = edit->placeholderText();
+    return edit->fontMetrics().elidedText(hint, Qt::ElideRight, room) == hint;
+}
+
+// A label holds its whole text in its real font: on one line, or wrapped at blanks into
+// lines that its height holds.
+bool LabelShowsWhole(const QLabel* label) {
+    const QRect room = label->contentsRect();
+    const QFontMetrics fm(label->font());
+    if (!label->wordWrap()) return room.width() >= fm.horizontalAdvance(label->text()) && room.height() >= fm.height();
+    const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, label->text());
+    return need.width() <= room.width() && need.height() <= room.height();
+}
+
+std::string Size(const QWidget* w) { return QStringLiteral("%1x%2").arg(w->width()).arg(w->height()).toStdString(); }
 
 } // namespace
 
@@ -328,6 +369,90 @@ TEST_F(ShellFixture, ModuleTabsGiveTheirSettingsRoom) {
             for (QScrollArea* inner : tab->findChildren<QScrollArea*>()) check(inner);
             EXPECT_GT(areas + int(tab->findChildren<QScrollArea*>().isEmpty()), 0) << where;
         }
+    }
+    TextTable::instance().setLanguage(Language::Polish);
+}
+
+// The module bus statistics come in a box captioned "Diagnostyka, magistrala 1,2", not with
+// the bus check button's hint ("Diagnostyka magistral 1,2", which the button keeps), and
+// the box is wide enough for a title bar to show that caption whole even when the
+// panel's text is short.
+TEST_F(ShellFixture, TheBusDiagnosticsBoxShowsItsCaptionWhole) {
+    const struct {
+        Language lang;
+        const char* caption;
+        const char* hint;
+    } cases[] = {
+        {Language::Polish, "Diagnostyka, magistrala 1,2", "Diagnostyka magistral 1,2"},
+        {Language::English, "Diagnostics, bus 1,2", "Diagnostics of buses 1,2"},
+    };
+    for (const auto& c : cases) {
+        // A new run: its first statistics come as the box.
+        ApplicationWindows windows(environment());
+        Tokno& w = *windows.okno;
+        TextTable::instance().setLanguage(c.lang);
+        MainAt1280(w);
+        const std::string where = LanguageTag(c.lang);
+        auto* check = windows.searchwindow->findChild<QToolButton*>(QStringLiteral("checkNETButton"));
+        ASSERT_NE(check, nullptr);
+        EXPECT_EQ(check->toolTip().toStdString(), c.hint) << where;
+        w.connection().commandTable().hooks.ShowBusDiagnostics(QStringLiteral("0"));
+        SettleLayouts();
+        auto* box = w.findChild<QMessageBox*>(QStringLiteral("busDiagnosticsBox"));
+        ASSERT_NE(box, nullptr) << where;
+        ASSERT_TRUE(box->isVisible()) << where;
+        EXPECT_EQ(box->windowTitle().toStdString(), c.caption) << where;
+        EXPECT_GE(TitleRoom(box), TitleNeed(box->windowTitle()))
+            << where << ": \"" << box->windowTitle().toStdString() << "\" in " << box->frameGeometry().width() << " pixels";
+        EXPECT_TRUE(w.screen()->availableGeometry().contains(box->frameGeometry())) << Where(box->frameGeometry());
+        box->close();
+        SettleLayouts();
+    }
+    TextTable::instance().setLanguage(Language::Polish);
+}
+
+// At 1280 x 800 in either language, the SMS simulator's hint "Treść smsa z zapytaniem np.
+// 0846 stan" stands whole in its empty edit, and the touch-panel screen editor's row
+// "Numer rolety lub grupy" of a shutter tile shows its whole caption.
+TEST_F(ShellFixture, TheSmsHintAndTheShutterNumberCaptionShowWhole) {
+    ApplicationWindows windows(environment());
+    Tokno& w = *windows.okno;
+    SettingsRecords& r = w.model().records;
+    r.moduleConfig.slot[0].configured = 1;
+    r.moduleConfig.slot[0].version8 = 80;
+    ModulesPage& modules = *windows.pages.modules;
+    modules.FillModuleLists();
+    PanelScreenEditor& editor = windows.pages.touch->editor();
+    const PanelScreenEditor::OutsControls& o = editor.controls().outs;
+    Tvirtualsms& sms = *windows.virtualsms;
+    for (Language lang : {Language::Polish, Language::English}) {
+        TextTable::instance().setLanguage(lang);
+        const std::string where = LanguageTag(lang);
+        MainAt1280(w, &modules);
+        modules.ShowModulePage(0, ModuleListName(0, r.moduleConfig, modules.names()));
+        editor.ekranyTileClick(5);
+        editor.widget_typeMChange(19);   // "Roleta podnoszenie"
+        o.function->setCurrentIndex(1);
+        o.showScreen->setChecked(false);
+        SettleLayouts();
+        bool shutterCaption = false;
+        for (QLabel* l : o.singleShutter->findChildren<QLabel*>()) {
+            if (!l->isVisible()) continue;
+            shutterCaption |= l->text() == Tr(QStringLiteral("IDS_TOUCH_W_SHUTTER"));
+            EXPECT_TRUE(LabelShowsWhole(l)) << where << ": \"" << l->text().toStdString() << "\" in " << Size(l);
+        }
+        EXPECT_TRUE(shutterCaption) << where;
+
+        sms.show();
+        SettleLayouts();
+        sms.sms_input->clear();
+        EXPECT_EQ(sms.sms_input->placeholderText(), Tr(QStringLiteral("CAP_sms_hint")));
+        EXPECT_TRUE(HintShowsWhole(sms.sms_input))
+            << where << ": \"" << sms.sms_input->placeholderText().toStdString() << "\" in " << Size(sms.sms_input);
+        EXPECT_TRUE(w.screen()->availableGeometry().contains(sms.frameGeometry())) << Where(sms.frameGeometry());
+        for (QLabel* l : sms.findChildren<QLabel*>())
+            EXPECT_TRUE(LabelShowsWhole(l)) << where << ": \"" << l->text().toStdString() << "\" in " << Size(l);
+        sms.hide();
     }
     TextTable::instance().setLanguage(Language::Polish);
 }

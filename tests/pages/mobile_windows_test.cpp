@@ -76,12 +76,43 @@ TEST_F(EditorFixture, CaptionsAreTypedAndKeptWithOneWidth) {
     EXPECT_EQ(text->text(), QString(20, u'a'));
     EXPECT_EQ(MobileCaption(tile(4)), QString(20, u'a'));
     EXPECT_EQ(c().ekrany->item(4)->text(), QString(20, u'a'));
-    // A caption of 30 bytes from a file is not cut by "Zatwierdź".
-    TextToUtf8Field(QString(30, u'z'), tile(7).caption, MobileCaptionFieldWidth);
-    editor.MobileScreenToGUI();
     editor.sendscreensClick();
-    EXPECT_EQ(Utf8FieldToText(tile(7).caption, MobileCaptionFieldWidth), QString(30, u'z'));
     EXPECT_EQ(MobileCaption(tile(4)), QString(20, u'a'));
+    EXPECT_EQ(tile(4).caption[20], 0);
+}
+
+// "Zatwierdź" stores every tile's caption as UTF-8 of at most 20 bytes with a zero at byte
+// 20 of the field (byte 24 of the tile), read ones of up to 30 bytes too; a character that
+// does not fit whole is left out, never cut in half. The bytes past byte 20 are the
+// field's rest and stay as they were.
+TEST_F(EditorFixture, ConfirmCutsEveryCaptionToTwentyBytes) {
+    const struct {
+        int tile;
+        QString read, stored;
+    } cases[] = {
+        {7, QString(30, u'z'), QString(20, u'z')},
+        {8, QString(19, u'a') + QStringLiteral("żółw"), QString(19, u'a')},                  // ż on bytes 19-20
+        {9, QString(18, u'b') + QStringLiteral("żx"), QString(18, u'b') + QStringLiteral("ż")},   // ż ends at 20
+        {10, QString(17, u'c') + QStringLiteral("\U0001F600d"), QString(17, u'c')},            // 4 bytes on 17-20
+        {11, QStringLiteral("Pokój dziecięcy górny"), QStringLiteral("Pokój dziecięcy g")},    // ó on bytes 19-20
+        {12, QStringLiteral("Brama"), QStringLiteral("Brama")},
+    };
+    for (const auto& c : cases) TextToUtf8Field(c.read, tile(c.tile).caption, MobileCaptionFieldWidth);
+    std::vector<std::vector<uint8_t>> rest;
+    for (const auto& c : cases) rest.emplace_back(tile(c.tile).caption + 21, tile(c.tile).caption + 31);
+    editor.MobileScreenToGUI();   // as after a settings read
+    editor.sendscreensClick();
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const MobileWidget& w = tile(cases[k].tile);
+        const QByteArray stored = cases[k].stored.toUtf8();
+        ASSERT_LE(stored.size(), 20);
+        EXPECT_EQ(Utf8FieldToText(w.caption, MobileCaptionFieldWidth), cases[k].stored) << cases[k].tile;
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(w.caption), stored.size()), stored) << cases[k].tile;
+        EXPECT_EQ(w.caption[stored.size()], 0) << cases[k].tile;
+        EXPECT_EQ(w.caption[20], 0) << cases[k].tile;
+        EXPECT_EQ(std::vector<uint8_t>(w.caption + 21, w.caption + 31), rest[k]) << cases[k].tile;
+        EXPECT_EQ(c().ekrany->item(cases[k].tile)->text(), cases[k].stored) << cases[k].tile;
+    }
 }
 
 TEST_F(EditorFixture, ClickingAnotherTileStoresTheShownOne) {
@@ -119,6 +150,28 @@ TEST_F(EditorFixture, ShutterGroupTilesShowGroupsOneToFour) {
     const auto before = test::copyOf(w);
     editor.ekranyTileClick(0);
     EXPECT_EQ(test::copyOf(w), before);
+}
+
+// A new output tile switched to shutter control shows its control type "Roleta" (byte 36
+// = 0), also after a group tile was shown.
+TEST_F(EditorFixture, ANewShutterTileShowsItsControlType) {
+    MobileWidget& group = tile(9);
+    group.type = 57;
+    group.parameter[39 - 35] = MobileControl::Shutters;
+    group.parameter[36 - 35] = 1;   // "Grupa rolet"
+    editor.ekranyTileClick(9);
+    ASSERT_EQ(c().shutterTarget->currentIndex(), 1);
+    editor.ekranyTileClick(30);
+    editor.widget_typeChange(20);   // an output tile
+    ASSERT_EQ(editor.shownProperties(), MobileProperties::Control);
+    c().outfunctionapk->setCurrentIndex(MobileControl::Shutters);
+    Q_EMIT c().outfunctionapk->activated(MobileControl::Shutters);
+    EXPECT_FALSE(c().shuttersterapk->isHidden());
+    EXPECT_EQ(c().shutterTarget->currentIndex(), 0);
+    EXPECT_EQ(c().shutterTarget->currentText(), Tr(QStringLiteral("IDS_MOBILE_shutter_target_0")));
+    editor.ekranyTileClick(31);
+    EXPECT_EQ(tile(30).parameter[39 - 35], MobileControl::Shutters);
+    EXPECT_EQ(tile(30).parameter[36 - 35], 0);
 }
 
 TEST_F(EditorFixture, AMacroTileFromAFileKeepsItsFunction) {

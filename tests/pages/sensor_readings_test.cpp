@@ -402,3 +402,53 @@ TEST_F(SensorReadingsFixture, ALostLinkShowsNoReadingAsLiveUntilTheNextPoll) {
         EXPECT_FALSE(envSaysLost(tab.controls().statusGrid)) << tab.controls().statusGrid->objectName().toStdString();
     }
 }
+
+// While a panel is linked the thermostat's state box never says the link is lost: after a
+// panel with thermostat states and a lost link, the polls of a panel that carries none
+// (firmware before 3.8) leave the box showing no state, for whichever thermostat is
+// chosen; a lost link says so again, and a panel with states shows them again.
+TEST_F(SensorReadingsFixture, PollsWithoutThermostatStatesShowNoStateNotTheLostLink) {
+    EnvLinkWatchReset watchReset;
+    OnlineSite feed;
+    h.records().thermostats.thermostat[0].flags1 |= 1;
+    page.thermostats().ThermostatToGUI(0);
+    InstallSensorsOnline(feed, {.sensors = &page});
+    page.resize(1000, 700);
+    page.show();
+    page.tabWidget()->setCurrentWidget(&page.thermostats());
+    const ThermostatTab::Controls& thermo = page.thermostats().controls();
+    auto showsNoState = [&](const char* where) {
+        EXPECT_NE(thermo.thermoText->text(), LinkWatch::lostText()) << where;
+        EXPECT_EQ(thermo.thermoText->text(), QString()) << where;
+        EXPECT_EQ(thermo.thermoImage->property("stateImage").toInt(), int(StateImage::None)) << where;
+        EXPECT_FALSE(page.thermostats().thermostatOffline()) << where;
+    };
+
+    sim::StatusBlockBuilder withStates(38);
+    withStates.thermostatStates(0x01);
+    envPublish(feed, withStates);
+    ASSERT_EQ(thermo.thermoText->text(), QStringLiteral("ON"));
+    LinkWatch::instance().linkGone();
+    feed.linkLost();
+    ASSERT_EQ(thermo.thermoText->text(), LinkWatch::lostText());
+
+    // Another panel, whose polls carry no thermostat states.
+    feed.linkUp();
+    const sim::StatusBlockBuilder withoutStates(30);
+    envPublish(feed, withoutStates);
+    ASSERT_TRUE(LinkWatch::instance().live());
+    showsNoState("first poll");
+    page.thermostats().selectThermostat(1);
+    showsNoState("thermostat 2");
+    page.thermostats().selectThermostat(0);
+    envPublish(feed, withoutStates);
+    showsNoState("next poll");
+
+    LinkWatch::instance().linkGone();
+    feed.linkLost();
+    EXPECT_EQ(thermo.thermoText->text(), LinkWatch::lostText());
+    feed.linkUp();
+    envPublish(feed, withStates);
+    EXPECT_EQ(thermo.thermoText->text(), QStringLiteral("ON"));
+    EXPECT_TRUE(thermo.thermoText->isEnabled());
+}

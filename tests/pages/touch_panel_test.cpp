@@ -354,6 +354,44 @@ TEST_F(TouchFixture, OutputTilesOfferEveryDocumentedOutputAndShuttersUpTo32) {
     EXPECT_EQ(o.shutter->value(), 4);
 }
 
+// A new tile switched to shutter control shows what its bytes hold: control type
+// "Roleta" (byte 43 = 0), shutter 1 (byte 44 = 0) and raising, on a fresh editor and after
+// a group tile was shown; leaving it stores them so.
+TEST_F(TouchFixture, ANewShutterTileShowsItsControlType) {
+    configure({{0, 80}});
+    show(0);
+    const PanelScreenEditor::OutsControls& o = editor->controls().outs;
+    auto newShutterTile = [&](int tile) {
+        editor->ekranyTileClick(tile);
+        editor->widget_typeMChange(19);   // "Roleta podnoszenie"
+        ASSERT_EQ(editor->shownPage(), WidgetPage::Outs);
+        o.function->setCurrentIndex(1);   // "Sterowanie roletami"
+        ASSERT_FALSE(o.singleShutter->isHidden());
+        EXPECT_EQ(o.controlType->currentIndex(), 0) << tile;
+        EXPECT_EQ(o.controlType->currentText(), Tr(QStringLiteral("IDS_TOUCH_SHUTTER_ONE"))) << tile;
+        EXPECT_EQ(o.shutter->value(), 1) << tile;
+        EXPECT_EQ(o.action->currentData().toInt(), 3) << tile;   // "Podnoszenie"
+    };
+    newShutterTile(20);
+    editor->ekranyTileClick(21);
+    EXPECT_EQ(WidgetOf(set(0), 20).parameters[4], 1);   // byte 42: shutters
+    EXPECT_EQ(WidgetOf(set(0), 20).parameters[5], 0);   // byte 43: "Roleta"
+
+    // A group tile shown first: the new tile does not take its control type.
+    PanelWidget& group = WidgetOf(set(0), 6);
+    group.type = 19;
+    group.parameters[4] = 1;
+    group.parameters[5] = 1;   // "Grupa rolet"
+    group.parameters[6] = 2;   // group 3
+    editor->ekranyTileClick(6);
+    EXPECT_EQ(o.controlType->currentIndex(), 1);
+    newShutterTile(22);
+    editor->ekranyTileClick(21);
+    EXPECT_EQ(WidgetOf(set(0), 22).parameters[5], 0);
+    EXPECT_EQ(WidgetOf(set(0), 22).parameters[6], 0);
+    EXPECT_EQ(WidgetOf(set(0), 6).parameters[5], 1);
+}
+
 TEST_F(TouchFixture, DefaultsOfOnePanelOnly) {
     configure({{0, 80}, {2, 80}});
     for (int n = 0; n < 4; ++n) std::fill(set(n).begin(), set(n).end(), uint8_t(0x11));

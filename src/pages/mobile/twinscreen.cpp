@@ -392,6 +392,8 @@ void Twinscreen::sendscreensClick() {
         w.x = uint8_t(x);
         w.y = uint8_t(y);
         w.page = shownTilePage_ == 0 ? 0 : (int8_t(w.x) >= 0 ? 1 : 0);
+        // Every caption as the panel has always been sent it, read ones of up to 30 bytes too.
+        SetMobileCaption(w, MobileCaption(w));
     }
     if (feedback_) feedback_->remindToSend();
     close();

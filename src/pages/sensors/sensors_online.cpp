@@ -58,6 +58,7 @@ void InstallSensorsOnline(OnlineSite& feed, const SensorsOnlineViews& views) {
         ThermostatTab* thermostats = &sensors->thermostats();
         feed.subscribe(thermostats, FeedStep::ShowOnlineStatus, [thermostats](const FeedPoll& p) {
             if (p.status->thermostatStates) thermostats->ShowThermostatState(*p.status->thermostatStates);
+            else thermostats->ShowNoThermostatState();   // linked, so not the lost link's words
         });
         // The state box is too small for a cover: it says so in its own words, as the inputs
         // page's state box does, from the loss (after the feed brought it up to date) until

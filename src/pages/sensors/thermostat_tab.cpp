@@ -290,11 +290,21 @@ bool ThermostatTab::ShowThermostatState(uint8_t mask, int n) {
 
 void ThermostatTab::ShowThermostatOffline() {
     offline_ = true;
+    clearState(LinkWatch::lostText());
+    c_.thermoText->setEnabled(false);
+}
+
+void ThermostatTab::ShowNoThermostatState() {
+    offline_ = false;
+    clearState(QString());
+}
+
+void ThermostatTab::clearState(const QString& text) {
     shownMask_.reset();
     c_.thermoImage->setPixmap(QPixmap());
     c_.thermoImage->setProperty("stateImage", int(StateImage::None));
-    c_.thermoText->setText(LinkWatch::lostText());
-    c_.thermoText->setEnabled(false);
+    c_.thermoText->setText(text);
+    c_.thermoText->setEnabled(true);
 }
 
 void ThermostatTab::GUIToThermostat(int n) {

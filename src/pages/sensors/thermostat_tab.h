@@ -62,6 +62,9 @@ public:
     // words say so, and another thermostat chosen shows no kept state; the next poll's
     // ShowThermostatState shows the state again.
     void ShowThermostatOffline();
+    // Linked to a panel whose polls carry no thermostat states: no picture and no words,
+    // not the lost link's.
+    void ShowNoThermostatState();
     bool thermostatOffline() const { return offline_; }
 
     struct Controls {
@@ -87,6 +90,8 @@ public:
 private:
     QWidget* buildEditor();
     void paintActive();
+    // No state shown: no picture, `text` in its place, no kept mask for another thermostat.
+    void clearState(const QString& text);
 
     SettingsModel& model_;
     kit::Captions* captions_;

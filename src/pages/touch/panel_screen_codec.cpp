@@ -158,11 +158,19 @@ void PanelScreenEditor::RefreshScreenConfig(const uint8_t* source, int panel) {
 
 void PanelScreenEditor::loadOuts(const PanelWidget& w) {
     OutsControls& o = c_.outs;
-    const uint8_t* b = w.data();
-    const uint8_t fn = b[42];
+    const uint8_t fn = w.data()[42];
     {
-        const QSignalBlocker block1(o.function), block2(o.showScreen), block3(o.controlType);
+        const QSignalBlocker block(o.function);
         o.function->setCurrentIndex(fn <= 2 ? fn : -1);
+    }
+    loadOutsFunction(w, fn);
+}
+
+void PanelScreenEditor::loadOutsFunction(const PanelWidget& w, int fn) {
+    OutsControls& o = c_.outs;
+    const uint8_t* b = w.data();
+    {
+        const QSignalBlocker block2(o.showScreen), block3(o.controlType);
         if (fn == 0) {
             outOutput_.load(w.bytes());
         } else if (fn == 1) {
@@ -183,6 +191,13 @@ void PanelScreenEditor::loadOuts(const PanelWidget& w) {
         }
     }
     applyOutsRules();
+}
+
+void PanelScreenEditor::outsFunctionChanged() {
+    // The controls of the function chosen show what the widget holds for it, not what the
+    // widget shown before left in them (a new shutter widget: "Roleta", shutter 1).
+    if (pageWidget_ >= 0 && pageWidget_ < tileCount()) loadOutsFunction(widget(pageWidget_), c_.outs.function->currentIndex());
+    else applyOutsRules();
 }
 
 void PanelScreenEditor::storeOuts(PanelWidget& w) {

@@ -163,6 +163,9 @@ private:
     PanelWidget& widget(int index);
     void fillTypePicker();
     void loadOuts(const PanelWidget& w);
+    // The controls of output function `fn` (0 output, 1 shutters, 2 macro) from the widget.
+    void loadOutsFunction(const PanelWidget& w, int fn);
+    void outsFunctionChanged();
     void storeOuts(PanelWidget& w);
     void applyOutsRules();
     void setLookColour(uint16_t colour);

@@ -105,10 +105,12 @@ void PanelScreenEditor::buildPages() {
         f->setContentsMargins(0, 0, 0, 0);
         return f;
     };
-    auto label = [this](const char* key) {
+    // A row's caption stays on one line: wrapped beside a one-line control its second line
+    // was cut off ("Numer rolety lub / grupy"). Notes across the page wrap.
+    auto label = [this](const char* key, bool wrap = false) {
         auto* l = new QLabel;
         captions_->text(l, QString::fromLatin1(key));
-        l->setWordWrap(true);
+        l->setWordWrap(wrap);
         return l;
     };
     auto outputName = [this](int k) {
@@ -122,10 +124,10 @@ void PanelScreenEditor::buildPages() {
     {
         auto* w = new QWidget;
         auto* f = form(w);
-        f->addRow(label("IDS_TOUCH_NO_PARAMETERS"));
+        f->addRow(label("IDS_TOUCH_NO_PARAMETERS", true));
         addPage(WidgetPage::Empty, w);
         auto* w2 = new QWidget;
-        form(w2)->addRow(label("IDS_TOUCH_NO_PARAMETERS"));
+        form(w2)->addRow(label("IDS_TOUCH_NO_PARAMETERS", true));
         addPage(WidgetPage::EmptyConfig, w2);
     }
     // Arming and disarming.
@@ -388,7 +390,7 @@ void PanelScreenEditor::buildPages() {
         o.output = new QComboBox;
         o.output->setObjectName(QStringLiteral("outnumber"));
         o.output->setMaxVisibleItems(20);
-        auto* note = label("IDS_TOUCH_OUTPUT_NOTE");
+        auto* note = label("IDS_TOUCH_OUTPUT_NOTE", true);
         o.outCode = box(captions_, "IDS_TOUCH_W_OUT_CODE", QStringLiteral("outcode"));
         o.outShowInput = box(captions_, "IDS_TOUCH_W_SHOW_INPUT", QStringLiteral("outshowinput"));
         o.outInput = spinBox(1, 64, QStringLiteral("outinput"));
@@ -470,7 +472,7 @@ void PanelScreenEditor::buildPages() {
         v->addWidget(o.macroGroup);
         v->addStretch(1);
 
-        connect(o.function, &QComboBox::currentIndexChanged, this, [this] { applyOutsRules(); });
+        connect(o.function, &QComboBox::currentIndexChanged, this, [this] { outsFunctionChanged(); });
         connect(o.showScreen, &QCheckBox::toggled, this, [this] { applyOutsRules(); });
         connect(o.controlType, &QComboBox::currentIndexChanged, this, [this] {
             // One shutter: 1-32; a group: 1-4 (a larger number is clamped).
