@@ -70,7 +70,12 @@ LogicPage* InstallLogic(Tokno& okno, PageSite& site, const MainWindowPages& page
     // through a shell. Its environment leads it to the pipe this program serves, also when
     // that is not at the usual place (the pipe is created after the pages).
     auto pipeHolder = std::make_shared<QPointer<TPipeThread>>();
+    // Without a pipe of this program (or of another copy of it) the editor is not started.
+    logic->hooks.editorPipeProblem = [pipeHolder] {
+        return *pipeHolder ? PipeUnservedReason(**pipeHolder) : Tr(QStringLiteral("MSG_logic_pipe_why_other"));
+    };
     logic->hooks.startProgram = [pipeHolder](const QString& program, const QString& folder) {
+        if (!*pipeHolder || (*pipeHolder)->serving() == TPipeThread::Serving::Unavailable) return false;
         QProcess editor;
         editor.setProgram(program);
         editor.setWorkingDirectory(folder);
@@ -102,16 +107,12 @@ LogicPage* InstallLogic(Tokno& okno, PageSite& site, const MainWindowPages& page
         auto* pipe = new TPipeThread(std::move(h), logic);
         *pipeHolder = pipe;
         logic->hooks.editorLinked = [pipe] { return pipe->editorLinked(); };
+        pipe->setShortFolderRoot(w.environment().pipeShortFolderRoot);
         pipe->start();
         // Someone else's socket or file at the usual place is never talked to. The
         // installer learns it, and the warning stays in the status line for as long as the
         // pipe is served elsewhere or not at all, not only for the status text's 2 s.
-        auto warningText = [pipe]() -> QString {
-            if (pipe->serving() == TPipeThread::Serving::Private)
-                return FormatText(Tr(QStringLiteral("CAP_logic_pipe_private")), pipe->fullServerName());
-            if (pipe->serving() == TPipeThread::Serving::Unavailable) return Tr(QStringLiteral("CAP_logic_pipe_unavailable"));
-            return QString();
-        };
+        auto warningText = [pipe] { return PipeWarningText(*pipe); };
         const QString warning = warningText();
         if (warning.isEmpty()) return;
         w.showStatus(warning);

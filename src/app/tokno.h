@@ -50,6 +50,9 @@ struct ShellEnvironment {
     // and every status text and pop-up shown is copied here (tests answer through it).
     Feedback* recorder = nullptr;
     WorkerShutdown::Limits closeLimits;
+    // Where the diagram editor's pipe gets a folder with a short path when the temporary
+    // folder's path is too long for a socket.
+    QString pipeShortFolderRoot = QStringLiteral("/tmp");
 
     static ShellEnvironment ForThisProgram();
 };

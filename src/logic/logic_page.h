@@ -46,6 +46,9 @@ public:
         // File dialogs (tests answer them); an empty path is a cancel.
         std::function<QString(const QString& fileName, const QString& filter)> saveFileDialog;
         std::function<QString(const QString& fileName, const QString& filter)> openFileDialog;
+        // Why the diagram editor could not reach this program (its pipe is served nowhere),
+        // in the installer's words; empty when it can. The editor is not started then.
+        std::function<QString()> editorPipeProblem;
         // Starts the diagram editor program with an argument list; false when it did not start.
         std::function<bool(const QString& program, const QString& workingFolder)> startProgram;
         // Where the diagram editor program is ([DIAGRAMPATH] PATH of config.ini).

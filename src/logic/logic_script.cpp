@@ -104,6 +104,14 @@ void LogicPage::scriptcreationmethodClick(int method) {
     if (method == 0 || method == 1) {
         setMethodControls(method);
     } else if (method == 2 && !linked) {
+        // An editor started without this program's pipe would find nothing, or whatever
+        // another user put under the pipe's name, and hand it the inputs and the script.
+        const QString problem = hooks.editorPipeProblem ? hooks.editorPipeProblem() : QString();
+        if (!problem.isEmpty()) {
+            feedback_.errorBeep();
+            feedback_.errorBox(TrId("MSG_logic_editor_not_started").replace(QStringLiteral("%s"), problem));
+            return;
+        }
         setMemoText(QStringLiteral("main(){\rwhile(1){\r};\r};"));
         QString program = hooks.editorPath ? hooks.editorPath() : QString();
         while (true) {

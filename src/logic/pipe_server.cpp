@@ -1,8 +1,10 @@
 #include "logic/pipe_server.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+
+#include "image/texts.h"
 
 namespace kyr {
 
@@ -38,6 +42,20 @@ bool FolderOfThisUserAlone(const QString& folder) {
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
+// A Unix socket's path, with its terminator, must fit the address's path field; Qt
+// refuses a longer name, and so would the editor's connect.
+bool FitsSocketAddress(const QString& path) {
+    return size_t(QFile::encodeName(path).size()) < sizeof(sockaddr_un{}.sun_path);
+}
+
+// The folder's path as the editor will see it (Qt makes the temporary path canonical),
+// empty when it does not exist.
+QString CanonicalFolder(const QString& folder) {
+    return folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+}
+
+constexpr char MadeFolderPattern[] = "kyr-XXXXXX";
+
 bool OwnServerAnswers(const QString& path) {
     QLocalSocket probe;
     probe.connectToServer(path);
@@ -62,14 +80,36 @@ TPipeThread::TPipeThread(Hooks hooks, QObject* parent) : QObject(parent), hooks_
 
 TPipeThread::~TPipeThread() { stop(); }
 
-QString TPipeThread::privateFolder() const {
-    if (!privateFolder_.isEmpty()) return FolderOfThisUserAlone(privateFolder_) ? privateFolder_ : QString();
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (FolderOfThisUserAlone(runtime)) return runtime;
-    const QString own = QDir::tempPath() + QStringLiteral("/kyr-%1").arg(::geteuid());
-    // Made for this user alone; one that someone else made first is not used.
-    ::mkdir(QFile::encodeName(own).constData(), 0700);
-    return FolderOfThisUserAlone(own) ? own : QString();
+bool TPipeThread::listenInNewFolder(const QString& root, const QString& baseName) {
+    const QString canonical = CanonicalFolder(root);
+    if (canonical.isEmpty() ||
+        !FitsSocketAddress(canonical + u'/' + QLatin1String(MadeFolderPattern) + u'/' + baseName))
+        return false;
+    // A name nobody can know before it exists, made by this user for this user alone
+    // (mode 0700): no one else can have put a folder or a server there first.
+    QByteArray folder = QFile::encodeName(canonical + u'/' + QLatin1String(MadeFolderPattern));
+    if (!::mkdtemp(folder.data())) return false;
+    const QString made = QFile::decodeName(folder);
+    if (FolderOfThisUserAlone(made) && listenAt(made + u'/' + baseName)) {
+        madeFolder_ = made;
+        return true;
+    }
+    ::rmdir(folder.constData());
+    return false;
+}
+
+bool TPipeThread::listenPrivately(const QString& baseName) {
+    if (!privateFolder_.isEmpty())
+        return FolderOfThisUserAlone(privateFolder_) && FitsSocketAddress(privateFolder_ + u'/' + baseName) &&
+               listenAt(privateFolder_ + u'/' + baseName);
+    // The runtime folder first: a second copy of the program finds the first one's pipe
+    // there (listenAt then leaves OtherCopy).
+    const QString runtime = CanonicalFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (FolderOfThisUserAlone(runtime) && FitsSocketAddress(runtime + u'/' + baseName) &&
+        listenAt(runtime + u'/' + baseName))
+        return true;
+    if (serving_ == Serving::OtherCopy) return false;
+    return listenInNewFolder(QDir::tempPath(), baseName) || listenInNewFolder(shortFolderRoot_, baseName);
 }
 
 bool TPipeThread::listenAt(const QString& path) {
@@ -110,13 +150,15 @@ bool TPipeThread::start(const QString& name) {
     const bool absolute = name.startsWith(u'/');
     const QString shared = absolute ? name : QDir::tempPath() + u'/' + name;
     usualPath_ = shared;
-    if (listenAt(shared)) {
-        serving_ = Serving::Shared;
-    } else if (serving_ != Serving::OtherCopy) {
-        const QString folder = privateFolder();
+    detour_ = Detour::None;
+    if (!FitsSocketAddress(shared)) detour_ = Detour::PathTooLong;
+    else if (listenAt(shared)) serving_ = Serving::Shared;
+    else if (serving_ != Serving::OtherCopy)
+        detour_ = PipePlaceOf(shared) == PipePlace::Foreign ? Detour::NameTaken : Detour::NotMade;
+    if (detour_ != Detour::None) {
         const QString base = absolute ? name.section(u'/', -1) : name;
         // A copy of the program that serves there already leaves it OtherCopy.
-        if (!folder.isEmpty() && listenAt(folder + u'/' + base)) serving_ = Serving::Private;
+        if (listenPrivately(base)) serving_ = Serving::Private;
     }
     if (!server_) return false;
     editorPath_ = server_->fullServerName();
@@ -133,6 +175,11 @@ void TPipeThread::stop() {
         delete server_;
         server_ = nullptr;
     }
+    // The folder made for this run goes with the pipe, with what the editor put there (a Qt
+    // program keeps its runtime folder in $TMPDIR when it has no other); only this user can
+    // write in it, and links in it are removed, not followed.
+    if (!madeFolder_.isEmpty()) QDir(madeFolder_).removeRecursively();
+    madeFolder_.clear();
 }
 
 bool TPipeThread::running() const { return server_ && server_->isListening(); }
@@ -312,6 +359,29 @@ void TPipeThread::handle(QLocalSocket* socket, const PipeRequest& request) {
         reply(PipeReply("OK"));
         return;
     }
+}
+
+QString PipeWarningText(const TPipeThread& pipe) {
+    if (pipe.serving() == TPipeThread::Serving::Private) {
+        const char* key = pipe.detour() == TPipeThread::Detour::NameTaken     ? "CAP_logic_pipe_private"
+                          : pipe.detour() == TPipeThread::Detour::PathTooLong ? "CAP_logic_pipe_private_long"
+                                                                              : "CAP_logic_pipe_private_other";
+        return TrId(key).replace(QStringLiteral("%s"), pipe.fullServerName());
+    }
+    if (pipe.serving() == TPipeThread::Serving::Unavailable)
+        return Tr(QStringLiteral("CAP_logic_pipe_unavailable")).replace(QStringLiteral("%s"), PipeUnservedReason(pipe));
+    return QString();
+}
+
+QString PipeUnservedReason(const TPipeThread& pipe) {
+    if (pipe.serving() != TPipeThread::Serving::Unavailable) return QString();
+    switch (pipe.detour()) {
+    case TPipeThread::Detour::NameTaken: return Tr(QStringLiteral("MSG_logic_pipe_why_taken"));
+    case TPipeThread::Detour::PathTooLong: return Tr(QStringLiteral("MSG_logic_pipe_why_long"));
+    case TPipeThread::Detour::NotMade:
+    case TPipeThread::Detour::None: break;
+    }
+    return Tr(QStringLiteral("MSG_logic_pipe_why_other"));
 }
 
 } // namespace kyr

@@ -10,7 +10,10 @@
 //
 // The name lives in the shared temporary folder, where any user can put a socket or a
 // file first. Such a thing is never removed nor talked to: the server then serves the
-// same name in a folder only this user controls and says so. A client that sends and
+// same name in a folder only this user controls and says so. That folder is
+// $XDG_RUNTIME_DIR when it is this user's alone, else one made for this run with a name
+// nobody can know beforehand, in the temporary folder or, when a socket path there would
+// be too long, under /tmp. The editor is led to it by its environment. A client that sends and
 // never reads is no longer read once a bounded amount of answers waits for it, and a
 // client silent for minutes is dropped; each client is served on its own, so none of
 // them holds the pipe for the others.
@@ -47,6 +50,14 @@ public:
         std::function<void(bool enabled)> enableLogicTabs;
         std::function<bool()> queueSettingsWrite;     // false when the queue refused it
         std::function<void()> focusMainWindow;
+    };
+
+    // Why the pipe is not at its usual place.
+    enum class Detour {
+        None,
+        NameTaken,     // another user's socket or file, or something that is no socket
+        PathTooLong,   // the temporary folder's path leaves no room for a socket's name
+        NotMade,       // the system refused the socket there
     };
 
     // How start() ended.
@@ -94,10 +105,13 @@ public:
     // is $TMPDIR (else /tmp). So it reaches this program and not what holds the usual place.
     QProcessEnvironment editorEnvironment(QProcessEnvironment base) const;
 
-    // The folder only this user controls, used when the usual place is taken. Empty:
-    // $XDG_RUNTIME_DIR when it is this user's alone, else "kyr-<uid>" in the temporary
-    // folder, made for this user alone.
+    // The folder only this user controls, used alone when the usual place cannot be
+    // served. Empty: $XDG_RUNTIME_DIR when it is this user's alone and short enough, else
+    // a folder made for this run ("kyr-" and random letters, for this user alone) in the
+    // temporary folder, else one under `shortFolderRoot`.
     void setPrivateFolder(const QString& folder) { privateFolder_ = folder; }
+    void setShortFolderRoot(const QString& root) { shortFolderRoot_ = root; }
+    Detour detour() const { return detour_; }
     void setSilentLimitMs(int ms) { silentLimitMs_ = ms; }
     void setQuietLimitMs(int ms) { quietLimitMs_ = ms; }
 
@@ -120,7 +134,8 @@ private:
     };
 
     bool listenAt(const QString& path);
-    QString privateFolder() const;
+    bool listenPrivately(const QString& baseName);
+    bool listenInNewFolder(const QString& root, const QString& baseName);
     void onConnection();
     void serveClient(QLocalSocket* socket);
     void clientWentQuiet(QLocalSocket* socket);
@@ -134,11 +149,21 @@ private:
     bool editorLinked_ = false;
     Serving serving_ = Serving::Unavailable;
     QString privateFolder_;
+    QString shortFolderRoot_ = QStringLiteral("/tmp");
+    QString madeFolder_;     // made for this run: removed when the pipe stops
+    Detour detour_ = Detour::None;
     QString usualPath_;      // where the editor looks unless told otherwise
     QString editorPath_;     // the pipe the editor is to reach: ours or another copy's
     int silentLimitMs_ = DefaultSilentLimitMs;
     int quietLimitMs_ = DefaultQuietLimitMs;
     QHash<QLocalSocket*, Client*> clients_;
 };
+
+// The installer's words for where the pipe is served when not at its usual place (the
+// status line's warning); empty at the usual place or with another copy of the program.
+QString PipeWarningText(const TPipeThread& pipe);
+// Why the pipe is served nowhere, in the installer's words; empty while it is served (by
+// this program or another copy of it).
+QString PipeUnservedReason(const TPipeThread& pipe);
 
 } // namespace kyr

@@ -396,6 +396,39 @@ TEST_F(LogicPageFixture, DiagramEditorStartedByItsPathOrAsked) {
     EXPECT_TRUE(h.feedback.popUps.contains(QStringLiteral("Niewłaściwy program.")));
 }
 
+// Without a pipe to reach this program the diagram editor is not started: the installer is
+// told why, and the typed script and the tabs stay as they were.
+TEST_F(LogicPageFixture, NoDiagramEditorWithoutItsPipe) {
+    QStringList started;
+    page.hooks.startProgram = [&](const QString& program, const QString&) {
+        started << program;
+        return true;
+    };
+    page.hooks.editorPath = [] { return QStringLiteral("/opt/editor/Schemix"); };
+    QString problem = QStringLiteral("ścieżka folderu tymczasowego jest za długa");
+    page.hooks.editorPipeProblem = [&] { return problem; };
+    c.method->button(1)->click();
+    page.setMemoText(QStringLiteral("main(){\rgbenv();\r};"));
+    c.method->button(2)->click();
+    EXPECT_TRUE(started.isEmpty());
+    ASSERT_EQ(h.feedback.errorBoxes.size(), 1);
+    EXPECT_EQ(h.feedback.errorBoxes[0], Tr(QStringLiteral("MSG_logic_editor_not_started")).replace(QStringLiteral("%s"), problem));
+    EXPECT_TRUE(h.feedback.errorBoxes[0].startsWith(QStringLiteral("Nie uruchomiono aplikacji Schemix")));
+    EXPECT_EQ(h.feedback.errorBeeps, 1);
+    EXPECT_TRUE(h.feedback.questions.isEmpty());
+    EXPECT_FALSE(h.feedback.popUps.contains(QStringLiteral("Uruchomiono aplikację Schemix")));
+    EXPECT_EQ(page.memoText(), QStringLiteral("main(){\rgbenv();\r};"));
+    EXPECT_TRUE(c.logicTab->isEnabled());
+    EXPECT_TRUE(c.codeTab->isEnabled());
+
+    // Served again: started as before.
+    problem.clear();
+    c.method->button(1)->click();
+    c.method->button(2)->click();
+    EXPECT_EQ(started, QStringList{QStringLiteral("/opt/editor/Schemix")});
+    EXPECT_TRUE(h.feedback.popUps.contains(QStringLiteral("Uruchomiono aplikację Schemix")));
+}
+
 TEST_F(LogicPageFixture, PipeScriptIsStoredWhileLinked) {
     bool linked = true;
     page.hooks.editorLinked = [&] { return linked; };

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
@@ -18,8 +20,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "image/texts.h"
 #include "logic/pipe_server.h"
 #include "protocol/pipe_requests.h"
+#include "support/page_fixture.h"
+#include "support/scoped_variable.h"
 
 using namespace kyr;
 
@@ -493,6 +498,166 @@ TEST(PipeOwner, ThingsInTheWayAndTheirOutcome) {
         if (c.serving == TPipeThread::Serving::Shared) EXPECT_EQ(pipe.fullServerName(), path);
         if (c.serving != TPipeThread::Serving::Unavailable) EXPECT_EQ(AskId(pipe.fullServerName()), "KyrGSMIP64");
         EXPECT_EQ(OwnerOf(path), c.ownerAfter);
+    }
+}
+
+namespace {
+
+// A folder inside `base` whose path is too long for a socket's name in it.
+QString LongFolderIn(const QString& base) {
+    const QString folder = base + u'/' + QString(60, u'x') + u'/' + QString(60, u'y');
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
+QString FolderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+bool OnlyThisUsersFolder(const QString& folder) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 0777) == 0700;
+}
+
+// The answer to "ID" of the pipe the editor reaches with this environment: it asks for
+// the name alone, which Qt looks up in $TMPDIR.
+QByteArray AskIdAsTheEditor(const QProcessEnvironment& editor) {
+    const test::ScopedVariable tmp("TMPDIR", QFile::encodeName(editor.value(QStringLiteral("TMPDIR"))));
+    return AskId(QStringLiteral("diagrampipe"));
+}
+
+} // namespace
+
+// Another user who made the folder "kyr-<uid>" in the temporary folder before the program
+// (and holds the usual name) does not keep the pipe from being served: its folder is made
+// for each run under a name nobody can know beforehand, for this user alone, and goes when
+// the pipe stops. The editor is led to it.
+TEST(PipeOwner, ThePrivateFolderIsMadeForEachRunUnderANameNobodyKnows) {
+    const test::TextsLoaded texts;
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const test::ScopedVariable tmp("TMPDIR", QFile::encodeName(shared.path()));
+    const test::ScopedVariable runtime("XDG_RUNTIME_DIR", QByteArray());
+    const QString usual = shared.filePath(QStringLiteral("diagrampipe"));
+    QLocalServer squatter;
+    ASSERT_TRUE(squatter.listen(usual));
+    ASSERT_EQ(::lchown(QFile::encodeName(usual).constData(), OtherUser, OtherUser), 0);
+    const QString guessed = shared.filePath(QStringLiteral("kyr-%1").arg(::geteuid()));
+    ASSERT_TRUE(QDir().mkdir(guessed));
+    ASSERT_EQ(::chmod(QFile::encodeName(guessed).constData(), 0777), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(guessed).constData(), OtherUser, OtherUser), 0);
+    QProcessEnvironment base;
+    base.insert(QStringLiteral("TMPDIR"), shared.path());
+
+    TPipeThread first(PanelHooks()), second(PanelHooks());
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(second.start());
+    for (const TPipeThread* pipe : {&first, &second}) {
+        EXPECT_EQ(pipe->serving(), TPipeThread::Serving::Private);
+        EXPECT_EQ(pipe->detour(), TPipeThread::Detour::NameTaken);
+        const QString folder = FolderOf(pipe->fullServerName());
+        EXPECT_EQ(FolderOf(folder), QDir(shared.path()).canonicalPath());
+        EXPECT_NE(folder, QDir(guessed).canonicalPath());
+        EXPECT_TRUE(OnlyThisUsersFolder(folder));
+        EXPECT_EQ(pipe->editorEnvironment(base).value(QStringLiteral("TMPDIR")), folder);
+        EXPECT_EQ(AskIdAsTheEditor(pipe->editorEnvironment(base)), "KyrGSMIP64");
+        EXPECT_EQ(PipeWarningText(*pipe), Tr(QStringLiteral("CAP_logic_pipe_private")).replace(QStringLiteral("%s"), pipe->fullServerName()));
+        EXPECT_TRUE(PipeUnservedReason(*pipe).isEmpty());
+    }
+    EXPECT_NE(FolderOf(first.fullServerName()), FolderOf(second.fullServerName()));
+    EXPECT_FALSE(squatter.hasPendingConnections());
+    EXPECT_EQ(OwnerOf(usual), OtherUser);
+    EXPECT_EQ(OwnerOf(guessed), OtherUser);
+    const QString firstFolder = FolderOf(first.fullServerName());
+    first.stop();
+    EXPECT_FALSE(QFileInfo::exists(firstFolder));
+}
+
+// A temporary or runtime folder whose path leaves no room for a socket's name: the pipe is
+// served in a folder with a short path made for the run, and the editor is led there.
+TEST(PipeOwner, ATooLongPathFallsBackToAShortFolder) {
+    const test::TextsLoaded texts;
+    QTemporaryDir top, runtimeTop;
+    QTemporaryDir shortRoot(QStringLiteral("/tmp/kyrpipe-XXXXXX"));
+    ASSERT_TRUE(top.isValid() && runtimeTop.isValid() && shortRoot.isValid());
+    const QString longTemp = LongFolderIn(top.path());
+    const QString longRuntime = LongFolderIn(runtimeTop.path());
+    const QString shortRuntime = runtimeTop.filePath(QStringLiteral("run"));
+    ASSERT_FALSE(longTemp.isEmpty() || longRuntime.isEmpty());
+    ASSERT_TRUE(QDir().mkdir(shortRuntime));
+    for (const QString& f : {longRuntime, shortRuntime}) ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0700), 0);
+    struct Case {
+        const char* what;
+        QString temp, runtime;
+        QString servedIn;   // the folder's parent; empty: the runtime folder itself
+        TPipeThread::Detour detour;
+    };
+    const Case cases[] = {
+        {"long temporary folder", longTemp, QString(), shortRoot.path(), TPipeThread::Detour::PathTooLong},
+        {"long temporary and runtime folders", longTemp, longRuntime, shortRoot.path(), TPipeThread::Detour::PathTooLong},
+        {"long temporary folder, short runtime folder", longTemp, shortRuntime, QString(), TPipeThread::Detour::PathTooLong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::ScopedVariable tmp("TMPDIR", QFile::encodeName(c.temp));
+        const test::ScopedVariable runtime("XDG_RUNTIME_DIR", c.runtime.isEmpty() ? QByteArray() : QFile::encodeName(c.runtime));
+        QProcessEnvironment base;
+        base.insert(QStringLiteral("TMPDIR"), c.temp);
+        TPipeThread pipe(PanelHooks());
+        pipe.setShortFolderRoot(shortRoot.path());
+        ASSERT_TRUE(pipe.start());
+        EXPECT_EQ(pipe.serving(), TPipeThread::Serving::Private);
+        EXPECT_EQ(pipe.detour(), c.detour);
+        const QString folder = FolderOf(pipe.fullServerName());
+        if (c.servedIn.isEmpty()) {
+            EXPECT_EQ(folder, QDir(c.runtime).canonicalPath());
+        } else {
+            EXPECT_EQ(FolderOf(folder), QDir(c.servedIn).canonicalPath());
+            EXPECT_TRUE(OnlyThisUsersFolder(folder));
+        }
+        EXPECT_LT(QFile::encodeName(pipe.fullServerName()).size(), qsizetype(sizeof(sockaddr_un{}.sun_path)));
+        EXPECT_EQ(AskIdAsTheEditor(pipe.editorEnvironment(base)), "KyrGSMIP64");
+        EXPECT_EQ(PipeWarningText(pipe),
+                  Tr(QStringLiteral("CAP_logic_pipe_private_long")).replace(QStringLiteral("%s"), pipe.fullServerName()));
+    }
+}
+
+// Served nowhere: the reason is given in the installer's words, and the editor is led
+// nowhere.
+TEST(PipeOwner, ServedNowhereSaysWhy) {
+    const test::TextsLoaded texts;
+    QTemporaryDir top, own;
+    ASSERT_TRUE(top.isValid() && own.isValid());
+    const QString longTemp = LongFolderIn(top.path());
+    ASSERT_FALSE(longTemp.isEmpty());
+    const QString taken = top.filePath(QStringLiteral("diagrampipe"));
+    ASSERT_TRUE(LeaveSocketFile(taken));
+    ASSERT_EQ(::lchown(QFile::encodeName(taken).constData(), OtherUser, OtherUser), 0);
+    // A folder others can enter is no private place.
+    ASSERT_EQ(::chmod(QFile::encodeName(own.path()).constData(), 0755), 0);
+    const test::ScopedVariable runtime("XDG_RUNTIME_DIR", QByteArray());
+    QProcessEnvironment base;
+    base.insert(QStringLiteral("TMPDIR"), QStringLiteral("/somewhere"));
+
+    {
+        TPipeThread pipe(PanelHooks());
+        pipe.setPrivateFolder(own.path());
+        EXPECT_FALSE(pipe.start(taken));
+        EXPECT_EQ(pipe.serving(), TPipeThread::Serving::Unavailable);
+        EXPECT_EQ(pipe.detour(), TPipeThread::Detour::NameTaken);
+        EXPECT_EQ(PipeUnservedReason(pipe), Tr(QStringLiteral("MSG_logic_pipe_why_taken")));
+        EXPECT_TRUE(PipeUnservedReason(pipe).startsWith(QStringLiteral("jego nazwa")));
+        EXPECT_EQ(PipeWarningText(pipe), Tr(QStringLiteral("CAP_logic_pipe_unavailable")).replace(QStringLiteral("%s"), PipeUnservedReason(pipe)));
+        EXPECT_EQ(pipe.editorEnvironment(base), base);
+    }
+    {
+        const test::ScopedVariable tmp("TMPDIR", QFile::encodeName(longTemp));
+        TPipeThread pipe(PanelHooks());
+        pipe.setShortFolderRoot(top.filePath(QStringLiteral("no such folder")));
+        EXPECT_FALSE(pipe.start());
+        EXPECT_EQ(pipe.serving(), TPipeThread::Serving::Unavailable);
+        EXPECT_EQ(pipe.detour(), TPipeThread::Detour::PathTooLong);
+        EXPECT_EQ(PipeUnservedReason(pipe), Tr(QStringLiteral("MSG_logic_pipe_why_long")));
+        // Nothing was left behind in the temporary folder.
+        EXPECT_TRUE(QDir(longTemp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     }
 }
 

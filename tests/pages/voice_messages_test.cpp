@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include "image/bytes.h"
@@ -130,30 +133,29 @@ TEST(VoiceFile, Checks) {
     EXPECT_TRUE(VoiceMessageName(15).isEmpty());
 }
 
-TEST(VoiceFile, FfmpegGetsEveryPathAsOneFileArgument) {
-    const QString input = QStringLiteral("/tmp/it's \"a\" $HOME; rm -rf x.wav");
-    const QStringList args = FfmpegArguments(input, QStringLiteral("/tmp/out dir/voice.amr"));
-    EXPECT_TRUE(args.contains(QStringLiteral("file:") + input));
+TEST(VoiceFile, FfmpegReadsItsInputAndGetsTheOutputAsOneFileArgument) {
+    const QStringList args = FfmpegArguments(QStringLiteral("/tmp/out dir/voice.amr"));
     EXPECT_EQ(args.last(), QStringLiteral("file:/tmp/out dir/voice.amr"));
     EXPECT_TRUE(args.contains(QStringLiteral("8000")));
     EXPECT_TRUE(args.contains(QStringLiteral("libopencore_amrnb")));
     EXPECT_FALSE(args.contains(QStringLiteral("-map_channel")));
-    // A name that looks like an option or an address stays a file.
-    auto inputOf = [](const QStringList& a) { return a.value(a.indexOf(QStringLiteral("-i")) + 1); };
-    EXPECT_TRUE(inputOf(FfmpegArguments(QStringLiteral("-y.wav"), QStringLiteral("o.amr"))).startsWith(QStringLiteral("file:/")));
-    EXPECT_TRUE(inputOf(FfmpegArguments(QStringLiteral("http://x/y.wav"), QStringLiteral("o.amr"))).startsWith(QStringLiteral("file:/")));
-    // The input is read as WAV, through the file protocol alone: both are input options,
-    // so they stand before "-i".
+    // An output name that looks like an option or an address stays a file.
+    EXPECT_EQ(FfmpegArguments(QStringLiteral("-y.amr")).last(), QStringLiteral("file:") + QFileInfo(QStringLiteral("-y.amr")).absoluteFilePath());
+    EXPECT_TRUE(FfmpegArguments(QStringLiteral("http://x/y.amr")).last().startsWith(QStringLiteral("file:/")));
+    // The input is what the program hands over on the standard input, read as WAV through
+    // the pipe protocol alone: both are input options, so they stand before "-i". No path
+    // of the chosen file is given, so none is opened again.
     const qsizetype i = args.indexOf(QStringLiteral("-i"));
     ASSERT_GT(i, 0);
+    EXPECT_EQ(args.value(i + 1), QStringLiteral("pipe:0"));
+    EXPECT_EQ(args.count(QStringLiteral("-i")), 1);
     const QStringList before = args.mid(0, i);
     const qsizetype format = before.indexOf(QStringLiteral("-f"));
     ASSERT_GE(format, 0);
     EXPECT_EQ(before.value(format + 1), QStringLiteral("wav"));
     const qsizetype protocols = before.indexOf(QStringLiteral("-protocol_whitelist"));
     ASSERT_GE(protocols, 0);
-    EXPECT_EQ(before.value(protocols + 1), QStringLiteral("file"));
-    EXPECT_EQ(inputOf(args), QStringLiteral("file:") + input);
+    EXPECT_EQ(before.value(protocols + 1), QStringLiteral("pipe"));
 }
 
 TEST_F(VoiceFixture, FifteenButtons) {
@@ -272,6 +274,59 @@ TEST_F(VoiceFixture, AFifoIsNotLoadedAsAVoiceFile) {
         ASSERT_EQ(feedback.errorBoxes.size(), 1);
         EXPECT_EQ(feedback.errorBoxes[0], Tr(QStringLiteral("MSG_file_not_regular")).replace(QStringLiteral("%s"), chosen));
     }
+}
+
+// The WAV chosen is checked, and then what lies under its name is swapped for a FIFO
+// (here by the converter's stand-in, when it is asked for its encoders): the conversion
+// still reads the file that was checked, never waits on the FIFO, and the window keeps
+// answering while the converter runs (the stand-in goes on only once the window thread
+// has run a timer of the test).
+TEST_F(VoiceFixture, AWavSwappedForAFifoAfterTheCheckIsNotWhatIsConverted) {
+    QByteArray wav = toneWav(2);
+    const QString real = write(QStringLiteral("real.wav"), wav);
+    chosen = dir.filePath(QStringLiteral("voice.wav"));
+    ASSERT_TRUE(QFile::link(real, chosen));
+    const QString fifoPath = dir.filePath(QStringLiteral("fifo.wav"));
+    test::FifoRescue fifo(fifoPath);
+    ASSERT_TRUE(fifo.made());
+    const QString converting = dir.filePath(QStringLiteral("converting"));
+    const QString answered = dir.filePath(QStringLiteral("window-answered"));
+    const QString converter = dir.filePath(QStringLiteral("ffmpeg"));
+    {
+        QFile f(converter);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n"
+                "case \"$*\" in *-encoders*)\n"
+                "  ln -sfn '" + QFile::encodeName(fifoPath) + "' '" + QFile::encodeName(chosen) + "'\n"
+                "  echo ' A..... libopencore_amrnb'; exit 0;; esac\n"
+                ": > '" + QFile::encodeName(converting) + "'\n"
+                "n=0; while [ ! -e '" + QFile::encodeName(answered) + "' ] && [ $n -lt 100 ]; do sleep 0.1; n=$((n+1)); done\n"
+                "[ -e '" + QFile::encodeName(answered) + "' ] || exit 3\n"
+                "in=; out=\n"
+                "while [ $# -gt 0 ]; do [ \"$1\" = -i ] && in=\"$2\"; out=\"$1\"; shift; done\n"
+                "case \"$in\" in pipe:0) src=-;; *) src=\"${in#file:}\";; esac\n"
+                "{ printf '#!AMR\\n'; head -c 64 \"$src\"; } > \"${out#file:}\"\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(converter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    make(VoiceConverter(converter));
+
+    int ticks = 0;
+    QTimer window;
+    // Ticks that come while the converter runs: the window thread is not held by it.
+    QObject::connect(&window, &QTimer::timeout, [&] {
+        if (QFile::exists(converting) && ++ticks == 1) write(QStringLiteral("window-answered"), "yes");
+    });
+    window.start(20);
+    QElapsedTimer took;
+    took.start();
+    voice->SendVoiceMessage(5);
+    window.stop();
+    EXPECT_LT(took.elapsed(), 30000);
+    EXPECT_FALSE(fifo.release());   // nothing waited on the FIFO
+    EXPECT_GT(ticks, 0);
+    ASSERT_EQ(sink.requests.size(), 1u) << feedback.errorBoxes.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(sent(0), QByteArray(AmrHeader) + wav.left(64));
+    EXPECT_EQ(QFileInfo(chosen).symLinkTarget(), fifoPath);   // the swap did happen
 }
 
 TEST_F(VoiceFixture, RealFfmpegConvertsAWav) {

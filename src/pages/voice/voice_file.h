@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
+
 namespace kyr {
 
 constexpr int VoiceMessageCount = 15;
@@ -29,12 +31,13 @@ bool IsConvertedAmr(const QByteArray& bytes);
 // ".wav", in any letter case.
 bool NeedsConversion(const QString& path);
 
-// ffmpeg's arguments for converting `input` into the AMR file `output`. Both paths go in
-// with the "file:" protocol, so that a name that looks like an option or an address
-// ("-x.wav", "http:...", "concat:...") is only ever a file; the input is read as WAV and
-// through the file protocol only, so that a ".wav" holding a playlist cannot make ffmpeg
-// open other files or addresses.
-QStringList FfmpegArguments(const QString& input, const QString& output);
+// ffmpeg's arguments for converting the WAV on its standard input into the AMR file
+// `output`. The input is the file the program opened and checked, never a name ffmpeg
+// opens again (something put in its place since cannot be read instead); it is read as WAV
+// and through the pipe protocol only, so that a ".wav" holding a playlist cannot make
+// ffmpeg open other files or addresses. The output goes in with the "file:" protocol, so
+// that a name that looks like an option or an address is only ever a file.
+QStringList FfmpegArguments(const QString& output);
 
 struct VoiceConversion {
     bool ok = false;
@@ -52,8 +55,10 @@ public:
     // True when the program exists and lists the AMR-NB encoder (asked once, then kept).
     bool available();
 
-    // Converts the file and reads the result; waits at most `timeoutMs` for ffmpeg.
-    VoiceConversion convert(const QString& input, int timeoutMs = 60000);
+    // Converts the WAV in `input`, an open regular file read from its start, and reads the
+    // result. Waits at most `timeoutMs` for ffmpeg, with the window's events flowing (the
+    // installer's input waits until the end).
+    VoiceConversion convert(QFile& input, int timeoutMs = 60000);
 
 private:
     QString program_;

@@ -63,26 +63,27 @@ QByteArray VoiceMessages::LoadVoiceFile(int index) {
     if (path.isEmpty()) return {};
 
     // A pipe or a device is refused before anything opens it: neither the window nor the
-    // converter waits for a writer that does not come.
+    // converter waits for a writer that does not come. The file is opened once; all that
+    // follows, the converter included, reads what was opened here.
     QFile f;
     QString problem;
     const FileOpening opening = OpenRegularFile(f, path, &problem);
-    if (opening == FileOpening::NotRegular) {
+    if (opening != FileOpening::Opened) {
         feedback_.errorBeep();
-        feedback_.errorBox(problem);
+        feedback_.errorBox(opening == FileOpening::NotRegular ? problem : Ids(141) + QStringLiteral("\n") + path);
         return {};
     }
 
     QByteArray bytes;
     if (NeedsConversion(path)) {
-        f.close();
         if (!converter_.available()) {
             feedback_.errorBeep();
             feedback_.errorBox(TrId("IDS_VOICE_no_ffmpeg"));
             return {};
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        VoiceConversion c = converter_.convert(path);
+        // The very file opened and checked above, not its name again.
+        VoiceConversion c = converter_.convert(f);
         QApplication::restoreOverrideCursor();
         if (!c.ok) {
             feedback_.errorBeep();
@@ -92,11 +93,6 @@ QByteArray VoiceMessages::LoadVoiceFile(int index) {
         feedback_.showPopUp(Ids(249));
         bytes = c.amr;
     } else {
-        if (opening != FileOpening::Opened) {
-            feedback_.errorBeep();
-            feedback_.errorBox(Ids(141) + QStringLiteral("\n") + path);
-            return {};
-        }
         // One byte over the limit tells a file that is too large.
         bytes = f.read(VoiceFileLimit);
         if (bytes.size() < VoiceFileLimit && !f.atEnd()) {
