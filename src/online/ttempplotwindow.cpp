@@ -86,6 +86,7 @@ void TtempPlotWindow::retranslate() {
     RecorderButtons{RecordButton, StopButton, ClearButton, SaveBMPButton}.retranslate();
     sCheckBox2->setText(Tr(QStringLiteral("CAP_online_show_values")));
     legendBox->setTitle(Tr(QStringLiteral("CAP_online_temp_legend")));
+    tempPlot->setLegendTitle(legendBox->title());
 }
 
 void TtempPlotWindow::setSensorActive(int sensor, bool active) {

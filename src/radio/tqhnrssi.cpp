@@ -60,10 +60,11 @@ TqhnRSSI::TqhnRSSI(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_TqhnRS
     auto* l = new QVBoxLayout(this);
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("PageControl1"));
+    // The lines' names, which the legend shows; the noise line's follows the language.
     QStringList devices, shutters, sensors;
-    for (int p = 1; p <= HubDevicePositions; ++p) devices << QString::number(p);
-    devices << QStringLiteral("Szum");
-    for (int s = 1; s <= HubShutterCount; ++s) shutters << QString::number(s);
+    for (int p = 1; p <= HubDevicePositions; ++p) devices << QStringLiteral("Series%1").arg(p);
+    devices << Tr(QStringLiteral("CAP_hubrssi_noise"));
+    for (int s = 1; s <= HubShutterCount; ++s) shutters << QStringLiteral("LineSeries%1").arg(s);
     for (int t = 1; t <= HubSensorCount; ++t) sensors << QStringLiteral("Temp.%1").arg(t);
     pages->addTab(chartPage(rssiPlot, showRSSIMarksCheckBox, "rssiPlot", "showRSSIMarksCheckBox", devices),
                   QStringLiteral("PIR,IO,KTR"));
@@ -130,6 +131,7 @@ void TqhnRSSI::retranslate() {
     for (TimeSeriesChart* c : {rssiPlot, shutterPlot, tempPlot}) {
         c->setTitle(Tr(QStringLiteral("CAP_hubrssi_title")));
         c->setValueTitle(QStringLiteral("[dbm]"));
+        c->setLegendTitle(Tr(QStringLiteral("CAP_hubrssi_legend")));
     }
     rssiPlot->setSeriesName(HubDevicePositions, Tr(QStringLiteral("CAP_hubrssi_noise")));
     for (QCheckBox* b : {showRSSIMarksCheckBox, sCheckBox1, sCheckBox2}) b->setText(Tr(QStringLiteral("CAP_online_show_values")));

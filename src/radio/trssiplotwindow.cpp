@@ -68,6 +68,7 @@ void TrssiPlotWindow::retranslate() {
     rssiPlot->setValueTitle(QStringLiteral("[dbm]"));
     rssiPlot->setSeriesName(OldRadioDeviceCount, rssiSeriesName(OldRadioDeviceCount));
     legendBox->setTitle(Tr(QStringLiteral("CAP_qh_rssi_legend")));
+    rssiPlot->setLegendTitle(legendBox->title());
     for (int i = 0; i < SeriesCount; ++i) seriesBoxes[size_t(i)]->setText(rssiSeriesName(i));
     showRSSIMarksCheckBox->setText(Tr(QStringLiteral("CAP_qh_rssi_marks")));
     ChartButtons{ClearButton, SaveBMPButton}.retranslate();
