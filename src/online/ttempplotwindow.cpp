@@ -74,6 +74,7 @@ TtempPlotWindow::TtempPlotWindow(QWidget* parent) : ShellWindow(QStringLiteral("
     connect(getTemp, &QTimer::timeout, this, &TtempPlotWindow::getTempTimer);
     getTemp->start();
     connect(sCheckBox2, &QCheckBox::toggled, tempPlot, &TimeSeriesChart::setValueLabelsVisible);
+    chooseSaveFile = ChartSaveDialog(this);
     resize(900, 560);
     retranslate();
 }

@@ -85,6 +85,7 @@ TqhnRSSI::TqhnRSSI(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_TqhnRS
     rssiPlotTimer->setInterval(SampleIntervalMs);
     rssiPlotTimer->setSingleShot(true);
     connect(rssiPlotTimer, &QTimer::timeout, this, &TqhnRSSI::rssiPlotTimerTimer);
+    chooseSaveFile = ChartSaveDialog(this);
     resize(1000, 640);
     retranslate();
 }

@@ -57,6 +57,7 @@ TrssiPlotWindow::TrssiPlotWindow(QWidget* parent) : ShellWindow(QStringLiteral("
     l->addWidget(showRSSIMarksCheckBox);
 
     connect(showRSSIMarksCheckBox, &QCheckBox::toggled, this, &TrssiPlotWindow::showRSSIMarksCheckBoxClick);
+    chooseSaveFile = ChartSaveDialog(this);
     resize(900, 620);
     retranslate();
 }
