@@ -176,11 +176,11 @@ TEST_F(TqhnRSSITest, LinesAndTheirBoxesCarryTheirNames) {
             SCOPED_TRACE(chart->objectName().toStdString());
             QStringList lines, boxes;
             for (int s = 0; s < chart->seriesCount(); ++s) lines << chart->seriesName(s);
-            EXPECT_EQ(lines, names);
+            EXPECT_EQ(lines.join(u' ').toStdString(), names.join(u' ').toStdString());
             QWidget* page = chart->parentWidget();
             for (const QCheckBox* box : page->findChildren<QCheckBox*>())
                 if (box->parentWidget() != page) boxes << box->text();   // the legend's, not the values box
-            EXPECT_EQ(boxes, names);
+            EXPECT_EQ(boxes.join(u' ').toStdString(), names.join(u' ').toStdString());
         }
     }
     LoadProgramTexts(Language::Polish);
