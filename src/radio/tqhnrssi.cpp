@@ -6,10 +6,8 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLegend>
 #include <QLineSeries>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -109,12 +107,7 @@ QWidget* TqhnRSSI::chartPage(TimeSeriesChart*& chart, QCheckBox*& marks, const c
     for (int k = 0; k < names.size(); ++k) {
         auto* box = new QCheckBox(names[k], legend);
         box->setChecked(true);
-        // The line's colour beside its box: the chart's own legend is hidden.
-        {
-            QPixmap swatch(12, 12);
-            swatch.fill(chart->seriesColour(k));
-            box->setIcon(QIcon(swatch));
-        }
+        box->setIcon(chart->seriesSwatch(k));   // the line's colour beside its box
         flow->addWidget(box);
         TimeSeriesChart* c = chart;
         connect(box, &QCheckBox::toggled, chart, [c, k](bool on) { c->setSeriesActive(k, on); });

@@ -47,6 +47,7 @@ TrssiPlotWindow::TrssiPlotWindow(QWidget* parent) : ShellWindow(QStringLiteral("
         auto* box = new QCheckBox(legendBox);
         box->setObjectName(QStringLiteral("rssiSeries%1").arg(i + 1));
         box->setChecked(true);
+        box->setIcon(rssiPlot->seriesSwatch(i));   // the line's colour beside its box
         seriesBoxes[size_t(i)] = box;
         g->addWidget(box, i / 9, i % 9);
         connect(box, &QCheckBox::toggled, this, [this, i](bool on) { rssiPlot->setSeriesActive(i, on); });

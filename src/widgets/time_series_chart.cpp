@@ -15,6 +15,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -158,6 +159,12 @@ void TimeSeriesChart::setLegendTitle(const QString& title) { legendTitle_ = titl
 
 QColor TimeSeriesChart::seriesColour(int series) const {
     return SeriesColours[size_t(std::max(0, series)) % std::size(SeriesColours)];
+}
+
+QIcon TimeSeriesChart::seriesSwatch(int series) const {
+    QPixmap swatch(12, 12);
+    swatch.fill(seriesColour(series));
+    return QIcon(swatch);
 }
 
 void TimeSeriesChart::setTitle(const QString& title) {

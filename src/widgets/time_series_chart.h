@@ -17,6 +17,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QIcon>
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
@@ -70,8 +71,10 @@ public:
     void setLegendTitle(const QString& title);
     // The texts of that legend in the order drawn: the title, then the shown series' names.
     QStringList pictureLegendTexts() const;
-    // The colour of a series' line.
+    // The colour of a series' line, and a small square of it for the series' box in a
+    // window's own legend.
     QColor seriesColour(int series) const;
+    QIcon seriesSwatch(int series) const;
 
     void addPoint(int series, const QDateTime& time, double value);
     // A reading that failed: nothing is drawn for it and the line does not join across it.

@@ -447,16 +447,43 @@ TEST(ChartPictures, TheLegendListsTheShownLinesInTheLanguageInUse) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<QWidget> window = c.make();
         TimeSeriesChart* chart = c.chart(window.get());
-        EXPECT_EQ(chart->pictureLegendTexts(), c.polish);
+        auto legend = [chart] { return chart->pictureLegendTexts().join(u'|').toStdString(); };
+        EXPECT_EQ(legend(), c.polish.join(u'|').toStdString());
         LoadProgramTexts(Language::English);
-        EXPECT_EQ(chart->pictureLegendTexts(), c.english);
+        EXPECT_EQ(legend(), c.english.join(u'|').toStdString());
         LoadProgramTexts(Language::Polish);
 
         const QImage before = SavedPicture(c, window.get());
         chart->setSeriesActive(1, false);
         QStringList without = c.polish;
         without.removeAt(2);
-        EXPECT_EQ(chart->pictureLegendTexts(), without);
+        EXPECT_EQ(legend(), without.join(u'|').toStdString());
         EXPECT_FALSE(SavedPicture(c, window.get()) == before);
+    }
+}
+
+// On screen the boxes under a chart are its legend: each shows its line's colour.
+TEST(ChartLegendBoxes, EachBoxShowsTheColourOfItsLine) {
+    TextsLoaded texts;
+    TtempPlotWindow temperatures;
+    TrssiPlotWindow oldRadio;
+    TqhnRSSI hub;
+    std::vector<std::pair<TimeSeriesChart*, std::vector<QCheckBox*>>> legends = {
+        {temperatures.tempPlot, {temperatures.seriesBoxes.begin(), temperatures.seriesBoxes.end()}},
+        {oldRadio.rssiPlot, {oldRadio.seriesBoxes.begin(), oldRadio.seriesBoxes.end()}}};
+    for (TimeSeriesChart* chart : {hub.rssiPlot, hub.shutterPlot, hub.tempPlot}) {
+        std::vector<QCheckBox*> boxes;
+        for (QCheckBox* box : chart->parentWidget()->findChildren<QCheckBox*>())
+            if (box->parentWidget() != chart->parentWidget()) boxes.push_back(box);   // not the values box
+        legends.emplace_back(chart, boxes);
+    }
+    for (const auto& [chart, boxes] : legends) {
+        SCOPED_TRACE(chart->objectName().toStdString());
+        ASSERT_EQ(int(boxes.size()), chart->seriesCount());
+        for (int s = 0; s < chart->seriesCount(); ++s) {
+            const QImage icon = boxes[size_t(s)]->icon().pixmap(12).toImage();
+            ASSERT_FALSE(icon.isNull()) << s;
+            EXPECT_EQ(icon.pixelColor(icon.width() / 2, icon.height() / 2), chart->seriesColour(s)) << s;
+        }
     }
 }
