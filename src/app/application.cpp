@@ -195,7 +195,6 @@ void ApplicationWindows::installOnlineViews() {
         OldRadioSite radio{site, feed, c.commandSink()};
         radio.clearQueue = [&c] { c.queue().ClearCommandQueue(); };
         radio.lastPoll = lastPoll;
-        radio.saveFileDialog = saveDialog;
         radio.setPageListed = [&w](QWidget* page, bool listed) { w.setPageListed(page, listed); };
         hooks.SendOldRadioConfig = InstallOldRadioOnline(radio, *oldRadio, rssiPlotWindow, pages.modules);
     }

@@ -45,6 +45,7 @@
 #include "image/texts.h"
 #include "widgets/message_box.h"
 #include "widgets/pending_edits.h"
+#include "widgets/window_dialogs.h"
 
 namespace kyr {
 
@@ -217,14 +218,7 @@ Tokno::Tokno(const ShellEnvironment& env, QWidget* parent) : QMainWindow(parent)
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     saveFileDialog = [this](const QString& fileName, const QString& filter) {
-        QFileDialog dialog(this, Tr(QStringLiteral("CAP_shell_savedialog")));
-        dialog.setObjectName(QStringLiteral("savedialog"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("kzc"));
-        dialog.setNameFilter(filter);
-        dialog.selectFile(fileName);
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        return AskSaveFileName(this, Tr(QStringLiteral("CAP_shell_savedialog")), fileName, filter, QStringLiteral("kzc"));
     };
     openWithDesktop = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
@@ -389,6 +383,9 @@ void Tokno::messagecleartimerTimer() {
 }
 
 QWidget* Tokno::messageHost() const {
+    // A window's own action is answered over that window, whichever is active meanwhile
+    // (after its file dialog closed the window manager may not have activated it yet).
+    if (QWidget* acting = WindowAction::window(); acting && acting->isVisible() && !acting->isMinimized()) return acting;
     QWidget* active = QApplication::activeWindow();
     if (!active || active == this || !active->isVisible() || active->isMinimized()) return const_cast<Tokno*>(this);
     const Qt::WindowType type = active->windowType();

@@ -42,6 +42,7 @@ HistoryWindow::HistoryWindow(Kind kind, const QString& captionId, QWidget* paren
     scroll_ = new QScrollArea(this);
     scroll_->setWidget(Image1);
     l->addWidget(scroll_, 1);
+    chooseSaveFile = ChartSaveDialog(this);
     resize(900, 600);
     // The chart's image is shown when the window is (showEvent).
     retranslate();

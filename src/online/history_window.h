@@ -26,8 +26,9 @@ public:
     MemoryBar& bar() { return *bar_; }
     const MemoryBar& bar() const { return *bar_; }
 
-    // Set by the owner: whether a panel is connected, where to save, how to report.
+    // Set by the owner: whether a panel is connected, how to report.
     std::function<bool()> panelConnected;
+    // Where to save: the window's own file dialog unless replaced.
     std::function<QString(const QString& fileName, const QString& filter)> chooseSaveFile;
     Feedback* feedback = nullptr;
 

@@ -276,7 +276,6 @@ OnlineView InstallOnlineView(OnlineViewSite& site, const OnlineViewNeighbours& w
     for (HistoryWindow* h : {static_cast<HistoryWindow*>(with.inputsHistory), static_cast<HistoryWindow*>(with.outputsHistory)}) {
         if (!h) continue;
         h->panelConnected = connected;
-        h->chooseSaveFile = saveDialog;
         h->feedback = &feedback;
     }
     if (inputsWindow && with.inputsHistory) {
@@ -312,14 +311,10 @@ OnlineView InstallOnlineView(OnlineViewSite& site, const OnlineViewNeighbours& w
     if (TtempPlotWindow* plot = with.temperaturePlot) {
         plot->panelConnected = connected;
         plot->lastPoll = lastPoll;
-        plot->chooseSaveFile = saveDialog;
         plot->feedback = &feedback;
         QObject::connect(page->showTemperatures, &QPushButton::clicked, plot, [plot] { ToggleOnlineWindow(plot); });
     }
-    if (TqhnRSSI* rssi = with.hubSignal) {
-        rssi->chooseSaveFile = saveDialog;
-        rssi->feedback = &feedback;
-    }
+    if (TqhnRSSI* rssi = with.hubSignal) rssi->feedback = &feedback;
 
     // The online command buttons; the panel's answers come back through the command table.
     auto* commands = new OnlineCommands(*page, page->commandArea);

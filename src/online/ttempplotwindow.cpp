@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLegend>
 #include <QLineSeries>
-#include <QPixmap>
 #include <QSignalBlocker>
 #include <QPushButton>
 #include <QTimer>
@@ -58,12 +57,7 @@ TtempPlotWindow::TtempPlotWindow(QWidget* parent) : ShellWindow(QStringLiteral("
         auto* box = new QCheckBox(tempPlot->seriesName(i), legendBox);
         box->setObjectName(QStringLiteral("tempSeries%1").arg(i + 1));
         box->setChecked(tempPlot->seriesActive(i));
-        // The line's colour beside its box.
-        {
-            QPixmap swatch(12, 12);
-            swatch.fill(tempPlot->seriesColour(i));
-            box->setIcon(QIcon(swatch));
-        }
+        box->setIcon(tempPlot->seriesSwatch(i));   // the line's colour beside its box
         seriesBoxes[size_t(i)] = box;
         flow->addWidget(box);
         connect(box, &QCheckBox::toggled, tempPlot, [this, i](bool on) { tempPlot->setSeriesActive(i, on); });
@@ -74,6 +68,7 @@ TtempPlotWindow::TtempPlotWindow(QWidget* parent) : ShellWindow(QStringLiteral("
     connect(getTemp, &QTimer::timeout, this, &TtempPlotWindow::getTempTimer);
     getTemp->start();
     connect(sCheckBox2, &QCheckBox::toggled, tempPlot, &TimeSeriesChart::setValueLabelsVisible);
+    chooseSaveFile = ChartSaveDialog(this);
     resize(900, 560);
     retranslate();
 }
@@ -86,6 +81,7 @@ void TtempPlotWindow::retranslate() {
     RecorderButtons{RecordButton, StopButton, ClearButton, SaveBMPButton}.retranslate();
     sCheckBox2->setText(Tr(QStringLiteral("CAP_online_show_values")));
     legendBox->setTitle(Tr(QStringLiteral("CAP_online_temp_legend")));
+    tempPlot->setLegendTitle(legendBox->title());
 }
 
 void TtempPlotWindow::setSensorActive(int sensor, bool active) {

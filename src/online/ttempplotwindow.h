@@ -41,6 +41,7 @@ public:
     std::function<bool()> panelConnected;
     std::function<std::shared_ptr<const OnlineStatus>()> lastPoll;
     std::function<QString(int sensor)> sensorName;
+    // Where to save: the window's own file dialog unless replaced.
     std::function<QString(const QString& fileName, const QString& filter)> chooseSaveFile;
     Feedback* feedback = nullptr;
 

@@ -23,7 +23,6 @@ std::function<void()> InstallOldRadioOnline(OldRadioSite& site, OldRadioPage& pa
     if (plot) {
         page.hooks.plot = plot;
         plot->feedback = &site.pages.feedback;
-        plot->chooseSaveFile = site.saveFileDialog;
     }
     // Every poll that reports the module, shown or not: the page keeps the module's image,
     // announces its events and feeds the signal plot. It reads the poll's own snapshot.

@@ -28,7 +28,6 @@ struct OldRadioSite {
     std::function<void()> clearQueue;
     // The last good poll, read between polls (null before the first).
     std::function<std::shared_ptr<const OnlineStatus>()> lastPoll;
-    std::function<QString(const QString& fileName, const QString& filter)> saveFileDialog;
     // Lists the page in the main window's navigation, or takes it out.
     std::function<void(QWidget* page, bool listed)> setPageListed;
 };

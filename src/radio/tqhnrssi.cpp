@@ -6,10 +6,8 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLegend>
 #include <QLineSeries>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -60,10 +58,11 @@ TqhnRSSI::TqhnRSSI(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_TqhnRS
     auto* l = new QVBoxLayout(this);
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("PageControl1"));
+    // The lines' names, which the legend shows; the noise line's follows the language.
     QStringList devices, shutters, sensors;
-    for (int p = 1; p <= HubDevicePositions; ++p) devices << QString::number(p);
-    devices << QStringLiteral("Szum");
-    for (int s = 1; s <= HubShutterCount; ++s) shutters << QString::number(s);
+    for (int p = 1; p <= HubDevicePositions; ++p) devices << QStringLiteral("Series%1").arg(p);
+    devices << Tr(QStringLiteral("CAP_hubrssi_noise"));
+    for (int s = 1; s <= HubShutterCount; ++s) shutters << QStringLiteral("LineSeries%1").arg(s);
     for (int t = 1; t <= HubSensorCount; ++t) sensors << QStringLiteral("Temp.%1").arg(t);
     pages->addTab(chartPage(rssiPlot, showRSSIMarksCheckBox, "rssiPlot", "showRSSIMarksCheckBox", devices),
                   QStringLiteral("PIR,IO,KTR"));
@@ -84,6 +83,7 @@ TqhnRSSI::TqhnRSSI(QWidget* parent) : ShellWindow(QStringLiteral("CAP_win_TqhnRS
     rssiPlotTimer->setInterval(SampleIntervalMs);
     rssiPlotTimer->setSingleShot(true);
     connect(rssiPlotTimer, &QTimer::timeout, this, &TqhnRSSI::rssiPlotTimerTimer);
+    chooseSaveFile = ChartSaveDialog(this);
     resize(1000, 640);
     retranslate();
 }
@@ -107,12 +107,7 @@ QWidget* TqhnRSSI::chartPage(TimeSeriesChart*& chart, QCheckBox*& marks, const c
     for (int k = 0; k < names.size(); ++k) {
         auto* box = new QCheckBox(names[k], legend);
         box->setChecked(true);
-        // The line's colour beside its box: the chart's own legend is hidden.
-        {
-            QPixmap swatch(12, 12);
-            swatch.fill(chart->seriesColour(k));
-            box->setIcon(QIcon(swatch));
-        }
+        box->setIcon(chart->seriesSwatch(k));   // the line's colour beside its box
         flow->addWidget(box);
         TimeSeriesChart* c = chart;
         connect(box, &QCheckBox::toggled, chart, [c, k](bool on) { c->setSeriesActive(k, on); });
@@ -130,6 +125,7 @@ void TqhnRSSI::retranslate() {
     for (TimeSeriesChart* c : {rssiPlot, shutterPlot, tempPlot}) {
         c->setTitle(Tr(QStringLiteral("CAP_hubrssi_title")));
         c->setValueTitle(QStringLiteral("[dbm]"));
+        c->setLegendTitle(Tr(QStringLiteral("CAP_hubrssi_legend")));
     }
     rssiPlot->setSeriesName(HubDevicePositions, Tr(QStringLiteral("CAP_hubrssi_noise")));
     for (QCheckBox* b : {showRSSIMarksCheckBox, sCheckBox1, sCheckBox2}) b->setText(Tr(QStringLiteral("CAP_online_show_values")));

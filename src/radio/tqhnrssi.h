@@ -59,6 +59,7 @@ public:
     // (asked first when that file exists). False when a file could not be written.
     bool SaveTo(const QString& path);
 
+    // Where to save: the window's own file dialog unless replaced.
     std::function<QString(const QString& fileName, const QString& filter)> chooseSaveFile;
     std::function<void(const QString&)> showStatus;
     Feedback* feedback = nullptr;

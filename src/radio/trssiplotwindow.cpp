@@ -47,6 +47,7 @@ TrssiPlotWindow::TrssiPlotWindow(QWidget* parent) : ShellWindow(QStringLiteral("
         auto* box = new QCheckBox(legendBox);
         box->setObjectName(QStringLiteral("rssiSeries%1").arg(i + 1));
         box->setChecked(true);
+        box->setIcon(rssiPlot->seriesSwatch(i));   // the line's colour beside its box
         seriesBoxes[size_t(i)] = box;
         g->addWidget(box, i / 9, i % 9);
         connect(box, &QCheckBox::toggled, this, [this, i](bool on) { rssiPlot->setSeriesActive(i, on); });
@@ -57,6 +58,7 @@ TrssiPlotWindow::TrssiPlotWindow(QWidget* parent) : ShellWindow(QStringLiteral("
     l->addWidget(showRSSIMarksCheckBox);
 
     connect(showRSSIMarksCheckBox, &QCheckBox::toggled, this, &TrssiPlotWindow::showRSSIMarksCheckBoxClick);
+    chooseSaveFile = ChartSaveDialog(this);
     resize(900, 620);
     retranslate();
 }
@@ -68,6 +70,7 @@ void TrssiPlotWindow::retranslate() {
     rssiPlot->setValueTitle(QStringLiteral("[dbm]"));
     rssiPlot->setSeriesName(OldRadioDeviceCount, rssiSeriesName(OldRadioDeviceCount));
     legendBox->setTitle(Tr(QStringLiteral("CAP_qh_rssi_legend")));
+    rssiPlot->setLegendTitle(legendBox->title());
     for (int i = 0; i < SeriesCount; ++i) seriesBoxes[size_t(i)]->setText(rssiSeriesName(i));
     showRSSIMarksCheckBox->setText(Tr(QStringLiteral("CAP_qh_rssi_marks")));
     ChartButtons{ClearButton, SaveBMPButton}.retranslate();

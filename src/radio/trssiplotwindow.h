@@ -29,6 +29,7 @@ public:
 
     explicit TrssiPlotWindow(QWidget* parent = nullptr);
 
+    // Where to save: the window's own file dialog unless replaced.
     std::function<QString(const QString& fileName, const QString& filter)> chooseSaveFile;
     Feedback* feedback = nullptr;
 

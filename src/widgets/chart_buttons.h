@@ -2,10 +2,13 @@
 // window's handler of the same name.
 #pragma once
 
+#include <functional>
+
 #include <QHBoxLayout>
 #include <QPushButton>
 
 #include "image/texts.h"
+#include "widgets/window_dialogs.h"
 
 namespace kyr {
 
@@ -30,8 +33,21 @@ template <class Window>
 ChartButtons AddChartButtons(Window* window, QHBoxLayout* row) {
     ChartButtons b{AddChartButton(window, row, "ClearButton"), AddChartButton(window, row, "SaveBMPButton")};
     QObject::connect(b.clear, &QPushButton::clicked, window, &Window::ClearClick);
-    QObject::connect(b.save, &QPushButton::clicked, window, &Window::SaveBMPClick);
+    // The file dialog, a question or an error box of the save answer the window and go
+    // over it; after them the window is in front again.
+    QObject::connect(b.save, &QPushButton::clicked, window, [window] {
+        const WindowAction acting(window);
+        window->SaveBMPClick();
+    });
     return b;
+}
+
+// The file dialog of a chart window's "Zapisz BMP": the window's own, adding ".bmp" to a
+// name typed without it.
+inline std::function<QString(const QString& fileName, const QString& filter)> ChartSaveDialog(QWidget* window) {
+    return [window](const QString& fileName, const QString& filter) {
+        return AskSaveFileName(window, Tr(QStringLiteral("CAP_online_save_bmp")), fileName, filter, QStringLiteral("bmp"));
+    };
 }
 
 } // namespace kyr

@@ -8,11 +8,14 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QDateTimeAxis>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -152,8 +155,16 @@ void TimeSeriesChart::setLegendVisible(bool visible) {
     if (chart_) chart_->legend()->setVisible(visible);
 }
 
+void TimeSeriesChart::setLegendTitle(const QString& title) { legendTitle_ = title; }
+
 QColor TimeSeriesChart::seriesColour(int series) const {
     return SeriesColours[size_t(std::max(0, series)) % std::size(SeriesColours)];
+}
+
+QIcon TimeSeriesChart::seriesSwatch(int series) const {
+    QPixmap swatch(12, 12);
+    swatch.fill(seriesColour(series));
+    return QIcon(swatch);
 }
 
 void TimeSeriesChart::setTitle(const QString& title) {
@@ -575,6 +586,69 @@ void TimeSeriesChart::layOutAsShown() const {
     sendResize(view_->viewport());
 }
 
+// The legend under a chart's picture: where its title and each shown series' mark and
+// name go, in rows as wide as the picture.
+struct TimeSeriesChart::PictureLegend {
+    struct Entry {
+        QString text;
+        QRect label;
+        QColor colour;   // of the series' line; invalid for the title
+        QRect mark;
+    };
+    QFont font, titleFont;
+    std::vector<Entry> entries;
+    int height = 0;
+};
+
+namespace {
+constexpr int LegendMargin = 8;
+constexpr int LegendMarkWidth = 18;
+constexpr int LegendMarkGap = 5;
+constexpr int LegendSpacing = 16;
+} // namespace
+
+TimeSeriesChart::PictureLegend TimeSeriesChart::pictureLegend(int width) const {
+    build();
+    PictureLegend legend;
+    legend.font = chart_->legend()->font();
+    legend.titleFont = legend.font;
+    legend.titleFont.setBold(true);
+    const QFontMetrics metrics(legend.font), titleMetrics(legend.titleFont);
+    const int rowHeight = std::max(metrics.height(), titleMetrics.height()) + 4;
+    int y = LegendMargin;
+    if (!legendTitle_.isEmpty()) {
+        legend.entries.push_back({legendTitle_, QRect(LegendMargin, y, titleMetrics.horizontalAdvance(legendTitle_), rowHeight), {}, {}});
+        y += rowHeight;
+    }
+    int x = LegendMargin;
+    bool anyInRow = false;
+    for (size_t i = 0; i < series_.size(); ++i) {
+        const Series& s = series_[i];
+        if (!s.active) continue;
+        const int textWidth = metrics.horizontalAdvance(s.name);
+        const int entryWidth = LegendMarkWidth + LegendMarkGap + textWidth;
+        if (anyInRow && x + entryWidth > width - LegendMargin) {
+            x = LegendMargin;
+            y += rowHeight;
+        }
+        const QRect mark(x, y + rowHeight / 2 - 2, LegendMarkWidth, 4);
+        const QRect label(x + LegendMarkWidth + LegendMarkGap, y, textWidth, rowHeight);
+        legend.entries.push_back({s.name, label, seriesColour(int(i)), mark});
+        x += entryWidth + LegendSpacing;
+        anyInRow = true;
+    }
+    if (anyInRow) y += rowHeight;
+    legend.height = y + LegendMargin;
+    return legend;
+}
+
+QStringList TimeSeriesChart::pictureLegendTexts() const {
+    QStringList texts;
+    if (legendVisible_) return texts;   // the chart's own legend is in the picture
+    for (const PictureLegend::Entry& e : pictureLegend(std::max(1, width())).entries) texts << e.text;
+    return texts;
+}
+
 QImage TimeSeriesChart::toImage() const {
     build();
     if (!isVisible()) layOutAsShown();
@@ -586,11 +660,25 @@ QImage TimeSeriesChart::toImage() const {
         sendResize(view_);
         sendResize(view_->viewport());
     }
-    QImage image(size, QImage::Format_RGB32);
+    // The window's boxes are the legend on screen; the picture carries it drawn under the chart.
+    const PictureLegend legend = legendVisible_ ? PictureLegend{} : pictureLegend(size.width());
+    QImage image(size.width(), size.height() + legend.height, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     view_->render(&p, QRectF(QPointF(0, 0), QSizeF(size)), view_->rect());
+    if (legend.height > 0) {
+        p.translate(0, size.height());
+        p.setPen(QColor(192, 192, 192));
+        p.drawLine(LegendMargin, 0, size.width() - LegendMargin, 0);
+        for (const PictureLegend::Entry& e : legend.entries) {
+            if (e.colour.isValid()) p.fillRect(e.mark, e.colour);
+            p.setFont(e.colour.isValid() ? legend.font : legend.titleFont);
+            p.setPen(Qt::black);
+            p.drawText(e.label, Qt::AlignLeft | Qt::AlignVCenter, e.text);
+        }
+    }
+    p.end();
     return image;
 }
 

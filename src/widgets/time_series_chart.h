@@ -17,7 +17,9 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QIcon>
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 QT_BEGIN_NAMESPACE
@@ -63,8 +65,16 @@ public:
     void setValueLabelsVisible(bool visible);
     // The chart's own legend (windows with boxes of their own hide it).
     void setLegendVisible(bool visible);
-    // The colour of a series' line.
+    // The legend a picture of the chart carries under it while the chart's own is hidden
+    // (the window's boxes stand for it on screen): this title, then a mark in its colour and
+    // the name of every series shown.
+    void setLegendTitle(const QString& title);
+    // The texts of that legend in the order drawn: the title, then the shown series' names.
+    QStringList pictureLegendTexts() const;
+    // The colour of a series' line, and a small square of it for the series' box in a
+    // window's own legend.
     QColor seriesColour(int series) const;
+    QIcon seriesSwatch(int series) const;
 
     void addPoint(int series, const QDateTime& time, double value);
     // A reading that failed: nothing is drawn for it and the line does not join across it.
@@ -85,7 +95,8 @@ public:
     bool onNewestPage() const { return followNewest_; }
 
     // The chart drawn at the size it has in its window, or would have there when shown
-    // (at least 320 x 200), the same picture whether it was ever on screen or not.
+    // (at least 320 x 200), with its legend under it (above), the same picture whether it
+    // was ever on screen or not.
     QImage toImage() const;
     bool saveBmp(const QString& path) const;
     // Saves the chart as the user is told it is saved: the information beep, or the error
@@ -159,13 +170,15 @@ private:
     void updateAxes();
     void fitAxes() const;
     void layOutAsShown() const;
+    struct PictureLegend;
+    PictureLegend pictureLegend(int width) const;
     bool valid(int series) const { return series >= 0 && series < int(series_.size()); }
 
     mutable QChart* chart_ = nullptr;
     mutable QChartView* view_ = nullptr;
     mutable QDateTimeAxis* timeAxis_ = nullptr;
     mutable QValueAxis* valueAxis_ = nullptr;
-    QString title_, valueTitle_;
+    QString title_, valueTitle_, legendTitle_;
     double valueMin_ = 0, valueMax_ = 1;
     bool legendVisible_ = true;
     mutable std::vector<Series> series_;

@@ -1,7 +1,7 @@
 // The time charts (temperature plot, hub signal window, older radio module's signal plot):
 // the chart on screen holds one page of the history however much is kept, the paging
 // buttons reach every point kept, and a chart saved before it was ever on screen is the
-// same picture as the chart saved on screen.
+// same picture as the chart saved on screen; a saved picture carries the chart's legend.
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -338,8 +338,152 @@ TEST(ChartPictures, SavedBeforeEverShownIsTheSameAsSavedOnScreen) {
         ASSERT_TRUE(c.save(window.get(), shownDir.path()));
         const QImage unshown(unshownDir.filePath(c.file)), shown(shownDir.filePath(c.file));
         ASSERT_FALSE(shown.isNull());
-        EXPECT_EQ(shown.size(), chart->view()->size());   // the chart's size in its window
+        // The chart at its size in its window, its legend under it.
+        EXPECT_EQ(shown.width(), chart->view()->width());
+        EXPECT_GT(shown.height(), chart->view()->height());
         EXPECT_EQ(unshown.size(), shown.size());
         EXPECT_TRUE(unshown == shown);
+    }
+}
+
+namespace {
+
+// A chart window as saved: the window with its points, its chart and how it is saved.
+struct LegendCase {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+    std::function<TimeSeriesChart*(QWidget*)> chart;
+    std::function<bool(QWidget*, const QString& dir)> save;
+    QString file;
+    QStringList polish, english;   // the legend: its title, then the names of the lines shown
+};
+
+QStringList Numbered(const QString& pattern, int count) {
+    QStringList names;
+    for (int k = 1; k <= count; ++k) names << pattern.arg(k);
+    return names;
+}
+
+std::vector<LegendCase> LegendCases() {
+    auto saveHub = [](QWidget* w, const QString& dir) { return Hub(w)->SaveTo(dir + QStringLiteral("/RSSIgraph.bmp")); };
+    const QStringList hubDevices = Numbered(QStringLiteral("Series%1"), 32);
+    return {
+        {"temperature plot", TemperatureWindowWithPoints, [](QWidget* w) { return static_cast<TtempPlotWindow*>(w)->tempPlot; },
+         [](QWidget* w, const QString& dir) { return static_cast<TtempPlotWindow*>(w)->SaveTo(dir + QStringLiteral("/temperaturegraph.bmp")); },
+         QStringLiteral("temperaturegraph.bmp"),
+         // Sensors 5-8 are not present, sensor 4's box is unticked.
+         QStringList{QStringLiteral("Wyświetlane czujniki"), QStringLiteral("Temp.1"), QStringLiteral("Temp.2"), QStringLiteral("Temp.3")},
+         QStringList{QStringLiteral("Shown sensors"), QStringLiteral("Temp.1"), QStringLiteral("Temp.2"), QStringLiteral("Temp.3")}},
+        {"hub devices", HubWindowWithPoints, [](QWidget* w) { return Hub(w)->rssiPlot; }, saveHub, QStringLiteral("RSSIgraph.bmp"),
+         QStringList{QStringLiteral("Wyświetlane czujniki")} + hubDevices + QStringList{QStringLiteral("Szum")},
+         QStringList{QStringLiteral("Shown detectors")} + hubDevices + QStringList{QStringLiteral("Noise")}},
+        {"hub shutters", HubWindowWithPoints, [](QWidget* w) { return Hub(w)->shutterPlot; }, saveHub,
+         QStringLiteral("RSSIShuttergraph.bmp"),
+         QStringList{QStringLiteral("Wyświetlane czujniki")} + Numbered(QStringLiteral("LineSeries%1"), 16),
+         QStringList{QStringLiteral("Shown detectors")} + Numbered(QStringLiteral("LineSeries%1"), 16)},
+        {"older radio module", OldRadioWindowWithPoints,
+         [](QWidget* w) { return static_cast<TrssiPlotWindow*>(w)->rssiPlot; },
+         [](QWidget* w, const QString& dir) { return static_cast<TrssiPlotWindow*>(w)->SaveTo(dir + QStringLiteral("/RSSIgraph.bmp")); },
+         QStringLiteral("RSSIgraph.bmp"),
+         QStringList{QStringLiteral("Wyświetlane czujniki")} + Numbered(QStringLiteral("Series%1"), 16) + QStringList{QStringLiteral("Szum")},
+         QStringList{QStringLiteral("Shown detectors")} + Numbered(QStringLiteral("Series%1"), 16) + QStringList{QStringLiteral("Noise")}},
+    };
+}
+
+QImage SavedPicture(const LegendCase& c, QWidget* window) {
+    QTemporaryDir dir;
+    if (!c.save(window, dir.path())) return {};
+    return QImage(dir.filePath(c.file)).convertToFormat(QImage::Format_RGB32);
+}
+
+// The rows where two pictures of one size differ: first and last (-1 when they are equal).
+std::pair<int, int> DifferingRows(const QImage& a, const QImage& b) {
+    int first = -1, last = -1;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+} // namespace
+
+// The lines' names are in the saved picture, under the chart: renaming a shown line
+// changes the picture there and nowhere else, and the old name gives the old picture back.
+TEST(ChartPictures, TheNamesOfTheShownLinesAreInTheLegendUnderTheChart) {
+    TextsLoaded texts;
+    for (const LegendCase& c : LegendCases()) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QWidget> window = c.make();
+        window->show();
+        QCoreApplication::processEvents();
+        TimeSeriesChart* chart = c.chart(window.get());
+        const int chartHeight = chart->view()->height();
+        const QImage before = SavedPicture(c, window.get());
+        ASSERT_FALSE(before.isNull());
+        EXPECT_EQ(before.width(), chart->view()->width());
+        EXPECT_GT(before.height(), chartHeight);   // the legend's rows under the chart
+
+        const QString name = chart->seriesName(0);
+        chart->setSeriesName(0, QStringLiteral("Inna nazwa"));
+        const QImage renamed = SavedPicture(c, window.get());
+        ASSERT_EQ(renamed.size(), before.size());
+        const auto [first, last] = DifferingRows(before, renamed);
+        EXPECT_GE(first, chartHeight);
+        EXPECT_GE(last, first);
+        chart->setSeriesName(0, name);
+        EXPECT_TRUE(SavedPicture(c, window.get()) == before);
+    }
+}
+
+// The legend lists the title and every line shown, in order, in the language in use; a
+// line hidden by its box leaves it.
+TEST(ChartPictures, TheLegendListsTheShownLinesInTheLanguageInUse) {
+    TextsLoaded texts;
+    for (const LegendCase& c : LegendCases()) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QWidget> window = c.make();
+        TimeSeriesChart* chart = c.chart(window.get());
+        auto legend = [chart] { return chart->pictureLegendTexts().join(u'|').toStdString(); };
+        EXPECT_EQ(legend(), c.polish.join(u'|').toStdString());
+        LoadProgramTexts(Language::English);
+        EXPECT_EQ(legend(), c.english.join(u'|').toStdString());
+        LoadProgramTexts(Language::Polish);
+
+        const QImage before = SavedPicture(c, window.get());
+        chart->setSeriesActive(1, false);
+        QStringList without = c.polish;
+        without.removeAt(2);
+        EXPECT_EQ(legend(), without.join(u'|').toStdString());
+        EXPECT_FALSE(SavedPicture(c, window.get()) == before);
+    }
+}
+
+// On screen the boxes under a chart are its legend: each shows its line's colour.
+TEST(ChartLegendBoxes, EachBoxShowsTheColourOfItsLine) {
+    TextsLoaded texts;
+    TtempPlotWindow temperatures;
+    TrssiPlotWindow oldRadio;
+    TqhnRSSI hub;
+    std::vector<std::pair<TimeSeriesChart*, std::vector<QCheckBox*>>> legends = {
+        {temperatures.tempPlot, {temperatures.seriesBoxes.begin(), temperatures.seriesBoxes.end()}},
+        {oldRadio.rssiPlot, {oldRadio.seriesBoxes.begin(), oldRadio.seriesBoxes.end()}}};
+    for (TimeSeriesChart* chart : {hub.rssiPlot, hub.shutterPlot, hub.tempPlot}) {
+        std::vector<QCheckBox*> boxes;
+        for (QCheckBox* box : chart->parentWidget()->findChildren<QCheckBox*>())
+            if (box->parentWidget() != chart->parentWidget()) boxes.push_back(box);   // not the values box
+        legends.emplace_back(chart, boxes);
+    }
+    for (const auto& [chart, boxes] : legends) {
+        SCOPED_TRACE(chart->objectName().toStdString());
+        ASSERT_EQ(int(boxes.size()), chart->seriesCount());
+        for (int s = 0; s < chart->seriesCount(); ++s) {
+            const QImage icon = boxes[size_t(s)]->icon().pixmap(12).toImage();
+            ASSERT_FALSE(icon.isNull()) << s;
+            EXPECT_EQ(icon.pixelColor(icon.width() / 2, icon.height() / 2), chart->seriesColour(s)) << s;
+        }
     }
 }

@@ -2,6 +2,7 @@
 // per armed timer, bounded histories, and the two bitmaps it saves.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -155,4 +156,32 @@ TEST_F(TqhnRSSITest, SavesBothBitmaps) {
     EXPECT_FALSE(window.SaveTo(dir.filePath(QStringLiteral("no/such/x.bmp"))));
     EXPECT_EQ(feedback.errorBeeps, 1);
     EXPECT_EQ(feedback.errorBoxes.size(), 1);
+}
+
+// The lines are named as the hub's devices are known in the window, and each legend box
+// carries its line's name: "Series1" to "Series32" and the noise on the first tab,
+// "LineSeries1" to "LineSeries16" on the second, "Temp.1" to "Temp.8" on the third.
+TEST_F(TqhnRSSITest, LinesAndTheirBoxesCarryTheirNames) {
+    for (const Language language : {Language::Polish, Language::English}) {
+        SCOPED_TRACE(language == Language::Polish ? "pl" : "en");
+        LoadProgramTexts(language);
+        QStringList devices, shutters, sensors;
+        for (int k = 1; k <= 32; ++k) devices << QStringLiteral("Series%1").arg(k);
+        devices << (language == Language::Polish ? QStringLiteral("Szum") : QStringLiteral("Noise"));
+        for (int k = 1; k <= 16; ++k) shutters << QStringLiteral("LineSeries%1").arg(k);
+        for (int k = 1; k <= 8; ++k) sensors << QStringLiteral("Temp.%1").arg(k);
+        const std::pair<TimeSeriesChart*, QStringList> charts[] = {
+            {window.rssiPlot, devices}, {window.shutterPlot, shutters}, {window.tempPlot, sensors}};
+        for (const auto& [chart, names] : charts) {
+            SCOPED_TRACE(chart->objectName().toStdString());
+            QStringList lines, boxes;
+            for (int s = 0; s < chart->seriesCount(); ++s) lines << chart->seriesName(s);
+            EXPECT_EQ(lines.join(u' ').toStdString(), names.join(u' ').toStdString());
+            QWidget* page = chart->parentWidget();
+            for (const QCheckBox* box : page->findChildren<QCheckBox*>())
+                if (box->parentWidget() != page) boxes << box->text();   // the legend's, not the values box
+            EXPECT_EQ(boxes.join(u' ').toStdString(), names.join(u' ').toStdString());
+        }
+    }
+    LoadProgramTexts(Language::Polish);
 }
