@@ -87,7 +87,8 @@ public:
     // The chart drawn at the size it has in its window, or would have there when shown
     // (at least 320 x 200), the same picture whether it was ever on screen or not.
     QImage toImage() const;
-    bool saveBmp(const QString& path) const;
+    // Why it could not be written goes into problem.
+    bool saveBmp(const QString& path, QString* problem = nullptr) const;
     // Saves the chart as the user is told it is saved: the information beep, or the error
     // beep and the box "Błąd zapisu do pliku.". Returns whether it was written.
     bool saveBmpTelling(const QString& path, Feedback* feedback) const;
