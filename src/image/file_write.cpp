@@ -28,6 +28,7 @@ QString FileWriteProblem(const QString& path, qint64 needed, int osError, const 
     if (osError == EROFS || (storage.isValid() && storage.isReadOnly())) return Tr(QStringLiteral("MSG_file_read_only"));
     if (!QFileInfo(target.absolutePath()).isDir()) return Tr(QStringLiteral("MSG_file_no_folder"));
     if (osError == EACCES || osError == EPERM) return Tr(QStringLiteral("MSG_file_no_permission"));
+    if (osError == EISDIR) return Tr(QStringLiteral("MSG_file_is_folder"));
     // Qt's own text, when it says more than "Unknown error".
     const bool unknown = systemText == QStringLiteral("Unknown error") ||
                          systemText == QCoreApplication::translate("QIODevice", "Unknown error");

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <utility>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -196,12 +197,15 @@ TEST_F(FileWriteFixture, ChainsLoopsAndLinksToNothing) {
 TEST_F(FileWriteFixture, FoldersAreNotFiles) {
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder")));
     ASSERT_TRUE(MakeLink(path("folder"), path("folder-link")));
-    for (const QString& target : {path("folder"), path("folder") + u'/', path("folder-link"), path("folder/.."),
-                                  path("new") + u'/', QStringLiteral("/")}) {
+    const std::pair<QString, const char*> cases[] = {
+        {path("folder"), "MSG_file_is_folder"},       {path("folder") + u'/', "MSG_file_is_folder"},
+        {path("folder-link"), "MSG_file_is_folder"},  {path("folder/.."), "MSG_file_is_folder"},
+        {QStringLiteral("/"), "MSG_file_is_folder"},  {path("new") + u'/', "MSG_file_no_folder"},
+    };
+    for (const auto& [target, expected] : cases) {
         SCOPED_TRACE(target.toStdString());
         EXPECT_FALSE(write(target, "x"));
-        EXPECT_FALSE(why.isEmpty());
-        EXPECT_FALSE(why.startsWith(QStringLiteral("MSG_")));
+        EXPECT_EQ(why, Tr(QString::fromLatin1(expected)));
     }
     EXPECT_TRUE(QFileInfo(path("folder")).isDir());
     EXPECT_TRUE(IsLink(path("folder-link")));
