@@ -90,7 +90,7 @@ public:
     // Why it could not be written goes into problem.
     bool saveBmp(const QString& path, QString* problem = nullptr) const;
     // Saves the chart as the user is told it is saved: the information beep, or the error
-    // beep and the box "Błąd zapisu do pliku.". Returns whether it was written.
+    // beep and the box "Błąd zapisu do pliku." with the reason. Returns whether it was written.
     bool saveBmpTelling(const QString& path, Feedback* feedback) const;
     // Asks for the file (the chooser gets the default name and the bitmap filter) and saves
     // it as above; nothing when the user cancels.
