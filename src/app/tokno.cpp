@@ -328,14 +328,14 @@ ProgramSettings Tokno::currentProgramSettings() const {
     return s;
 }
 
-bool Tokno::writeProgramSettings() {
+bool Tokno::writeProgramSettings(QString* problem) {
     // Read the file again, so that what was written into it by hand meanwhile stays.
     IniFile ini;
     const QString source = QFileInfo::exists(settingsFile.writePath) ? settingsFile.writePath : settingsFile.readPath;
     if (!ini.load(source)) return false;
     WriteProgramSettings(ini, currentProgramSettings());
     QDir().mkpath(QFileInfo(settingsFile.writePath).absolutePath());
-    return ini.save(settingsFile.writePath);
+    return ini.save(settingsFile.writePath, problem);
 }
 
 void Tokno::loadTranslations() {

@@ -202,7 +202,7 @@ private:
     void translateLater(QObject* object, const QString& captionId, const QString& hintId = {});
 
     void readProgramSettings();
-    bool writeProgramSettings();
+    bool writeProgramSettings(QString* problem);
     void loadTranslations();
     void readSmsCentres();
     void createPickLists();

@@ -59,9 +59,11 @@ bool Tokno::FormClose() {
 
     // A settings file that cannot be written must not keep the connection open: the close
     // goes on after the error sound.
-    if (!writeProgramSettings()) {
+    QString settingsProblem;
+    if (!writeProgramSettings(&settingsProblem)) {
         errorBeep();
-        showStatus(FormatText(Tr(QStringLiteral("CAP_shell_settings_write_error")), settingsFile.writePath));
+        const QString failed = FormatText(Tr(QStringLiteral("CAP_shell_settings_write_error")), settingsFile.writePath);
+        showStatus(settingsProblem.isEmpty() ? failed : failed + QStringLiteral(" (") + settingsProblem + u')');
     }
 
     if (workers_.commRunning()) {

@@ -117,13 +117,17 @@ bool Tokno::zapisplik(QString& fileName, bool ask) {
     // Beside the configuration file, never in its place.
     const QString reportPath = written.dir().filePath(ReportFileName(written.fileName()));
     bool reportWritten = false;
+    QString reportProblem;
     try {
         reportWritten = reportPath != written.filePath() &&
-                        WriteFileAtomically(reportPath, EncodeReportText(BuildDiagnosticReport()));
+                        WriteFileAtomically(reportPath, EncodeReportText(BuildDiagnosticReport()), &reportProblem);
     } catch (...) {
         reportWritten = false;
     }
-    if (!reportWritten) showPopUp(Tr(QStringLiteral("CAP_shell_report_write_error")));
+    if (!reportWritten) {
+        const QString failed = Tr(QStringLiteral("CAP_shell_report_write_error"));
+        showPopUp(reportProblem.isEmpty() ? failed : failed + u'\n' + reportProblem);
+    }
     return true;
 }
 

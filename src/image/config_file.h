@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QString>
 
+#include "image/file_write.h"
 #include "image/settings_image.h"
 
 namespace kyr {
@@ -49,22 +50,6 @@ QByteArray EncodeConfigurationFile(const ImageBytes& image, const PanelIdBytes& 
 // (deciphered) whenever the CRC check passed, so a caller can show the versions of a file
 // refused for its format.
 ConfigFileError ParseConfigurationFile(const QByteArray& bytes, ConfigFileContents& out);
-
-// Why a file could not be written, in the user's words (a full disk, a read-only disk, a
-// missing folder, no permission), from the system's error number and Qt's text.
-QString FileWriteProblem(const QString& path, qint64 needed, int osError, const QString& systemText);
-
-// Writes atomically: the old file stays whole unless the new one was written completely.
-// errorText gets FileWriteProblem's words. A link is followed to the end of its chain, and
-// the file at its end is written, keeping its rights; a link that leads to nothing, a link
-// another user made in a folder the user does not own and a chain without end are refused
-// (errorText says which) and nothing is written.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
-
-// The same for a file that holds secrets (a configuration file, user codes, a hub backup):
-// the file is readable and writable by its owner only from its first byte on, also when it
-// replaces a file others could read. Links are treated as by WriteFileAtomically.
-bool WriteSecretFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
 
 // How OpenRegularFile ended.
 enum class FileOpening { Opened, NotRegular, CannotOpen };

@@ -9,11 +9,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "image/feedback.h"
+#include "image/file_write.h"
 #include "image/module_records.h"
 #include "image/texts.h"
 #include "online/event_list_model.h"
@@ -154,12 +154,12 @@ void EventsPage::savetofileClick() {
 }
 
 bool EventsPage::SaveList(const QString& path) {
-    QSaveFile file(path);
     const QByteArray csv = EventCsv(EventListModel::Captions(), model_->rows());
-    if (file.open(QIODevice::WriteOnly) && file.write(csv) == csv.size() && file.commit()) return true;
+    QString problem;
+    if (WriteFileAtomically(path, csv, &problem)) return true;
     if (feedback_)
         feedback_->errorBox(Tr(QStringLiteral("EVT_save_failed")).arg(QDir::toNativeSeparators(path)) +
-                            QStringLiteral(" (") + file.errorString() + u')');
+                            QStringLiteral(" (") + problem + u')');
     return false;
 }
 

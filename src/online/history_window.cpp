@@ -105,8 +105,9 @@ void HistoryWindow::SaveBMPClick() {
 }
 
 bool HistoryWindow::SaveTo(const QString& path) {
-    const bool ok = SaveBmp24(bar_->image(), path);
-    return ReportBitmapSaved(feedback, ok, "MSG_online_bmp_failed");
+    QString problem;
+    const bool ok = SaveBmp24(bar_->image(), path, &problem);
+    return ReportBitmapSaved(feedback, ok, "MSG_online_bmp_failed", problem);
 }
 
 } // namespace kyr

@@ -9,11 +9,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include "image/diagnostic_report.h"
 #include "image/feedback.h"
+#include "image/file_write.h"
 #include "image/texts.h"
 #include "online/online_page.h"
 #include "protocol/command_queue.h"
@@ -208,20 +208,15 @@ void OnlineCommands::saveNetMonitorClick() {
     if (!chooseSaveFile) return;
     const QString path = chooseSaveFile(QStringLiteral("netmonitor.txt"), QStringLiteral("*.txt"));
     if (path.isEmpty()) return;
-    if (!SaveNetMonitor(path) && feedback_) feedback_->errorBox(Tr(QStringLiteral("MSG_online_file_failed")) + path);
+    QString problem;
+    if (!SaveNetMonitor(path, &problem) && feedback_)
+        feedback_->errorBox(Tr(QStringLiteral("MSG_online_file_failed")) + path + u'\n' + problem);
 }
 
-bool OnlineCommands::SaveNetMonitor(const QString& path) {
+bool OnlineCommands::SaveNetMonitor(const QString& path, QString* problem) {
     QStringList lines = page_.net_monitor->toPlainText().split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    const QByteArray bytes = EncodeReportText(lines);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return WriteFileAtomically(path, EncodeReportText(lines), problem);
 }
 
 void OnlineCommands::ShowBusDiagnostics(const QString& text) { zorekstatmemo->appendPlainText(text); }

@@ -51,8 +51,8 @@ public:
     void neterrorsclearbuttonClick();
     void clearNetMonitorClick();
     void saveNetMonitorClick();
-    // The network monitor's lines as the log file holds them.
-    bool SaveNetMonitor(const QString& path);
+    // The network monitor's lines as the log file holds them; why not, in problem.
+    bool SaveNetMonitor(const QString& path, QString* problem = nullptr);
 
     // Answers of the panel (window thread).
     void ShowBusDiagnostics(const QString& text);

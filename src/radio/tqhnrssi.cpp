@@ -175,9 +175,10 @@ bool TqhnRSSI::SaveTo(const QString& path) {
         writeSecond = feedback->askQuestion(Tr(QStringLiteral("IDS_HUBBK_replace")).arg(QStringLiteral("RSSIShuttergraph.bmp")));
     else if (writeSecond && QFileInfo::exists(second))
         writeSecond = false;
-    bool ok = rssiPlot->saveBmp(path);
-    if (ok && writeSecond) ok = shutterPlot->saveBmp(second);
-    return ReportBitmapSaved(feedback, ok);
+    QString problem;
+    bool ok = rssiPlot->saveBmp(path, &problem);
+    if (ok && writeSecond) ok = shutterPlot->saveBmp(second, &problem);
+    return ReportBitmapSaved(feedback, ok, "MSG_online_file_failed", problem);
 }
 
 } // namespace kyr

@@ -9,13 +9,13 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSet>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextStream>
 #include <QSignalBlocker>
 
+#include "image/file_write.h"
 #include "image/texts.h"
 #include "widgets/grid_kit_roles.h"
 
@@ -492,17 +492,7 @@ QString KitGrid::toCsv(QChar separator) const {
 }
 
 bool KitGrid::exportCsv(const QString& path, QString* errorText, QChar separator) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (errorText) *errorText = file.errorString();
-        return false;
-    }
-    file.write(toCsv(separator).toUtf8());
-    if (!file.commit()) {
-        if (errorText) *errorText = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, toCsv(separator).toUtf8(), errorText);
 }
 
 void KitGrid::fitToContents() {

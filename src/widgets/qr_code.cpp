@@ -6,10 +6,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QBuffer>
 #include <qrcodegen/qrcodegen.hpp>
 
 #include "image/feedback.h"
+#include "image/file_write.h"
 #include "image/mobile_records.h"
 #include "image/texts.h"
 
@@ -63,13 +64,17 @@ QImage QrImage(const QString& text, QSize size) {
 namespace kyr {
 
 bool SaveQrPicture(const QString& text, const QString& path, Feedback* feedback) {
-    QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && QrImage(text).save(&file, "PNG") && file.commit();
+    QByteArray png;
+    QBuffer buffer(&png);
+    QString problem;
+    const bool ok = buffer.open(QIODevice::WriteOnly) && QrImage(text).save(&buffer, "PNG") &&
+                    WriteFileAtomically(path, png, &problem);
     if (feedback) {
         if (ok) feedback->showStatus(Tr(QStringLiteral("IDS_MOBILE_image_saved")).arg(QFileInfo(path).fileName()));
         else {
             feedback->errorBeep();
-            feedback->errorBox(Tr(QStringLiteral("IDS_MOBILE_image_failed")).arg(QDir::toNativeSeparators(path)));
+            const QString failed = Tr(QStringLiteral("IDS_MOBILE_image_failed")).arg(QDir::toNativeSeparators(path));
+            feedback->errorBox(problem.isEmpty() ? failed : failed + u'\n' + problem);
         }
     }
     return ok;

@@ -682,10 +682,12 @@ QImage TimeSeriesChart::toImage() const {
     return image;
 }
 
-bool TimeSeriesChart::saveBmp(const QString& path) const { return SaveBmp24(toImage(), path); }
+bool TimeSeriesChart::saveBmp(const QString& path, QString* problem) const { return SaveBmp24(toImage(), path, problem); }
 
 bool TimeSeriesChart::saveBmpTelling(const QString& path, Feedback* feedback) const {
-    return ReportBitmapSaved(feedback, saveBmp(path));
+    QString problem;
+    const bool saved = saveBmp(path, &problem);
+    return ReportBitmapSaved(feedback, saved, "MSG_online_file_failed", problem);
 }
 
 void TimeSeriesChart::saveBmpAs(const QString& defaultName,

@@ -98,9 +98,10 @@ public:
     // (at least 320 x 200), with its legend under it (above), the same picture whether it
     // was ever on screen or not.
     QImage toImage() const;
-    bool saveBmp(const QString& path) const;
+    // Why it could not be written goes into problem.
+    bool saveBmp(const QString& path, QString* problem = nullptr) const;
     // Saves the chart as the user is told it is saved: the information beep, or the error
-    // beep and the box "Błąd zapisu do pliku.". Returns whether it was written.
+    // beep and the box "Błąd zapisu do pliku." with the reason. Returns whether it was written.
     bool saveBmpTelling(const QString& path, Feedback* feedback) const;
     // Asks for the file (the chooser gets the default name and the bitmap filter) and saves
     // it as above; nothing when the user cancels.

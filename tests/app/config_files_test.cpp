@@ -224,7 +224,8 @@ TEST_F(FilesFixture, TheReportNeverReplacesTheConfigurationFile) {
     action("Zapiszjako1")->trigger();
     EXPECT_FALSE(w.askFileName);
     EXPECT_EQ(QFileInfo(path("b/b.kzc")).size(), ConfigFileSize);
-    EXPECT_EQ(feedback.popUps, QStringList{"Błąd zapisu pliku DG.txt"});
+    // The pop-up, and below it why.
+    EXPECT_EQ(feedback.popUps, QStringList{"Błąd zapisu pliku DG.txt\n" + Tr(QStringLiteral("MSG_file_is_folder"))});
 }
 
 TEST_F(FilesFixture, TheReportTakesWhatTheWindowsShow) {

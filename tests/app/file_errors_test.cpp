@@ -88,6 +88,7 @@ TEST(FileWriteProblem, NamesTheCauseInWords) {
         {"read-only", here, EROFS, QString(), "MSG_file_read_only"},
         {"no permission", here, EACCES, QStringLiteral("Permission denied"), "MSG_file_no_permission"},
         {"no folder", QDir::tempPath() + QStringLiteral("/no/such/x.kzc"), ENOENT, QString(), "MSG_file_no_folder"},
+        {"a folder in the file's place", here, EISDIR, QStringLiteral("Is a directory"), "MSG_file_is_folder"},
         {"unknown", here, 0, QStringLiteral("Unknown error"), "MSG_file_write_failed"},
         {"nothing said", here, 0, QString(), "MSG_file_write_failed"},
         {"system words", here, EIO, QStringLiteral("Input/output error"), nullptr},

@@ -208,7 +208,9 @@ TEST(TemperaturePlot, GapStartsANewSegmentAndInactiveSeriesKeepTheirPoints) {
     EXPECT_FALSE(w.SaveTo(dir.filePath(QStringLiteral("no/such/dir.bmp"))));
     EXPECT_EQ(feedback.errorBeeps, 1);
     ASSERT_EQ(feedback.errorBoxes.size(), 1);
-    EXPECT_EQ(feedback.errorBoxes[0], Tr(QStringLiteral("MSG_online_file_failed")));
+    // The box, and below it why.
+    EXPECT_EQ(feedback.errorBoxes[0],
+              Tr(QStringLiteral("MSG_online_file_failed")).trimmed() + u'\n' + Tr(QStringLiteral("MSG_file_no_folder")));
 }
 
 // The legend "Wyświetlane czujniki": one box per series; unticking hides the line and

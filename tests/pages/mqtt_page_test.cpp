@@ -196,7 +196,9 @@ TEST_F(MqttFixture, ExportRefusesABadIdentifierAndReportsAFailedWrite) {
     page.controls().idHexEdit->setText(QStringLiteral("0b"));
     EXPECT_FALSE(page.makeYAMLButtonClick());
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(h.feedback.popUps.contains(Tr(QStringLiteral("IDS_MQTT_write_error"))));
+    // "Błąd zapisu pliku !", and below it why.
+    EXPECT_TRUE(h.feedback.popUps.contains(Tr(QStringLiteral("IDS_MQTT_write_error")) + u'\n' +
+                                           Tr(QStringLiteral("MSG_file_no_folder"))));
     // Cancelled: nothing written, nothing reported.
     page.chooseSaveFile = [](const QString&) { return QString(); };
     EXPECT_FALSE(page.makeYAMLButtonClick());

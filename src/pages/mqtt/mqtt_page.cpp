@@ -15,12 +15,12 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QRegularExpressionValidator>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "image/feedback.h"
+#include "image/file_write.h"
 #include "image/mqtt_records.h"
 #include "image/mqtt_yaml.h"
 #include "image/page_codecs.h"
@@ -296,10 +296,9 @@ bool MqttPage::makeYAMLButtonClick() {
             path = QFileDialog::getSaveFileName(window(), QString(), suggested, Tr(QStringLiteral("IDS_MQTT_yaml_filter")));
         if (path.isEmpty()) return false;
         if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".yaml");
-        QSaveFile file(path);
-        const QByteArray bytes = MqttYamlFileBytes(text);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            feedback_.showPopUp(Tr(QStringLiteral("IDS_MQTT_write_error")));
+        QString problem;
+        if (!WriteFileAtomically(path, MqttYamlFileBytes(text), &problem)) {
+            feedback_.showPopUp(Tr(QStringLiteral("IDS_MQTT_write_error")) + u'\n' + problem);
             return false;
         }
         feedback_.showStatus(Tr(QStringLiteral("IDS_MQTT_saved")).arg(QFileInfo(path).fileName()));
