@@ -183,7 +183,7 @@ void Tsearchwindow::ShowScanResults() {
 void Tsearchwindow::showRowCells(kit::KitGrid* g, int row, const Row& r) const {
     g->setFixedCell(row, ScanNumber, QString::number(row));
     g->setTextCell(row, ScanName, nameOf(r));
-    g->setTextCell(row, ScanBus, TrNumbered("CAP_mod_bus", r.bus + 1));
+    g->setTextCell(row, ScanBus, QString::number(r.bus + 1));
     g->setTextCell(row, ScanSv, VersionText(r.softwareVersion));
     g->setTextCell(row, ScanHv, VersionText(r.hardwareVersion));
 }
