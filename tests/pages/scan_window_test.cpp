@@ -49,8 +49,9 @@ struct ScanFixture : ::testing::Test {
         p.modules = &page;
         p.sink = &sink;
         p.scanTable = [this] { return scan; };
-        p.openMapping = [this](MapKind kind) {
+        p.openMapping = [this](MapKind kind, QWidget* anchor) {
             mappingsOpened.push_back(kind);
+            EXPECT_EQ(anchor, window.controls().savemodules) << "opened at the take-over button";
             if (onMapping) onMapping(kind);
         };
         p.beforeScan = [this] { ++scansPrepared; };
