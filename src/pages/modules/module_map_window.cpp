@@ -153,7 +153,12 @@ void ModuleMapWindow::FillMapGrid() {
 }
 
 void ModuleMapWindow::showInFront(std::optional<QPoint> at) {
-    if (at) move(*at);
+    if (at) {
+        // `at` is the frame's corner. A hidden window's move() may not know its frame yet:
+        // the client area is placed inside the frame it is expected to get.
+        const QMargins frame = ExpectedFrameMargins(this);
+        setGeometry(QRect(*at + QPoint(frame.left(), frame.top()), size()));
+    }
     show();
     // Wholly on the screen, also when it was open already and only moved.
     if (at) KeepOnScreen(this);
