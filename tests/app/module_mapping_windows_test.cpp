@@ -187,26 +187,26 @@ TEST_F(MappingWindows, EachButtonOpensItsMappingWindowWhereItAsks) {
     auto pressTakeOver = [&] {
         takeOver([&] { seenWhileModal = inputsWindow->frameGeometry(); });
     };
+    // A page shown with its mapping button scrolled well into view.
+    auto onPage = [this](QWidget* page, QPushButton* button) -> std::function<void()> {
+        return [this, page, button] {
+            w->showPage(page);
+            SettleLayouts();
+            ScrollTo(button, 260);
+        };
+    };
+    QPushButton* inputsButton = windows->pages.inputs->controls().mapping;
+    QPushButton* outputsButton = windows->pages.outputs->controls().mapping;
     // The scan window pushed down and right, its take-over button below the screen's edge.
     auto scanAtTheEdge = [&] {
         showScan();
         scan().move(Area().right() - 300, Area().bottom() - 200);
     };
     const Case cases[] = {
-        {"inputs page", inputsWindow, windows->pages.inputs->controls().mapping, 200,
-         [&] {
-             w->showPage(windows->pages.inputs);
-             SettleLayouts();
-             ScrollTo(windows->pages.inputs->controls().mapping, 260);
-         },
-         [&] { windows->pages.inputs->controls().mapping->click(); }, true, false},
-        {"outputs page", outputsWindow, windows->pages.outputs->controls().mapping, 200,
-         [&] {
-             w->showPage(windows->pages.outputs);
-             SettleLayouts();
-             ScrollTo(windows->pages.outputs->controls().mapping, 260);
-         },
-         [&] { windows->pages.outputs->controls().mapping->click(); }, true, false},
+        {"inputs page", inputsWindow, inputsButton, 200, onPage(windows->pages.inputs, inputsButton),
+         [inputsButton] { inputsButton->click(); }, true, false},
+        {"outputs page", outputsWindow, outputsButton, 200, onPage(windows->pages.outputs, outputsButton),
+         [outputsButton] { outputsButton->click(); }, true, false},
         // Near the bottom of its window: the window it opens goes up to stand on the screen.
         {"take-over", inputsWindow, scan().controls().savemodules, 0, [&] { showScan(); }, pressTakeOver, false, true},
         {"take-over near the screen's edge", inputsWindow, scan().controls().savemodules, 0, scanAtTheEdge,
