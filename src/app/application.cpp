@@ -23,6 +23,8 @@
 #include "radio/old_radio_page.h"
 #include "widgets/page_site.h"
 
+#include <QToolBar>
+
 namespace kyr {
 
 namespace {
@@ -119,6 +121,7 @@ void ApplicationWindows::createAll(const ShellEnvironment& env) {
                                   .commands = c.commandTable(),
                                   .status = c.statusBlock(),
                                   .checkInputMapping = c.hooks.checkInputMapping,
+                                  .writeButton = okno->pasek()->widgetForAction(c.writeAction()),
                                   .modules = pages.modules,
                                   .inputs = pages.inputs,
                                   .outputs = pages.outputs,

@@ -255,7 +255,7 @@ TEST_F(InputsFixture, TypingANameUpdatesCaptionTreeAndViolationText) {
     c.name->setText(QStringLiteral("Łazienka ćma"));
     page.in_nameKeyUp();
     EXPECT_EQ(c.caption->text(), QStringLiteral("I7. Łazienka ćma"));
-    EXPECT_EQ(nodeText(6), QStringLiteral("7. Łazienka ćma"));
+    EXPECT_EQ(nodeText(6), QStringLiteral("I7. Łazienka ćma")) << "the tree node as the caption";
     EXPECT_EQ(c.violation->textGrid()->cellText(NotificationRow::Text, 1), QStringLiteral("Lazienka cma (7)"));
     ASSERT_EQ(edited.count(), 1);
     EXPECT_EQ(edited[0][0].toInt(), 6);

@@ -115,7 +115,7 @@ TEST_F(ShapeFixture, NoZoneTicksZoneOneQuietly) {
 TEST_F(ShapeFixture, TypedNameAndMappingButton) {
     shape.showTypedName(2, QStringLiteral("Drzwi"), QStringLiteral("X"));
     EXPECT_EQ(shape.caption->text(), QStringLiteral("X3. Drzwi"));
-    EXPECT_EQ(shape.browser->node(2)->text(0), QStringLiteral("3. Drzwi"));
+    EXPECT_EQ(shape.browser->node(2)->text(0), QStringLiteral("X3. Drzwi")) << "the node as the caption";
 
     EXPECT_FALSE(shape.mapping->isEnabled());
     shape.openMapping();   // nothing to open yet

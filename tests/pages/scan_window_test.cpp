@@ -49,8 +49,9 @@ struct ScanFixture : ::testing::Test {
         p.modules = &page;
         p.sink = &sink;
         p.scanTable = [this] { return scan; };
-        p.openMapping = [this](MapKind kind) {
+        p.openMapping = [this](MapKind kind, QWidget* anchor) {
             mappingsOpened.push_back(kind);
+            EXPECT_EQ(anchor, window.controls().savemodules) << "opened at the take-over button";
             if (onMapping) onMapping(kind);
         };
         p.beforeScan = [this] { ++scansPrepared; };
@@ -97,7 +98,7 @@ TEST_F(ScanFixture, ScanResultsShowFoundMissingAndExtraModules) {
     EXPECT_EQ(c.deviceslist->cellText(1, 0), QStringLiteral("1"));
     EXPECT_EQ(c.deviceslist->cellText(4, 0), QStringLiteral("4"));
     const int extra = row(c.deviceslist, QStringLiteral("KM-O8x-ZN:1"));
-    EXPECT_EQ(c.deviceslist->cellText(extra, 2), TrNumbered("CAP_mod_bus", 2));
+    EXPECT_EQ(c.deviceslist->cellText(extra, 2), QStringLiteral("2"));
     EXPECT_EQ(c.deviceslist->cellText(extra, 3), QStringLiteral("2.2"));
     EXPECT_EQ(c.deviceslist->cellText(extra, 5), Tr(QStringLiteral("CAP_scan_fault")));
     EXPECT_EQ(c.deviceslist->item(extra, 1)->background().color(), QColor(255, 165, 0));
@@ -109,7 +110,7 @@ TEST_F(ScanFixture, ScanResultsShowFoundMissingAndExtraModules) {
     EXPECT_EQ(c.deviceslist->cellText(keypad, 3), QStringLiteral("1.5")) << "software version of a panel is byte 9";
     EXPECT_EQ(c.deviceslist->cellText(keypad, 4), QStringLiteral("5.0"));
     EXPECT_EQ(c.deviceslist->cellKind(keypad, 6), kit::CellKind::Button);
-    EXPECT_EQ(c.allocatedlist->cellText(3, 2), TrNumbered("CAP_mod_bus", 2));
+    EXPECT_EQ(c.allocatedlist->cellText(3, 2), QStringLiteral("2"));
 
     // Allocating twice adds once; "take all" adds the rest.
     window.AllocateModuleRow(keypad);
@@ -161,7 +162,7 @@ TEST_F(ScanFixture, TakeOverConfiguresTheAllocationAndOffersTheWrite) {
     EXPECT_EQ(commands(), (std::vector<int32_t>{CmdSaveModules}));
 }
 
-// The bus column is the bus byte plus one, as the panel sent it, in both grids; the take-over
+// The bus column is the bus number alone, the bus byte plus one, in both grids; the take-over
 // keeps that byte and lists a module on any bus other than the first under bus 2.
 TEST_F(ScanFixture, BusColumnShowsTheBusBytePlusOne) {
     table.slot[9].configured = 1;
@@ -169,9 +170,13 @@ TEST_F(ScanFixture, BusColumnShowsTheBusBytePlusOne) {
     detect(scan, 8, 4, 23, 10);
     window.ShowScanResults();
     const auto& c = window.controls();
-    EXPECT_EQ(c.deviceslist->cellText(row(c.deviceslist, QStringLiteral("KM-I8-ZN:1")), 2), TrNumbered("CAP_mod_bus", 5));
-    EXPECT_EQ(c.allocatedlist->cellText(row(c.allocatedlist, QStringLiteral("KM-I8-ZN:2")), 2),
-              TrNumbered("CAP_mod_bus", 4));
+    EXPECT_EQ(c.deviceslist->cellText(row(c.deviceslist, QStringLiteral("KM-I8-ZN:1")), 2), QStringLiteral("5"));
+    EXPECT_EQ(c.allocatedlist->cellText(row(c.allocatedlist, QStringLiteral("KM-I8-ZN:2")), 2), QStringLiteral("4"));
+    for (Language lang : {Language::English, Language::Polish}) {
+        TextTable::instance().setLanguage(lang);
+        EXPECT_EQ(c.deviceslist->cellText(row(c.deviceslist, QStringLiteral("KM-I8-ZN:1")), 2), QStringLiteral("5"))
+            << (lang == Language::English ? "en" : "pl");
+    }
     window.P1Click();
     h.feedback.answer = false;
     window.savemodulesClick();

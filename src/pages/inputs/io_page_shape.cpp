@@ -192,9 +192,9 @@ void IoPageShape::storePage(int n) {
     browser->store(n);   // the record and its two notifications
 }
 
-void IoPageShape::showTypedName(int n, const QString& name, const QString& captionPrefix) {
-    const QString text = QString::number(n + 1) + QStringLiteral(". ") + name;
-    caption->setText(captionPrefix + text);
+void IoPageShape::showTypedName(int n, const QString& name, const QString& prefix) {
+    const QString text = prefix + QString::number(n + 1) + QStringLiteral(". ") + name;
+    caption->setText(text);
     browser->setNodeText(n, text);
 }
 

@@ -106,8 +106,9 @@ public:
     void treeChanged(QTreeWidgetItem* item);
     void storePage(int n);
 
-    // The typed name on the caption (`captionPrefix` "n. name") and on the node ("n. name").
-    void showTypedName(int n, const QString& name, const QString& captionPrefix);
+    // The typed name on the caption and on the node: `prefix` "n. name" ("I7. Hall" on the
+    // inputs page, "7. Hall" on the outputs page).
+    void showTypedName(int n, const QString& name, const QString& prefix);
 
     // The mapping button opens the window beside itself; disabled until there is one.
     void setMappingOpener(std::function<void(QWidget* anchor)> open);

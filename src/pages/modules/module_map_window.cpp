@@ -152,22 +152,45 @@ void ModuleMapWindow::FillMapGrid() {
     selectRow(map_.kind() == MapKind::Outputs ? 1 : std::min(std::max(selectedRow_, 1), map_.size()));
 }
 
-void ModuleMapWindow::showFilled() {
-    FillMapGrid();
+void ModuleMapWindow::showInFront(std::optional<QPoint> at) {
+    if (at) {
+        // `at` is the frame's corner. A hidden window's move() may not know its frame yet:
+        // the client area is placed inside the frame it is expected to get.
+        const QMargins frame = ExpectedFrameMargins(this);
+        setGeometry(QRect(*at + QPoint(frame.left(), frame.top()), size()));
+    }
     show();
+    // Wholly on the screen, also when it was open already and only moved.
+    if (at) KeepOnScreen(this);
     raise();
     activateWindow();
 }
 
-void ModuleMapWindow::runModal() {
+void ModuleMapWindow::showFilled(std::optional<QPoint> at) {
     FillMapGrid();
+    showInFront(at);
+}
+
+void ModuleMapWindow::runModal(std::optional<QPoint> at) {
+    if (modalRun_) {
+        // Already waiting for the user: in front again, and no second wait under the first.
+        raise();
+        activateWindow();
+        return;
+    }
+    FillMapGrid();
+    // Modality takes hold only as a window is shown: one already open is shown afresh.
+    if (isVisible()) hide();
     setWindowModality(Qt::ApplicationModal);
+    modalRun_ = true;
+    showInFront(at);
     QEventLoop loop;
     QPointer<ModuleMapWindow> self(this);
-    show();
     // Hidden by the save or closed by the user: either ends the wait.
     while (self && isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
-    if (self) setWindowModality(Qt::NonModal);
+    if (!self) return;
+    modalRun_ = false;
+    setWindowModality(Qt::NonModal);
 }
 
 void ModuleMapWindow::RenumbuttonClick() {

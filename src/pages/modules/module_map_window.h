@@ -5,6 +5,9 @@
 // module up or down, and stores the map into the module table; the settings reach the
 // panel with the next settings write. The map logic is image/module_map.h.
 #include <functional>
+#include <optional>
+
+#include <QPoint>
 
 #include "image/module_map.h"
 #include "widgets/shell_window.h"
@@ -39,9 +42,13 @@ public:
 
     // FillInputMapGrid / FillOutputMapGrid: the map from the module table, into the grid.
     void FillMapGrid();
-    // Fills and shows the window (non-modal), or runs it until it is closed (modal).
-    void showFilled();
-    void runModal();
+    // Fills and shows the window (non-modal) in front, or runs it modally in front until it
+    // is closed, open before or not. `at`: where its frame's top-left corner goes (screen
+    // coordinates; kept wholly on the screen); none: where it was.
+    void showFilled(std::optional<QPoint> at = std::nullopt);
+    void runModal(std::optional<QPoint> at = std::nullopt);
+    // A modal run is waiting for the user: a second one only brings the window to the front.
+    bool runningModal() const { return modalRun_; }
 
     // Handlers.
     void RenumbuttonClick();
@@ -68,6 +75,7 @@ protected:
 
 private:
     void showMap();
+    void showInFront(std::optional<QPoint> at);
     void retranslate() override;
 
     ModuleMap map_;
@@ -79,6 +87,7 @@ private:
     int selectedRow_ = 1;
     std::vector<MapEntry> filled_;
     bool ownBoxOpen_ = false;
+    bool modalRun_ = false;
 };
 
 class Tinp_window : public ModuleMapWindow {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -18,21 +19,22 @@
 #include "protocol/command_table.h"
 #include "protocol/status_block.h"
 #include "widgets/message_box.h"
-#include "widgets/shell_window.h"
 #include "widgets/window_thread.h"
 
 namespace kyr {
 
 namespace {
 
-// Opens a mapping window beside the button that asked for it, wholly on the screen (with the
-// button low in the view, below it would be off the screen).
-void showBeside(ModuleMapWindow* window, QWidget* anchor) {
-    if (anchor) window->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    window->showFilled();
-    // Opening places a window by itself; one already open was only moved.
-    KeepOnScreen(window);
+// Where a window opened by a button goes: at the button's top-left corner on the screen;
+// nowhere new for a button that is not on the screen.
+std::optional<QPoint> atButton(const QWidget* button, int above = 0) {
+    if (!button || !button->isVisible()) return std::nullopt;
+    return button->mapToGlobal(QPoint(0, 0)) - QPoint(0, above);
 }
+
+// The pages' mapping buttons open their window with its left edge at the button and its
+// top this far above the button's top.
+constexpr int MappingAbovePageButton = 200;
 
 } // namespace
 
@@ -53,13 +55,18 @@ void InstallModuleScanWindows(ModuleScanSite site) {
         };
     }
     if (InputsPage* inputs = site.inputs)
-        inputs->setInputMappingOpener([inputsMap](QWidget* anchor) { showBeside(inputsMap, anchor); });
+        inputs->setInputMappingOpener(
+            [inputsMap](QWidget* anchor) { inputsMap->showFilled(atButton(anchor, MappingAbovePageButton)); });
     if (OutputsPage* outputs = site.outputs)
-        outputs->setOutputMappingOpener([outputsMap](QWidget* anchor) { showBeside(outputsMap, anchor); });
-    // The write guard: no overlapping ranges, nothing past the panel's last line.
-    site.checkInputMapping = [&model, &feedback, inputsMap, outputsMap] {
-        return ModuleMapsAllowWrite(model.records.moduleConfig, feedback, [inputsMap] { inputsMap->showFilled(); },
-                                    [outputsMap] { outputsMap->showFilled(); });
+        outputs->setOutputMappingOpener(
+            [outputsMap](QWidget* anchor) { outputsMap->showFilled(atButton(anchor, MappingAbovePageButton)); });
+    // The write guard: no overlapping ranges, nothing past the panel's last line; the
+    // mapping window to mend them opens at the write button.
+    QPointer<QWidget> writeButton(site.writeButton);
+    site.checkInputMapping = [&model, &feedback, inputsMap, outputsMap, writeButton] {
+        return ModuleMapsAllowWrite(
+            model.records.moduleConfig, feedback, [inputsMap, writeButton] { inputsMap->showFilled(atButton(writeButton)); },
+            [outputsMap, writeButton] { outputsMap->showFilled(atButton(writeButton)); });
     };
 
     CommandTable& commands = site.commands;
@@ -85,9 +92,9 @@ void InstallModuleScanWindows(ModuleScanSite site) {
         }
         return status.get();
     };
-    parts.openMapping = [inputsMap, outputsMap](MapKind kind) {
-        if (kind == MapKind::Inputs) inputsMap->runModal();
-        else outputsMap->runModal();
+    parts.openMapping = [inputsMap, outputsMap](MapKind kind, QWidget* anchor) {
+        ModuleMapWindow* window = kind == MapKind::Inputs ? static_cast<ModuleMapWindow*>(inputsMap) : outputsMap;
+        window->runModal(atButton(anchor));
     };
     // "Pokaż ekran zmiany adresu": the touch panels' own address screen request.
     if (TouchPanelTab* touch = site.touch) parts.showAddressScreen = [touch] { touch->AdvGlassButton8Click(); };

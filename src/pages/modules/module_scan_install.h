@@ -35,6 +35,8 @@ struct ModuleScanSite {
     const StatusBlock& status;
     // The settings write's guard over the module mapping; set here.
     std::function<bool()>& checkInputMapping;
+    // The write button: the guard opens a mapping window there.
+    QWidget* writeButton = nullptr;
 
     ModulesPage* modules = nullptr;
     InputsPage* inputs = nullptr;

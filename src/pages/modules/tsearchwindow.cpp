@@ -183,7 +183,7 @@ void Tsearchwindow::ShowScanResults() {
 void Tsearchwindow::showRowCells(kit::KitGrid* g, int row, const Row& r) const {
     g->setFixedCell(row, ScanNumber, QString::number(row));
     g->setTextCell(row, ScanName, nameOf(r));
-    g->setTextCell(row, ScanBus, TrNumbered("CAP_mod_bus", r.bus + 1));
+    g->setTextCell(row, ScanBus, QString::number(r.bus + 1));
     g->setTextCell(row, ScanSv, VersionText(r.softwareVersion));
     g->setTextCell(row, ScanHv, VersionText(r.hardwareVersion));
 }
@@ -280,6 +280,15 @@ void Tsearchwindow::rescanbuttonClick() {
 
 void Tsearchwindow::savemodulesClick() {
     if (!parts_.model || !parts_.modules || !parts_.feedback) return;
+    // One take-over at a time: a second one would wait under the first for the same window.
+    if (takingOver_) return;
+    takingOver_ = true;
+    takeOver();
+    takingOver_ = false;
+    hide();
+}
+
+void Tsearchwindow::takeOver() {
     Feedback& feedback = *parts_.feedback;
     std::vector<ModuleAllocation> allocation;
     for (const Row& r : allocated_) allocation.push_back({r.entry, r.bus});
@@ -287,11 +296,10 @@ void Tsearchwindow::savemodulesClick() {
     parts_.modules->ChangeModuleTable([&](ModuleConfigTable& table, PanelKinds& kinds) {
         TakeOverAllocation(table, kinds, scan, allocation);
     });
-    hide();
     ModuleConfigTable& table = parts_.model->records.moduleConfig;
     if (parts_.openMapping) {
-        if (!InputMapHasNoDuplicates(table)) parts_.openMapping(MapKind::Inputs);
-        if (!OutputMapHasNoDuplicates(table)) parts_.openMapping(MapKind::Outputs);
+        if (!InputMapHasNoDuplicates(table)) parts_.openMapping(MapKind::Inputs, c_.savemodules);
+        if (!OutputMapHasNoDuplicates(table)) parts_.openMapping(MapKind::Outputs, c_.savemodules);
     }
     // A table whose ranges still clash would be refused by the panel's next write: it stays
     // in memory for the user to fix, and nothing goes to the panel.

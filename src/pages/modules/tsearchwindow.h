@@ -42,8 +42,9 @@ public:
         std::function<ModuleScanTable()> scanTable;
         // The module table of the last status poll (null: none yet).
         std::function<const ModuleConfigTable*()> statusTable;
-        // Runs the mapping window of a kind until the user closes it.
-        std::function<void(MapKind)> openMapping;
+        // Runs the mapping window of a kind, modally at `anchor` (the take-over button),
+        // until the user closes it.
+        std::function<void(MapKind, QWidget* anchor)> openMapping;
         // Before a scan: no automatic scan, an empty queue, the busy cursor.
         std::function<void()> beforeScan;
         std::function<bool()> linkOpen;           // unset: taken to be open
@@ -95,10 +96,13 @@ private:
     void showRowCells(kit::KitGrid* grid, int row, const Row& r) const;
     void showDetected();
     void showAllocated();
+    // The take-over's steps up to the write question; the window stays open meanwhile.
+    void takeOver();
     void retranslate() override;
 
     Parts parts_;
     kit::Captions* captions_ = nullptr;
+    bool takingOver_ = false;   // a take-over waits for the user (mapping window, question)
     Controls c_{};
     ModuleScanTable scan_{};
     std::vector<Row> detected_, allocated_;
