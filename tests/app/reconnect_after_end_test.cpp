@@ -15,7 +15,6 @@
 #include "app/connection_control.h"
 #include "image/texts.h"
 #include "pages/comm/comm_page.h"
-#include "protocol/commands.h"
 #include "support/connection_fixture.h"
 #include "support/network_rig.h"
 
@@ -214,6 +213,7 @@ TEST_P(ReconnectFixture, OnePressConnectsAgainToAFreshPanel) {
     startPanel(ending.way, ending.frontFaults, ending.panelFaults);
     if (HasFatalFailure()) return;
     startProgram(ending.way);
+    // Attempts that fail or are refused come 200 ms apart: time enough to cancel them.
     if (network(ending.way) && !ending.connects) remote().operatorTimings.attemptPauseMs = 200;
     if (ending.way == Way::Usb) ASSERT_TRUE(waitFor([&] { return link().state().usbPanelPresent.load(); }));
     // A bridge that holds the program's connection silent: every wait of the eleven
@@ -241,7 +241,7 @@ TEST_P(ReconnectFixture, OnePressConnectsAgainToAFreshPanel) {
         ASSERT_TRUE(waitFor([&] { return link().state().usbPanelPresent && link().usbPortName() == port(); }));
     feedback.statuses.clear();
     press();
-    ASSERT_TRUE(linked()) << "what the program said: " << feedback.statuses.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(linked()) << story();
     EXPECT_TRUE(link().connectButtonShowsConnected());
     EXPECT_EQ(link().state().remoteSession.load(), network(ending.way));
 
@@ -289,8 +289,8 @@ struct GivenUpWithRealPauses : ShellFixture {
 // cloud connection, the pause after the lost link, and eleven handshakes with the pause
 // after each before the program gives up. Then one press connects to a panel that is
 // back. (A bridge that instead holds the connection silent makes every wait of those
-// handshakes run out, each as long as the socket's 4 s read time-out: four minutes; the
-// table above runs that case with a shorter socket time-out.)
+// handshakes run out, each as long as the socket's 4 s read time-out: minutes; the table
+// above runs that case with a shorter socket time-out.)
 TEST_F(GivenUpWithRealPauses, OnePressConnectsAfterACloudLinkWasGivenUp) {
     sim::SimConfig config;
     config.uplink = 0;
