@@ -225,7 +225,10 @@ void ConnectionControl::setLinkControls(bool linked) {
     if (Zapismenu_) Zapismenu_->setEnabled(linked);
 }
 
-void ConnectionControl::setConnectedImage(bool connected) { open_comm_->setIcon(plugIcon(connected)); }
+void ConnectionControl::setConnectedImage(bool connected) {
+    showsConnected_ = connected;
+    open_comm_->setIcon(plugIcon(connected));
+}
 
 void ConnectionControl::StartConnectProgress() { StartReadProgress(); }
 

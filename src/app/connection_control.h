@@ -147,6 +147,8 @@ public:
 
     // Controls (for tests and the screenshot).
     QAction* openCommAction() const { return open_comm_; }
+    // The connect button's image: true for "connected" (7), false for "not connected" (6).
+    bool connectButtonShowsConnected() const { return showsConnected_; }
     QAction* readAction() const { return module_read_; }
     QAction* writeAction() const { return module_write_; }
     QAction* readMenuItem() const { return Odczytmenu_; }
@@ -248,6 +250,7 @@ private:
     QTimer showtimer_, ball_timer_, progress_timer_, commTimer_;
     UsbPortWatch* usbWatch_ = nullptr;   // child of this object
     bool antennaToggle_ = false;
+    bool showsConnected_ = false;
 };
 
 } // namespace kyr

@@ -321,6 +321,14 @@ void ConnectionControl::threadFinished() {
     setConnectedImage(false);
     hideLinkIndicators();
     releaseThread();
+    // A network session outlives no thread of its own: left open, it would take the
+    // connect button's next press to close it, though the button shows no connection.
+    if (state_.remoteSession) {
+        CloseLocalConnection();
+        state_.remoteSession = false;
+        flags_.directLink = false;
+        flags_.bridgeLink = false;
+    }
     LinkWatch::instance().linkGone();
     Q_EMIT commThreadEnded();
     feed_.linkEnded();

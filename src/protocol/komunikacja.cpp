@@ -160,7 +160,7 @@ void Komunikacja::execute() {
             ShowThreadMessage(Ids(604));
             window_.ErrorBeep();
             if (flags_.directLink && !setup_.usb) {
-                window_.CloseLocalConnection();
+                closeNetworkSession();
                 break;
             }
         }
@@ -170,6 +170,11 @@ void Komunikacja::execute() {
             if (!waitForUsbPort()) break;
         }
     }
+}
+
+void Komunikacja::closeNetworkSession() {
+    FreeSerialPort();
+    window_.CloseLocalConnection();
 }
 
 bool Komunikacja::waitForUsbPort() {
@@ -208,7 +213,10 @@ void Komunikacja::pass() {
                     window_.ShowConnectionFailed();
                     ShowThreadMessage(Ids(568));
                     window_.ErrorBeep();
-                    if (flags_.directLink) window_.CloseLocalConnection();
+                    // The session ends with the thread, whatever the framing: one left open
+                    // would make the connect button's next press close it instead of
+                    // connecting, though the button already shows no connection.
+                    closeNetworkSession();
                     endRequested_ = true;
                     return;
                 }

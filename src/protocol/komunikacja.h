@@ -130,6 +130,9 @@ private:
     void statusPollStep();
     StepEnd restartStep();
     bool waitForUsbPort();
+    // Lets go of a network link and has the window thread close its session (the socket
+    // goes back to the link object first, so the close finds it free).
+    void closeNetworkSession();
     void attachTransfer();
     void installDefaultSteps();
 

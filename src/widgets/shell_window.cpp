@@ -177,9 +177,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType()) return false;
+        // Whether to look at an event is decided from its receiver alone: only a window's
+        // own events are read. Every other event passes unread, among them the calls that
+        // worker threads post to the window thread's objects, which belong to their
+        // receiver only once it has taken them over.
+        if (!watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
         if (!keptOnScreen(w)) return false;
+        if (event->type() != QEvent::Show || event->spontaneous()) return false;
         KeepOnScreen(w);
         QPointer<QWidget> guard(w);
         WhenFramed(w, [guard](const QMargins& m, const QRect& requested) {

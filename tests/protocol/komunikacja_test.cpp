@@ -118,11 +118,19 @@ TEST_F(CommThreadFixture, AShortReplyIsNoHandshake) {
     EXPECT_EQ(state.panelFirmwareVersion, 0);
 }
 
-TEST_F(CommThreadFixture, ANetworkHandshakeGivesUpAfterTenRetries) {
-    // Eleven handshakes run every wait out against a silent panel.
+namespace {
+struct NetworkHandshakeGivingUp : CommThreadFixture, ::testing::WithParamInterface<sim::SimFraming> {};
+} // namespace
+
+// Eleven handshakes run every wait out against a silent panel, on a direct LAN link
+// (blocks) and through the bridge (single frames). Either way the session is closed when
+// the thread gives up: one left open would take the connect button's next press to close
+// it, though the button shows no connection any more.
+TEST_P(NetworkHandshakeGivingUp, ANetworkHandshakeGivesUpAfterTenRetries) {
     transferTimings.startWaitMs = 5;
     transferTimings.byteWaitMs = 5;
-    start(sim::SimConfig(), false, sim::SimFraming::XmodemEnciphered);
+    transferTimings.frameWaitMs = 5;
+    start(sim::SimConfig(), false, GetParam());
     simulator->setFaults([] {
         sim::SimFaults f;
         f.silent = true;
@@ -135,8 +143,15 @@ TEST_F(CommThreadFixture, ANetworkHandshakeGivesUpAfterTenRetries) {
     EXPECT_TRUE(window.hasMessage(Ids(568)));
     EXPECT_FALSE(state.commThreadRunning);
     std::lock_guard l(window.lock);
-    EXPECT_TRUE(window.events.contains(QStringLiteral("closeLocal")));
+    EXPECT_EQ(window.events.count(QStringLiteral("closeLocal")), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Framings, NetworkHandshakeGivingUp,
+                         ::testing::Values(sim::SimFraming::XmodemEnciphered, sim::SimFraming::SingleFrame),
+                         [](const auto& info) {
+                             return std::string(info.param == sim::SimFraming::SingleFrame ? "BridgeSingleFrames"
+                                                                                           : "DirectBlocks");
+                         });
 
 TEST_F(CommThreadFixture, ARestartEndsTheLinkAndTheHandshakeFollows) {
     start();

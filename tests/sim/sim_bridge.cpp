@@ -266,6 +266,7 @@ void HandshakeFront::relay(int client) {
     }
     uint8_t buffer[4096];
     pollfd p[2] = {{client, POLLIN, 0}, {panel, POLLIN, 0}};
+    bool panelGone = false;
     while (!stop_) {
         const int r = ::poll(p, 2, 50);
         if (r < 0 && errno != EINTR) break;
@@ -275,6 +276,9 @@ void HandshakeFront::relay(int client) {
             if (!(p[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             const ssize_t n = ::recv(p[k].fd, buffer, sizeof buffer, 0);
             if (n <= 0 || !sendAll(p[1 - k].fd, buffer, size_t(n))) {
+                // The side that went: the one read from when the read failed, else the
+                // one written to.
+                panelGone = (n <= 0 ? k : 1 - k) == 1;
                 ended = true;
                 break;
             }
@@ -283,6 +287,7 @@ void HandshakeFront::relay(int client) {
         if (ended) break;
     }
     ::close(panel);
+    if (panelGone && faults().holdWhenPanelGone) swallow(client, stop_);
 }
 
 void ServeBehindBridge(PanelSimulator& panel, HandshakeFront& bridge) {

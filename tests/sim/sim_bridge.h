@@ -42,6 +42,9 @@ struct FrontFaults {
     FrontStage silentAt = FrontStage::Never;  // from here on read everything, answer nothing
     FrontStage dropAt = FrontStage::Never;    // close the connection here
     QByteArray lineEnd = "\r\n";              // after the reply word
+    // When the panel's side of a relay ends, the program's connection stays open and
+    // silent (a bridge that keeps its operator), instead of being closed with it.
+    bool holdWhenPanelGone = false;
 };
 
 struct FrontConfig {

@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption replyWord(QStringLiteral("reply-word"), QStringLiteral("The handshake's reply instead of OK (LIMIT, DEVICE_NOT_FOUND, ..., BAD_TCP_KEY, BAD_DEVICE_ID)."), QStringLiteral("word"));
     const QCommandLineOption frontSilent(QStringLiteral("front-silent"), QStringLiteral("Stop answering the handshake at <step>: connect, identifier or answer."), QStringLiteral("step"));
     const QCommandLineOption frontDrop(QStringLiteral("front-drop"), QStringLiteral("Close the handshake's connection at <step>: connect, identifier or answer."), QStringLiteral("step"));
+    const QCommandLineOption bridgeHold(QStringLiteral("bridge-hold"),
+        QStringLiteral("With --bridge: when the panel's side of the relay ends (--drop-after), keep the manager's "
+                       "connection open and silent instead of closing it."));
     const QCommandLineOption discoveryUdp(QStringLiteral("discovery-udp"), QStringLiteral("Answer the LAN discovery's broadcast on UDP <port>."), QStringLiteral("port"));
     const QCommandLineOption discoveryProbe(QStringLiteral("discovery-probe"), QStringLiteral("Answer the LAN discovery's line probe on 127.0.0.1:<port>."), QStringLiteral("port"));
     const QCommandLineOption corruptBank(QStringLiteral("corrupt-read-bank"), QStringLiteral("Spoil bank <n> (1-3) of every settings read."), QStringLiteral("n"));
@@ -134,7 +137,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Stop after <n> seconds (default: run until Ctrl+C)."), QStringLiteral("n"));
     p.addOptions({pty, tcp, framing, firmware, lte, gprsUplink, panelId, password, key, rawBanks, wireSpeed,
                   badCrc, badCrcTimes, nak, nakTimes, silent, garbage, drop, wrongPassword, lan, bridge, replyWord,
-                  frontSilent, frontDrop, discoveryUdp, discoveryProbe, corruptBank, lostBank, zeroDescriptors, shortBank, events, eventsCountBytes, eventsFault,
+                  frontSilent, frontDrop, bridgeHold, discoveryUdp, discoveryProbe, corruptBank, lostBank, zeroDescriptors, shortBank, events, eventsCountBytes, eventsFault,
                   eventsFaultPacket, busy, modulesFound, scanFault, plcGateway, plcFault, stuckShutters, masterCode, modemNotReady, nfcReader,
                   codesFault, envSensors, envFault, blankSettings, seconds});
     AddHubOptions(p);
@@ -189,6 +192,7 @@ int main(int argc, char** argv) {
     frontFaults.replyWord = p.value(replyWord).toLatin1();
     if (!stage(frontSilent, frontFaults.silentAt) || !stage(frontDrop, frontFaults.dropAt))
         return fail(QStringLiteral("a handshake step is connect, identifier or answer"));
+    frontFaults.holdWhenPanelGone = p.isSet(bridgeHold);
 
     SimCommandPanel commands;
     bool numberOk = false;
