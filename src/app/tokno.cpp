@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -175,6 +176,9 @@ Tokno::Tokno(const ShellEnvironment& env, QWidget* parent) : QMainWindow(parent)
     InstallDialogLanguage();
     // Every window and dialog of the program opens wholly on its screen.
     KeepWindowsOnScreen();
+    // Messages and dialogs go over the window the installer works in, and closing them
+    // brings the installer back to it.
+    FollowWorkingWindow();
     setFont(arial(12));
     setMinimumSize(600, 300);
     setMaximumSize(1600, 1100);
@@ -206,8 +210,9 @@ Tokno::Tokno(const ShellEnvironment& env, QWidget* parent) : QMainWindow(parent)
     about_ = new AboutWindow(this);
     connection_ = new ConnectionControl(*this);
 
+    // Over the window that asks (a chart window saving its picture, the main window's pages).
     openFileDialog = [this](const QString& fileName, const QString& filter) {
-        QFileDialog dialog(this);
+        QFileDialog dialog(messageHost());
         dialog.setObjectName(QStringLiteral("opendialog"));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -217,7 +222,7 @@ Tokno::Tokno(const ShellEnvironment& env, QWidget* parent) : QMainWindow(parent)
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     saveFileDialog = [this](const QString& fileName, const QString& filter) {
-        QFileDialog dialog(this, Tr(QStringLiteral("CAP_shell_savedialog")));
+        QFileDialog dialog(messageHost(), Tr(QStringLiteral("CAP_shell_savedialog")));
         dialog.setObjectName(QStringLiteral("savedialog"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -388,18 +393,14 @@ void Tokno::messagecleartimerTimer() {
     messagecleartimer_.stop();
 }
 
-QWidget* Tokno::messageHost() const {
-    QWidget* active = QApplication::activeWindow();
-    if (!active || active == this || !active->isVisible() || active->isMinimized()) return const_cast<Tokno*>(this);
-    const Qt::WindowType type = active->windowType();
-    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) return const_cast<Tokno*>(this);
-    return active;
-}
+QWidget* Tokno::messageHost() const { return WorkingWindow(const_cast<Tokno*>(this)); }
 
 void Tokno::showPopUp(const QString& text) {
     if (text.size() <= 5) return;
     inWindowThread([&] {
         QWidget* host = messageHost();
+        // Over the window a dialog was opened from: the pop-up outlives the dialog.
+        while (qobject_cast<QDialog*>(host) && host->parentWidget()) host = host->parentWidget()->window();
         PopUpLabel* label = popUp_;
         if (host != this) {
             // A secondary window gets a pop-up of its own, which goes away with it.

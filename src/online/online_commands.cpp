@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -103,6 +104,18 @@ OnlineCommands::OnlineCommands(OnlinePage& page, QWidget* parent) : QWidget(pare
     connect(page_.serwis, &QCheckBox::clicked, this, &OnlineCommands::serwisStateChanged);
     retranslate();
     connect(&TextTable::instance(), &TextTable::languageChanged, this, &OnlineCommands::retranslate);
+
+    // The log's own save dialog, over the window the page stands in.
+    chooseSaveFile = [this](const QString& fileName, const QString& filter) {
+        QFileDialog dialog(window(), Tr(QStringLiteral("CAP_online_log_save_title")));
+        dialog.setObjectName(QStringLiteral("dialoglog"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        dialog.setNameFilter(filter);
+        dialog.selectFile(fileName);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    };
 }
 
 void OnlineCommands::retranslate() {

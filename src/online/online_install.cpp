@@ -326,7 +326,6 @@ OnlineView InstallOnlineView(OnlineViewSite& site, const OnlineViewNeighbours& w
     (new QVBoxLayout(page->commandArea))->addWidget(commands);
     page->commandArea->layout()->setContentsMargins(0, 0, 0, 0);
     commands->attach(site.sink, &site.queue, feedback, site.state, site.flags);
-    commands->chooseSaveFile = saveDialog;
     CommandTableHooks& th = site.table.hooks;
     th.AppendNetMonitor = [page](const QString& t) { RunInWindowThread(page, [page, t] { page->AppendNetMonitor(t); }); };
     // The scan window's own route (a message box when it asked) stays before the memo.
