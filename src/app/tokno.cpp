@@ -44,6 +44,7 @@
 #include "app/tokno_parts.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
+#include "widgets/file_dialog.h"
 #include "widgets/message_box.h"
 #include "widgets/pending_edits.h"
 
@@ -222,14 +223,8 @@ Tokno::Tokno(const ShellEnvironment& env, QWidget* parent) : QMainWindow(parent)
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     saveFileDialog = [this](const QString& fileName, const QString& filter) {
-        QFileDialog dialog(messageHost(), Tr(QStringLiteral("CAP_shell_savedialog")));
-        dialog.setObjectName(QStringLiteral("savedialog"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("kzc"));
-        dialog.setNameFilter(filter);
-        dialog.selectFile(fileName);
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        return AskSaveFileName(messageHost(), Tr(QStringLiteral("CAP_shell_savedialog")), QStringLiteral("savedialog"),
+                               QStringLiteral("kzc"), filter, fileName);
     };
     openWithDesktop = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -23,6 +22,7 @@
 #include "protocol/commands.h"
 #include "protocol/link_state.h"
 #include "protocol/monitoring_sms.h"
+#include "widgets/file_dialog.h"
 
 namespace kyr {
 
@@ -107,14 +107,8 @@ OnlineCommands::OnlineCommands(OnlinePage& page, QWidget* parent) : QWidget(pare
 
     // The log's own save dialog, over the window the page stands in.
     chooseSaveFile = [this](const QString& fileName, const QString& filter) {
-        QFileDialog dialog(window(), Tr(QStringLiteral("CAP_online_log_save_title")));
-        dialog.setObjectName(QStringLiteral("dialoglog"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("txt"));
-        dialog.setNameFilter(filter);
-        dialog.selectFile(fileName);
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        return AskSaveFileName(window(), Tr(QStringLiteral("CAP_online_log_save_title")), QStringLiteral("dialoglog"),
+                               QStringLiteral("txt"), filter, fileName);
     };
 }
 
