@@ -3,10 +3,11 @@
 #include <memory>
 
 #include <QApplication>
-#include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace kyr {
 
@@ -32,11 +33,9 @@ bool PlainQuestion(QWidget* parent, const QString& caption, const QString& text)
 
 namespace {
 
-// The window last active; when it closes, the shown window it was opened over (a dialog
-// is often destroyed as soon as it closes).
-QPointer<QWidget> lastActiveWindow;
-// A shown window the activation left (the installer went to another program, say).
-QPointer<QWidget> windowLeftShown;
+// The window last active, and the one it was opened over (a dialog is often destroyed as
+// soon as it closes).
+QPointer<QWidget> lastActiveWindow, lastActiveOpener;
 
 // A window a message can go over: shown, not minimised, not a menu or a tip.
 bool CanHostMessages(const QWidget* window) {
@@ -52,60 +51,67 @@ QWidget* ShownOpenerOf(QWidget* window) {
     return window;
 }
 
-class WorkingWindowFollower final : public QObject {
-public:
-    using QObject::QObject;
+void ActivationLeft();
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if ((type != QEvent::WindowActivate && type != QEvent::WindowDeactivate && type != QEvent::Hide) ||
-            !watched->isWidgetType())
-            return false;
-        auto* window = static_cast<QWidget*>(watched);
-        if (!window->isWindow()) return false;
-        if (type == QEvent::WindowActivate) {
-            if (CanHostMessages(window)) lastActiveWindow = window;
-            windowLeftShown = nullptr;
-            return false;
-        }
-        if (type == QEvent::WindowDeactivate) {
-            // Hiding deactivates a window too; only a window left while shown counts.
-            if (!window->isHidden()) windowLeftShown = window;
-            return false;
-        }
-        // Hidden while the installer worked in it (Qt may have let go of its activation
-        // already): back to the window it was opened over once the hiding is done, unless
-        // the window manager got there first.
-        const QWidget* active = QApplication::activeWindow();
-        const bool wasActive =
-            active == window || (!active && lastActiveWindow == window && windowLeftShown != window);
-        QWidget* opener = window->parentWidget() ? ShownOpenerOf(window->parentWidget()->window()) : nullptr;
-        if (lastActiveWindow == window) lastActiveWindow = opener;
-        if (!wasActive || !opener) return false;
-        // A dialog opened next (the code after the file) keeps the activation.
-        QTimer::singleShot(0, opener, [opener] {
-            if (!CanHostMessages(opener) || QApplication::activeModalWidget()) return;
-            const QWidget* active = QApplication::activeWindow();
-            if (active == opener || CanHostMessages(active)) return;
-            opener->activateWindow();
-        });
-        return false;
+QWidget* WidgetOfWindow(const QWindow* handle) {
+    if (!handle) return nullptr;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows)
+        if (w->windowHandle() == handle) return w;
+    return nullptr;
+}
+
+// Follows the system's activation (a signal of the window thread; no event of another
+// thread is looked at).
+void FocusWindowChanged(QWindow* now) {
+    if (QWidget* window = WidgetOfWindow(now)) {
+        if (!CanHostMessages(window)) return;
+        lastActiveWindow = window;
+        lastActiveOpener = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        return;
     }
-};
+    ActivationLeft();
+}
+
+// The keyboard left the program's windows (Qt lets go of a window as it hides it).
+void FocusChanged(QWidget* old, QWidget* now) {
+    if (old && !now && old->window() == lastActiveWindow.data()) ActivationLeft();
+}
+
+void ActivationLeft() {
+    // When the window left was closed (or destroyed) rather than left for another program,
+    // back to the window it was opened over once the closing is done, unless the window
+    // manager got there first.
+    const QWidget* left = lastActiveWindow.data();
+    if (left && !left->isHidden()) return;
+    QWidget* opener = ShownOpenerOf(lastActiveOpener.data());
+    lastActiveWindow = opener;
+    lastActiveOpener = opener && opener->parentWidget() ? opener->parentWidget()->window() : nullptr;
+    if (!opener) return;
+    // A dialog opened next (the code after the file) keeps the activation.
+    QTimer::singleShot(0, opener, [opener] {
+        if (!CanHostMessages(opener) || QApplication::activeModalWidget()) return;
+        const QWidget* active = QApplication::activeWindow();
+        if (active == opener || CanHostMessages(active)) return;
+        opener->activateWindow();
+    });
+}
 
 } // namespace
 
 QWidget* WorkingWindow(QWidget* fallback) {
     if (QWidget* active = ShownOpenerOf(QApplication::activeWindow())) return active;
     if (QWidget* last = ShownOpenerOf(lastActiveWindow.data())) return last;
+    if (QWidget* opener = ShownOpenerOf(lastActiveOpener.data())) return opener;
     return fallback;
 }
 
 void FollowWorkingWindow() {
-    static QPointer<WorkingWindowFollower> follower;
+    static QPointer<QObject> follower;
     if (follower || !qApp) return;
-    follower = new WorkingWindowFollower(qApp);
-    qApp->installEventFilter(follower);
+    follower = new QObject(qApp);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, follower, &FocusWindowChanged);
+    QObject::connect(qApp, &QApplication::focusChanged, follower, &FocusChanged);
 }
 
 } // namespace kyr

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -56,6 +57,7 @@ TEST(WorkingWindow, FollowsTheWindowTheInstallerWorksIn) {
     // A dialog over the secondary window closes: until anything moves the activation, the
     // closed dialog is still the active window.
     QDialog dialog(secondary);
+    QLineEdit typed(&dialog);   // a dialog has something that takes the keyboard
     QTimer closer;
     closer.setInterval(5);
     QElapsedTimer waited;
