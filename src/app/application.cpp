@@ -161,16 +161,12 @@ void ApplicationWindows::installOnlineViews() {
     PageSite site = PageSiteOf(w);
     OnlineSite& feed = c.onlineSite();
     auto lastPoll = [&c] { return c.onlineStatus(); };
-    auto saveDialog = [&w](const QString& fileName, const QString& filter) {
-        return w.saveFileDialog ? w.saveFileDialog(fileName, filter) : QString();
-    };
 
     OnlineViewSite online{site, feed, c.commandSink(), c.queue(), c.state(), c.flags(), c.commandTable()};
     online.lastPoll = lastPoll;
     online.handshakeText1 = [&c] { return QString::fromLatin1(c.handshake().text1); };
     online.handshakeText2 = [&c] { return QString::fromLatin1(c.handshake().text2); };
     online.showThreadMessage = [&c](const QString& t) { c.ShowThreadMessage(t); };
-    online.saveFileDialog = saveDialog;
     online.panelMenu = w.menuCentrala();
     OnlineViewNeighbours with;
     with.inputs = this->online;

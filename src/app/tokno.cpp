@@ -13,10 +13,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,6 +45,7 @@
 #include "app/tokno_parts.h"
 #include "image/text_fields.h"
 #include "image/texts.h"
+#include "widgets/file_dialog.h"
 #include "widgets/message_box.h"
 #include "widgets/pending_edits.h"
 #include "widgets/window_dialogs.h"
@@ -176,6 +179,9 @@ Tokno::Tokno(const ShellEnvironment& env, QWidget* parent) : QMainWindow(parent)
     InstallDialogLanguage();
     // Every window and dialog of the program opens wholly on its screen.
     KeepWindowsOnScreen();
+    // Messages and dialogs go over the window the installer works in, and closing them
+    // brings the installer back to it.
+    FollowWorkingWindow();
     setFont(arial(12));
     setMinimumSize(600, 300);
     setMaximumSize(1600, 1100);
@@ -207,8 +213,9 @@ Tokno::Tokno(const ShellEnvironment& env, QWidget* parent) : QMainWindow(parent)
     about_ = new AboutWindow(this);
     connection_ = new ConnectionControl(*this);
 
+    // Over the window that asks (a chart window saving its picture, the main window's pages).
     openFileDialog = [this](const QString& fileName, const QString& filter) {
-        QFileDialog dialog(this);
+        QFileDialog dialog(messageHost());
         dialog.setObjectName(QStringLiteral("opendialog"));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -218,7 +225,13 @@ Tokno::Tokno(const ShellEnvironment& env, QWidget* parent) : QMainWindow(parent)
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     saveFileDialog = [this](const QString& fileName, const QString& filter) {
-        return AskSaveFileName(this, Tr(QStringLiteral("CAP_shell_savedialog")), fileName, filter, QStringLiteral("kzc"));
+        // A name typed without an extension gets the one the filter offers (a script is a
+        // ".txt", not a configuration file).
+        static const QRegularExpression firstPattern(QStringLiteral("\\*\\.(\\w+)"));
+        const QRegularExpressionMatch offered = firstPattern.match(filter);
+        const QString suffix = offered.hasMatch() ? offered.captured(1) : QStringLiteral("kzc");
+        return AskSaveFileName(messageHost(), Tr(QStringLiteral("CAP_shell_savedialog")), QStringLiteral("savedialog"),
+                               suffix, filter, fileName);
     };
     openWithDesktop = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
@@ -386,17 +399,15 @@ QWidget* Tokno::messageHost() const {
     // A window's own action is answered over that window, whichever is active meanwhile
     // (after its file dialog closed the window manager may not have activated it yet).
     if (QWidget* acting = WindowAction::window(); acting && acting->isVisible() && !acting->isMinimized()) return acting;
-    QWidget* active = QApplication::activeWindow();
-    if (!active || active == this || !active->isVisible() || active->isMinimized()) return const_cast<Tokno*>(this);
-    const Qt::WindowType type = active->windowType();
-    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) return const_cast<Tokno*>(this);
-    return active;
+    return WorkingWindow(const_cast<Tokno*>(this));
 }
 
 void Tokno::showPopUp(const QString& text) {
     if (text.size() <= 5) return;
     inWindowThread([&] {
         QWidget* host = messageHost();
+        // Over the window a dialog was opened from: the pop-up outlives the dialog.
+        while (qobject_cast<QDialog*>(host) && host->parentWidget()) host = host->parentWidget()->window();
         PopUpLabel* label = popUp_;
         if (host != this) {
             // A secondary window gets a pop-up of its own, which goes away with it.

@@ -82,9 +82,9 @@ public:
     void errorBox(const QString& text) override;
     void captionedErrorBox(const QString& caption, const QString& text) override;
     bool askQuestion(const QString& text) override;
-    // The window messages are drawn over: the window whose action is under way (see
-    // WindowAction), else the secondary window the installer works in (the active one),
-    // else the main window.
+    // The window messages and dialogs are drawn over: the window whose action is under way
+    // (see WindowAction), else the one the installer works in (WorkingWindow), else the
+    // main window.
     QWidget* messageHost() const;
     void errorBeep() override;
     void infoBeep() override;

@@ -262,7 +262,10 @@ void Tokno::helpClick() {
 }
 
 void Tokno::Info2Click() {
-    if (openWithDesktop) openWithDesktop(QUrl(QStringLiteral("https://") + MakerWebServer + ProductPagePath));
+    const QUrl page(QStringLiteral("https://") + MakerWebServer + ProductPagePath);
+    // Without a browser the system opens nothing: say so, with the address to type elsewhere.
+    if (!openWithDesktop || !openWithDesktop(page))
+        errorBox(Tr(QStringLiteral("CAP_shell_homepage_failed")).arg(page.toString()));
 }
 
 void Tokno::Oprogramie1Click() {

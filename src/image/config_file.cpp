@@ -28,9 +28,10 @@ QByteArray EncodeConfigurationFile(const ImageBytes& image, const PanelIdBytes& 
 }
 
 ConfigFileError ParseConfigurationFile(const QByteArray& bytes, ConfigFileContents& out) {
-    // Any other length is a damaged or foreign file: refuse it rather than fill the
-    // missing part from whatever memory held.
-    if (bytes.size() != ConfigFileSize) return ConfigFileError::WrongSize;
+    // A shorter file is damaged or foreign: refuse it rather than fill the missing part
+    // from whatever memory held. What follows the 76201 bytes is not read (another
+    // program's writer may have added to the file), so a longer file is read as usual.
+    if (bytes.size() < ConfigFileSize) return ConfigFileError::WrongSize;
     const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.constData());
     if (std::memcmp(p, "Kyr", 3) != 0) return ConfigFileError::BadMagic;
 
@@ -104,8 +105,8 @@ ConfigFileError ConfigurationFile::load(const QString& path) {
     case FileOpening::NotRegular: return ConfigFileError::NotRegular;
     case FileOpening::CannotOpen: return ConfigFileError::CannotOpen;
     }
-    // Read one byte more than a file may hold, so an over-long file is seen as such.
-    const QByteArray bytes = file.read(ConfigFileSize + 1);
+    // Only the file's first 76201 bytes are read; anything after them is not looked at.
+    const QByteArray bytes = file.read(ConfigFileSize);
     file.close();
 
     auto contents = std::make_unique<ConfigFileContents>();

@@ -26,7 +26,7 @@ enum class ConfigFileError {
     None,
     CannotOpen,     // "Błąd odczytu pliku"
     NotRegular,     // a folder, a pipe or a device: refused before it is opened
-    WrongSize,      // not exactly 76201 bytes
+    WrongSize,      // shorter than 76201 bytes (bytes after them are not read)
     BadMagic,
     BadLength,      // image length word other than 60628
     BadCrc,

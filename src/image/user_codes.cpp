@@ -74,7 +74,12 @@ void scramble(uint8_t* data, int length, const std::array<uint8_t, 16>& key) {
 } // namespace
 
 bool HasUserCodesHeader(const QByteArray& bytes) {
-    return bytes.size() >= UserCodesHeaderSize && std::memcmp(bytes.constData(), UserCodesHeader, UserCodesHeaderSize) == 0;
+    if (bytes.size() < UserCodesHeaderSize) return false;
+    // Files of other writers differ in the rest of the header; the enciphered copy is
+    // compared with whatever the file's own plain header holds.
+    for (const int at : UserCodesHeaderMarkBytes)
+        if (bytes[at] != UserCodesHeader[at]) return false;
+    return true;
 }
 
 UserCodesFileError CheckUserCodesFileShape(const QByteArray& bytes) {

@@ -27,6 +27,8 @@ constexpr int UserTailBytes = 640;
 constexpr int UserCodesFileSize = 1566;
 constexpr int UserCodesHeaderSize = 15;
 inline constexpr char UserCodesHeader[] = "CodesKyrGSMIP64";
+// The header bytes that tell a codes file; the others are not compared.
+inline constexpr int UserCodesHeaderMarkBytes[] = {0, 1, 2, 10};
 
 namespace UserRight {
 constexpr int ZoneS1 = 0, ZoneS2 = 1, ZoneS3 = 2, ZoneS4 = 3, RemoteAccess = 4, InputBlocking = 5;
@@ -124,14 +126,17 @@ std::array<uint8_t, 16> UserCodesFileKey(const UserCodesKey& key, const MasterCo
 QByteArray EncodeUserCodesFile(const UserCodeArea& area, const MasterCodeBytes& master,
                                const UserCodesKey& key = UserCodesKey::current());
 
-// Checks the plain header, the size and the enciphered header, in this order, before any
-// record byte is deciphered; `area` is replaced only when all passed.
+// Checks the plain header's mark, the size and the enciphered header (against the file's
+// own 15 plain header bytes), in this order, before any record byte is deciphered; `area`
+// is replaced only when all passed.
 UserCodesFileError ParseUserCodesFile(const QByteArray& bytes, const MasterCodeBytes& master, UserCodeArea& area,
                                       const UserCodesKey& key = UserCodesKey::current());
 
-// Whether the bytes begin with the plain header (the whole 15 bytes).
+// Whether the bytes begin with a codes file's plain header: 15 bytes whose bytes 0, 1, 2
+// and 10 are those of "CodesKyrGSMIP64".
 bool HasUserCodesHeader(const QByteArray& bytes);
-// The checks that need no code: the plain header, then the size (None when both pass).
+// The checks that need no code: the plain header's mark, then the size (None when both
+// pass).
 UserCodesFileError CheckUserCodesFileShape(const QByteArray& bytes);
 
 // The message for an error, in the active language.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +21,7 @@
 #include "protocol/event_csv.h"
 #include "protocol/event_decoder.h"
 #include "protocol/event_log.h"
+#include "widgets/file_dialog.h"
 #include "widgets/page_kit.h"
 
 namespace kyr {
@@ -97,14 +97,8 @@ EventsPage::EventsPage(QWidget* parent) : QWidget(parent) {
     retranslate();
 
     chooseSaveFile = [this](const QString& fileName, const QString& filter) {
-        QFileDialog dialog(this, Tr(QStringLiteral("CAP_shell_savedialog")));
-        dialog.setObjectName(QStringLiteral("savedialog"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("csv"));
-        dialog.setNameFilter(filter);
-        dialog.selectFile(fileName);
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        return AskSaveFileName(this, Tr(QStringLiteral("CAP_shell_savedialog")), QStringLiteral("savedialog"),
+                               QStringLiteral("csv"), filter, fileName);
     };
 }
 

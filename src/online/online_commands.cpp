@@ -22,6 +22,7 @@
 #include "protocol/commands.h"
 #include "protocol/link_state.h"
 #include "protocol/monitoring_sms.h"
+#include "widgets/file_dialog.h"
 
 namespace kyr {
 
@@ -103,6 +104,12 @@ OnlineCommands::OnlineCommands(OnlinePage& page, QWidget* parent) : QWidget(pare
     connect(page_.serwis, &QCheckBox::clicked, this, &OnlineCommands::serwisStateChanged);
     retranslate();
     connect(&TextTable::instance(), &TextTable::languageChanged, this, &OnlineCommands::retranslate);
+
+    // The log's own save dialog, over the window the page stands in.
+    chooseSaveFile = [this](const QString& fileName, const QString& filter) {
+        return AskSaveFileName(window(), Tr(QStringLiteral("CAP_online_log_save_title")), QStringLiteral("dialoglog"),
+                               QStringLiteral("txt"), filter, fileName);
+    };
 }
 
 void OnlineCommands::retranslate() {

@@ -272,7 +272,6 @@ OnlineView InstallOnlineView(OnlineViewSite& site, const OnlineViewNeighbours& w
     // once a second while a panel is connected.
     const LinkState& state = site.state;
     auto connected = [&state] { return state.panelConnected.load(); };
-    auto saveDialog = site.saveFileDialog;
     for (HistoryWindow* h : {static_cast<HistoryWindow*>(with.inputsHistory), static_cast<HistoryWindow*>(with.outputsHistory)}) {
         if (!h) continue;
         h->panelConnected = connected;
@@ -321,7 +320,6 @@ OnlineView InstallOnlineView(OnlineViewSite& site, const OnlineViewNeighbours& w
     (new QVBoxLayout(page->commandArea))->addWidget(commands);
     page->commandArea->layout()->setContentsMargins(0, 0, 0, 0);
     commands->attach(site.sink, &site.queue, feedback, site.state, site.flags);
-    commands->chooseSaveFile = saveDialog;
     CommandTableHooks& th = site.table.hooks;
     th.AppendNetMonitor = [page](const QString& t) { RunInWindowThread(page, [page, t] { page->AppendNetMonitor(t); }); };
     // The scan window's own route (a message box when it asked) stays before the memo.

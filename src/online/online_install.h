@@ -52,7 +52,6 @@ struct OnlineViewSite {
     // The last handshake's two texts (they name the modem).
     std::function<QString()> handshakeText1, handshakeText2;
     std::function<void(const QString&)> showThreadMessage;
-    std::function<QString(const QString& fileName, const QString& filter)> saveFileDialog;
     // The main window's panel menu ("Sterowanie sms" goes there).
     QMenu* panelMenu = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "image/texts.h"
+#include "widgets/file_dialog.h"
 #include "widgets/window_dialogs.h"
 
 namespace kyr {
@@ -46,7 +47,8 @@ ChartButtons AddChartButtons(Window* window, QHBoxLayout* row) {
 // name typed without it.
 inline std::function<QString(const QString& fileName, const QString& filter)> ChartSaveDialog(QWidget* window) {
     return [window](const QString& fileName, const QString& filter) {
-        return AskSaveFileName(window, Tr(QStringLiteral("CAP_online_save_bmp")), fileName, filter, QStringLiteral("bmp"));
+        return AskSaveFileName(window, Tr(QStringLiteral("CAP_online_save_bmp")), QStringLiteral("savedialog"),
+                               QStringLiteral("bmp"), filter, fileName);
     };
 }
 

@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <memory>
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QSpacerItem>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include "widgets/shell_window.h"
 
@@ -47,6 +53,89 @@ bool PlainQuestion(QWidget* parent, const QString& caption, const QString& text)
         NewPlainMessageBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent));
     box->setDefaultButton(QMessageBox::Yes);
     return box->exec() == QMessageBox::Yes;
+}
+
+namespace {
+
+// The window last active, and the one it was opened over (a dialog is often destroyed as
+// soon as it closes).
+QPointer<QWidget> lastActiveWindow, lastActiveOpener;
+
+// A window a message can go over: shown, not minimised, not a menu or a tip.
+bool CanHostMessages(const QWidget* window) {
+    if (!window || !window->isVisible() || window->isMinimized()) return false;
+    const Qt::WindowType type = window->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen;
+}
+
+// `window` when it can host messages, else the nearest shown window it was opened over.
+QWidget* ShownOpenerOf(QWidget* window) {
+    while (window && !CanHostMessages(window))
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return window;
+}
+
+void ActivationLeft();
+
+QWidget* WidgetOfWindow(const QWindow* handle) {
+    if (!handle) return nullptr;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows)
+        if (w->windowHandle() == handle) return w;
+    return nullptr;
+}
+
+// Follows the system's activation (a signal of the window thread; no event of another
+// thread is looked at).
+void FocusWindowChanged(QWindow* now) {
+    if (QWidget* window = WidgetOfWindow(now)) {
+        if (!CanHostMessages(window)) return;
+        lastActiveWindow = window;
+        lastActiveOpener = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        return;
+    }
+    ActivationLeft();
+}
+
+// The keyboard left the program's windows (Qt lets go of a window as it hides it).
+void FocusChanged(QWidget* old, QWidget* now) {
+    if (old && !now && old->window() == lastActiveWindow.data()) ActivationLeft();
+}
+
+void ActivationLeft() {
+    // When the window left was closed (or destroyed) rather than left for another program,
+    // back to the window it was opened over once the closing is done, unless the window
+    // manager got there first.
+    const QWidget* left = lastActiveWindow.data();
+    if (left && !left->isHidden()) return;
+    QWidget* opener = ShownOpenerOf(lastActiveOpener.data());
+    lastActiveWindow = opener;
+    lastActiveOpener = opener && opener->parentWidget() ? opener->parentWidget()->window() : nullptr;
+    if (!opener) return;
+    // A dialog opened next (the code after the file) keeps the activation.
+    QTimer::singleShot(0, opener, [opener] {
+        if (!CanHostMessages(opener) || QApplication::activeModalWidget()) return;
+        const QWidget* active = QApplication::activeWindow();
+        if (active == opener || CanHostMessages(active)) return;
+        opener->activateWindow();
+    });
+}
+
+} // namespace
+
+QWidget* WorkingWindow(QWidget* fallback) {
+    if (QWidget* active = ShownOpenerOf(QApplication::activeWindow())) return active;
+    if (QWidget* last = ShownOpenerOf(lastActiveWindow.data())) return last;
+    if (QWidget* opener = ShownOpenerOf(lastActiveOpener.data())) return opener;
+    return fallback;
+}
+
+void FollowWorkingWindow() {
+    static QPointer<QObject> follower;
+    if (follower || !qApp) return;
+    follower = new QObject(qApp);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, follower, &FocusWindowChanged);
+    QObject::connect(qApp, &QApplication::focusChanged, follower, &FocusChanged);
 }
 
 } // namespace kyr

@@ -1,6 +1,5 @@
 #include "widgets/window_dialogs.h"
 
-#include <QFileDialog>
 #include <QWidget>
 
 namespace kyr {
@@ -8,18 +7,6 @@ namespace kyr {
 namespace {
 WindowAction* innermostAction = nullptr;
 } // namespace
-
-QString AskSaveFileName(QWidget* owner, const QString& caption, const QString& fileName, const QString& filter,
-                        const QString& defaultSuffix) {
-    QFileDialog dialog(owner, caption);
-    dialog.setObjectName(QStringLiteral("savedialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(defaultSuffix);
-    dialog.setNameFilter(filter);
-    dialog.selectFile(fileName);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-}
 
 WindowAction::WindowAction(QWidget* window) : window_(window ? window->window() : nullptr), outer_(innermostAction) {
     innermostAction = this;

@@ -4,17 +4,10 @@
 // window forward with them), and when they close, saved or cancelled, that window is in
 // front and active again, not buried under the main window.
 #include <QPointer>
-#include <QString>
 
 class QWidget;
 
 namespace kyr {
-
-// The file chooser of a "save as": a dialog of `owner` with the caption, offering
-// `fileName`, showing `filter` and adding `defaultSuffix` to a name typed without one.
-// The chosen path, or an empty text when cancelled.
-QString AskSaveFileName(QWidget* owner, const QString& caption, const QString& fileName, const QString& filter,
-                        const QString& defaultSuffix);
 
 // While it lives, the messages and questions the program shows (through the main window's
 // feedback) answer `window`'s action and are drawn over it; when it ends the window, if

@@ -32,6 +32,7 @@
 #include "radio/trssiplotwindow.h"
 #include "support/fake_command_sink.h"
 #include "support/link_cases.h"
+#include "support/page_fixture.h"
 #include "support/settings_fixture.h"
 #include "widgets/grid_kit.h"
 #include "widgets/qr_code.h"

@@ -212,6 +212,33 @@ TEST_F(ShellFixture, LanguageSwitchRetranslatesEveryWindow) {
     EXPECT_EQ(windows.winouts->windowTitle(), QStringLiteral("Wyjścia online"));
 }
 
+// With no browser to open the product page the installer is told so, with its address,
+// in the active language; a page that opened says nothing.
+TEST_F(ShellFixture, HomePageWithoutABrowserSaysSo) {
+    Tokno& w = start();
+    QList<QUrl> asked;
+    bool opens = false;
+    w.openWithDesktop = [&](const QUrl& url) { asked << url; return opens; };
+    for (Language lang : {Language::Polish, Language::English}) {
+        TextTable::instance().setLanguage(lang);
+        feedback = RecordingFeedback{};
+        action("Info2")->trigger();
+        ASSERT_EQ(feedback.errorBoxes.size(), 1) << LanguageTag(lang);
+        const QString said = feedback.errorBoxes[0];
+        EXPECT_TRUE(said.contains(asked.last().toString())) << said.toStdString();
+        EXPECT_TRUE(said.contains(lang == Language::Polish ? QStringLiteral("przeglądarki") : QStringLiteral("browser")))
+            << said.toStdString();
+    }
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].path(), QStringLiteral("/product/dizavu-ru-64/"));
+
+    opens = true;
+    feedback = RecordingFeedback{};
+    action("Info2")->trigger();
+    EXPECT_TRUE(feedback.errorBoxes.isEmpty());
+    TextTable::instance().setLanguage(Language::Polish);
+}
+
 TEST_F(ShellFixture, HelpAndHomePageOpenWithTheDesktop) {
     Tokno& w = start();
     QList<QUrl> opened;

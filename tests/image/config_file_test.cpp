@@ -102,7 +102,6 @@ TEST_F(ConfigFixture, RefusedFilesChangeNothing) {
     const Case cases[] = {
         {"empty", QByteArray(), ConfigFileError::WrongSize},
         {"short by one", good.left(ConfigFileSize - 1), ConfigFileError::WrongSize},
-        {"long by one", good + 'x', ConfigFileError::WrongSize},
         {"magic", badMagic, ConfigFileError::BadMagic},
         {"flipped bit", flipped, ConfigFileError::BadCrc},
         {"length word", withImage(good, [](uint8_t* i) { putU32(i, ImageSize + 1); }, false), ConfigFileError::BadLength},
@@ -126,6 +125,42 @@ TEST_F(ConfigFixture, RefusedFilesChangeNothing) {
         EXPECT_EQ((*panelId)[0], 'Z') << cs.what;
     }
     EXPECT_EQ(file->load(path("does-not-exist.kzc")), ConfigFileError::CannotOpen);
+}
+
+// Bytes after the 76201 of a configuration file are not read: such a file loads as the
+// file without them; a file shorter than that is still refused.
+TEST_F(ConfigFixture, ALongerFileIsReadAsItsFirst76201Bytes) {
+    const auto original = *records;
+    const auto originalScreens = *screens;
+    const QByteArray good = saved();
+    ASSERT_EQ(good.size(), ConfigFileSize);
+    for (const int size : {ConfigFileSize + 1, 76300, 200000}) {
+        QByteArray longer = good;
+        for (int k = ConfigFileSize; k < size; ++k) longer += char(k * 7);
+        ASSERT_EQ(longer.size(), size);
+        write(path("long.kzc"), longer);
+        *records = SettingsRecords{};
+        screens->fill(0);
+        panelId->fill(0);
+        ASSERT_EQ(file->load(path("long.kzc")), ConfigFileError::None) << size;
+        for (const auto& s : SectionList) {
+            if (s.name == "M_TLAB") continue;
+            auto now = RecordOf(*records, s.name);
+            auto was = RecordOf(const_cast<SettingsRecords&>(original), s.name);
+            EXPECT_TRUE(std::equal(now.begin(), now.end(), was.begin())) << size << ' ' << s.name;
+        }
+        EXPECT_EQ(*screens, originalScreens) << size;
+        EXPECT_EQ(std::memcmp(panelId->data(), "1234567890ABCDEF", 16), 0) << size;
+
+        auto contents = std::make_unique<ConfigFileContents>();
+        EXPECT_EQ(ParseConfigurationFile(longer, *contents), ConfigFileError::None) << size;
+    }
+    for (const int size : {0, 5, ConfigScreensOffset, ConfigFileSize - 1}) {
+        auto contents = std::make_unique<ConfigFileContents>();
+        EXPECT_EQ(ParseConfigurationFile(good.left(size), *contents), ConfigFileError::WrongSize) << size;
+        write(path("short.kzc"), good.left(size));
+        EXPECT_EQ(file->load(path("short.kzc")), ConfigFileError::WrongSize) << size;
+    }
 }
 
 // A length word below the image's size would let the CRC cover only the first bytes of

@@ -102,7 +102,7 @@ TEST(UserCodesFile, DamagedFilesAreRefusedBeforeDeciphering) {
         UserCodesFileError expected;
     };
     QByteArray headerless = good;
-    headerless[10] = 'x';   // a byte the old check never looked at
+    headerless[10] = 'x';   // one of the header's mark bytes
     QByteArray wrongStart = good;
     wrongStart[0] = 'K';
     const Case cases[] = {
@@ -125,6 +125,54 @@ TEST(UserCodesFile, DamagedFilesAreRefusedBeforeDeciphering) {
     }
     EXPECT_FALSE(UserCodesFileErrorText(UserCodesFileError::WrongSize).isEmpty());
     EXPECT_EQ(UserCodesFileErrorText(UserCodesFileError::NotCodesFile), TrId("IDS_USERS_not_codes_file"));
+}
+
+// A codes file is told by bytes 0, 1, 2 and 10 of its plain header; the enciphered copy
+// must match the file's own plain header, whatever its other bytes hold.
+TEST(UserCodesFile, TheHeaderIsToldByItsMarkBytes) {
+    const MasterCodeBytes master = MasterCodeFromText(QStringLiteral("1234"));
+    const UserCodeArea users = sampleUsers();
+    const QByteArray good = EncodeUserCodesFile(users, master, usersTestKey);
+    const auto key = UserCodesFileKey(usersTestKey, master);
+    // The file as a writer with another header text would make it: both copies changed.
+    auto withHeaderByte = [&](int at, char value) {
+        QByteArray file = good;
+        file[at] = value;
+        std::vector<uint8_t> header = usersBytes(file, 0, 15);
+        ScrambleBuffer(header.data(), 15, key.data());
+        std::memcpy(file.data() + 15, header.data(), 15);
+        return file;
+    };
+    QByteArray plainOnly = good;
+    plainOnly[5] = 'Z';
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        UserCodesFileError expected;
+    };
+    const Case cases[] = {
+        {"byte 5 differs", withHeaderByte(5, 'Z'), UserCodesFileError::None},
+        {"byte 3 differs", withHeaderByte(3, '#'), UserCodesFileError::None},
+        {"byte 14 differs", withHeaderByte(14, '5'), UserCodesFileError::None},
+        {"byte 0 differs", withHeaderByte(0, 'c'), UserCodesFileError::NotCodesFile},
+        {"byte 1 differs", withHeaderByte(1, 'O'), UserCodesFileError::NotCodesFile},
+        {"byte 2 differs", withHeaderByte(2, 'x'), UserCodesFileError::NotCodesFile},
+        {"byte 10 differs", withHeaderByte(10, 'N'), UserCodesFileError::NotCodesFile},
+        // The enciphered copy no longer matches the plain header it is compared with.
+        {"byte 5 differs in the plain header only", plainOnly, UserCodesFileError::WrongMasterCode},
+    };
+    for (const Case& c : cases) {
+        UserCodeArea area{};
+        area.fill(0x5A);
+        EXPECT_EQ(CheckUserCodesFileShape(c.bytes) == UserCodesFileError::NotCodesFile,
+                  c.expected == UserCodesFileError::NotCodesFile)
+            << c.what;
+        EXPECT_EQ(ParseUserCodesFile(c.bytes, master, area, usersTestKey), c.expected) << c.what;
+        if (c.expected == UserCodesFileError::None)
+            EXPECT_EQ(std::memcmp(area.data(), users.data(), users.size()), 0) << c.what;
+        else
+            EXPECT_EQ(area[0], 0x5A) << c.what;
+    }
 }
 
 TEST(UserCodes, CodeRules) {
