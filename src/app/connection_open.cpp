@@ -18,6 +18,7 @@
 #include "image/texts.h"
 #include "link/serial_byte_link.h"
 #include "protocol/commands.h"
+#include "protocol/tsan_annotations.h"
 #include "widgets/link_watch.h"
 
 namespace kyr {
@@ -146,6 +147,11 @@ bool ConnectionControl::startThread(CommSetup setup) {
     InstallCommandTable(*commThread_, *commandTable_);
     installSettingsSteps(*commThread_);
     connect(commThread_.get(), &QThread::finished, this, &ConnectionControl::threadFinished, Qt::QueuedConnection);
+    // Queuing that call, Qt reads the thread object after run() has returned; the object is
+    // freed once the thread has ended (its destructor takes the hand-off), a wait made inside
+    // Qt where ThreadSanitizer cannot see it. Connected after the queued call: runs after it.
+    Komunikacja* ending = commThread_.get();
+    connect(ending, &QThread::finished, ending, [ending] { KYR_TSAN_RELEASE(ending); }, Qt::DirectConnection);
     commThread_->connected = false;
     state_.commThreadRunning = true;
     commThread_->start(QThread::NormalPriority);
